@@ -1,0 +1,76 @@
+// The rules' state of one game session and the operations that play it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "game/cell.h"
+#include "game/random.h"
+
+namespace velmora {
+
+class Picture;
+class HighScores;
+
+inline constexpr std::int16_t LevelBeginner = 5;
+inline constexpr std::int16_t LevelExpert = 6;
+
+struct Selection {
+  std::int16_t flag = 0;
+  std::int16_t column = 0;
+  std::int16_t row = 0;
+  friend bool operator==(const Selection&, const Selection&) = default;
+};
+
+using KindCounts = std::array<std::int16_t, 9>;
+using LoopMarks = std::array<std::array<std::uint8_t, BoardRows>, BoardColumns>;
+
+// What newGame runs when a finished game's score reaches the top ten. The program
+// shows dialogs; without one, asking leaves the player name as it is.
+class TopTenDialogs {
+ public:
+  virtual ~TopTenDialogs() = default;
+  virtual void askPlayerName() = 0;
+  virtual void showTopTen() = 0;
+};
+
+// The millisecond part (0..999) of the time of day; replaced by tests and the replay tool.
+using MillisecondClock = std::function<std::uint16_t()>;
+std::uint16_t realClockMillisecond();
+
+struct Game {
+  Game(Picture& picture, HighScores& highScores) : picture(picture), highScores(highScores) {}
+
+  Board board{};
+  // Scores and counters are 16-bit on purpose: they wrap as the original's did.
+  std::int16_t score = 0;
+  std::int16_t level = LevelBeginner;
+  Selection selection{};
+  KindCounts kindCounts{};
+  LoopMarks loopMarks{};
+  std::int16_t spawnTurns = 0;
+  RandomGenerator random{};
+
+  Picture& picture;
+  HighScores& highScores;
+  TopTenDialogs* dialogs = nullptr;
+  MillisecondClock clock = realClockMillisecond;
+};
+
+// Dealing.
+TileKind chooseKind(Game& game);
+int dealTile(Game& game);
+
+// Loops.
+int findLoop(Game& game);
+void removeLoop(Game& game);
+
+// The player's press: button 0 left, 1 right, at client pixel (x, y).
+void handleClick(Game& game, std::uint8_t button, std::int16_t x, std::int16_t y);
+
+void newGame(Game& game);
+
+bool boardHasFreeCell(const Board& board);
+
+}  // namespace velmora

@@ -1,0 +1,114 @@
+// Finding a closed loop of tile lines and removing it with the cells it encloses per column.
+#include "game/game.h"
+#include "render/cells.h"
+
+namespace velmora {
+
+namespace {
+
+struct EdgeLink {
+  int dColumn;
+  int dRow;
+  AnchorPoint entry;
+};
+
+// The neighbour an edge point leads into and the point there that meets it;
+// false for points that lie on no edge.
+bool edgeLink(AnchorPoint exit, EdgeLink& link) {
+  switch (exit) {
+    case 1: link = {0, -1, 13}; return true;
+    case 2: link = {0, -1, 14}; return true;
+    case 4: link = {-1, 0, 7}; return true;
+    case 8: link = {-1, 0, 11}; return true;
+    case 7: link = {1, 0, 4}; return true;
+    case 11: link = {1, 0, 8}; return true;
+    case 13: link = {0, 1, 1}; return true;
+    case 14: link = {0, 1, 2}; return true;
+    default: return false;
+  }
+}
+
+void clearMarks(LoopMarks& marks) {
+  for (auto& column : marks) column.fill(0);
+}
+
+// Traces the line that leaves the start cell through its points[0]; true when it comes back.
+bool traceFrom(Game& game, int startColumn, int startRow) {
+  clearMarks(game.loopMarks);
+  int column = startColumn;
+  int row = startRow;
+  AnchorPoint exit = game.board[column][row].points[0];
+  game.loopMarks[column][row] = 1;
+  // No cell is entered twice before the trace returns, so 90 steps always suffice.
+  for (int step = 0; step < BoardColumns * BoardRows; ++step) {
+    EdgeLink link{};
+    if (!edgeLink(exit, link)) return false;
+    const int nextColumn = column + link.dColumn;
+    const int nextRow = row + link.dRow;
+    if (nextColumn < 0 || nextColumn >= BoardColumns || nextRow < 0 || nextRow >= BoardRows) {
+      return false;
+    }
+    column = nextColumn;
+    row = nextRow;
+    const Cell& cell = game.board[column][row];
+    if (cell.pointCount <= 0 || cell.pointCount > 5) return false;
+    const AnchorPoint first = cell.points[0];
+    const AnchorPoint last = cell.points[cell.pointCount - 1];
+    bool matched = false;
+    if (first == link.entry) {
+      exit = last;
+      game.loopMarks[column][row] = 1;
+      matched = true;
+    }
+    if (last == link.entry) {
+      exit = first;
+      game.loopMarks[column][row] = 1;
+      matched = true;
+    }
+    if (!matched) return false;
+    if (column == startColumn && row == startRow) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int findLoop(Game& game) {
+  for (int column = 0; column < BoardColumns; ++column) {
+    for (int row = 0; row < BoardRows; ++row) {
+      if (game.board[column][row].state == CellEmpty) continue;
+      if (traceFrom(game, column, row)) return 1;
+    }
+  }
+  clearMarks(game.loopMarks);
+  return 0;
+}
+
+void removeLoop(Game& game) {
+  // Widening is vertical only: each column is filled between its outermost marks.
+  for (auto& marks : game.loopMarks) {
+    int top = -1;
+    int bottom = -1;
+    for (int row = 0; row < BoardRows; ++row) {
+      if (marks[row] != 0) {
+        if (top < 0) top = row;
+        bottom = row;
+      }
+    }
+    for (int row = top; top >= 0 && row <= bottom; ++row) marks[row] = 1;
+  }
+  for (int column = 0; column < BoardColumns; ++column) {
+    for (int row = 0; row < BoardRows; ++row) {
+      if (game.loopMarks[column][row] == 0) continue;
+      game.board[column][row] = TileCatalogue[0];
+      game.loopMarks[column][row] = 0;
+      const PixelPosition at =
+          cellToPixel(static_cast<std::int16_t>(column), static_cast<std::int16_t>(row));
+      drawCell(game.picture, at.x, at.y, game.board[column][row]);
+      // 16-bit on purpose: the score wraps like the original's.
+      game.score = static_cast<std::int16_t>(game.score + 1);
+    }
+  }
+}
+
+}  // namespace velmora

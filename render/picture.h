@@ -1,0 +1,83 @@
+// The 236-colour palette and the 320 x 320 off-screen picture, stored as two bottom-up halves.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace velmora {
+
+struct PaletteEntry {
+  std::uint8_t peRed = 0;
+  std::uint8_t peGreen = 0;
+  std::uint8_t peBlue = 0;
+  std::uint8_t peFlags = 0;
+};
+
+inline constexpr int PaletteSize = 236;
+
+struct GamePalette {
+  std::uint16_t palVersion = 0;
+  std::uint16_t palNumEntries = 0;
+  std::array<PaletteEntry, PaletteSize> palPalEntry{};
+};
+
+struct BitmapInfoHeader {
+  std::uint32_t biSize = 0;
+  std::int32_t biWidth = 0;
+  std::int32_t biHeight = 0;
+  std::uint16_t biPlanes = 0;
+  std::uint16_t biBitCount = 0;
+  std::uint32_t biCompression = 0;
+  std::uint32_t biSizeImage = 0;
+  std::int32_t biXPelsPerMeter = 0;
+  std::int32_t biYPelsPerMeter = 0;
+  std::uint32_t biClrUsed = 0;
+  std::uint32_t biClrImportant = 0;
+};
+
+inline constexpr int ImageWidth = 320;
+inline constexpr int ImageHeight = 320;
+inline constexpr int HalfWidth = 160;
+inline constexpr int HalfBytes = HalfWidth * ImageHeight;
+
+// Each half is bottom-up: its first row is picture row 319.
+struct OffscreenImage {
+  std::array<std::uint8_t, HalfBytes> left{};
+  std::array<std::uint8_t, HalfBytes> right{};
+};
+
+struct ImageDescriptor {
+  BitmapInfoHeader header{};
+  std::array<std::uint16_t, 256> colourTable{};
+  std::uint8_t* leftHalf = nullptr;
+  std::uint8_t* rightHalf = nullptr;
+};
+
+// Palette, picture and line colour; everything here can be rebuilt from the board.
+class Picture {
+ public:
+  Picture() = default;
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+
+  GamePalette palette{};
+  ImageDescriptor descriptor{};
+  OffscreenImage image{};
+  // Palette index of the sides of tile lines: 50 with Colors on, 0 with it off.
+  std::uint8_t lineColour = 50;
+
+  // The pixel at picture (x, y), 0 <= x, y < 320.
+  std::uint8_t pixel(int x, int y) const;
+};
+
+void buildPalette(Picture& picture);
+void createImage(Picture& picture, std::int16_t width, std::int16_t height);
+void drawFrame(Picture& picture);
+void plotPixel(Picture& picture, std::int16_t x, std::int16_t y, std::uint8_t colour);
+
+// The colour a pixel value is shown in, as 0xRRGGBB. Values past the palette's 236
+// entries (only 254 occurs) are shown in one fixed colour, never read from the palette.
+std::uint32_t displayColour(const GamePalette& palette, std::uint8_t value);
+inline constexpr std::uint32_t BeyondPaletteColour = 0x000000;
+
+}  // namespace velmora

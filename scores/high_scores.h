@@ -1,0 +1,59 @@
+// The top-ten table of each level and its data file "velmora.dat".
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+inline constexpr int HighScoreEntries = 20;
+inline constexpr int HighScoreNameSize = 64;
+inline constexpr int PlayerNameSize = 16;
+inline constexpr int PlayerNameMaxLength = 14;
+
+// Entries 0..9 are the Beginner block, 10..19 the Expert block, each highest first.
+struct HighScoreTable {
+  std::array<std::uint32_t, HighScoreEntries> scores{};
+  std::array<std::array<char, HighScoreNameSize>, HighScoreEntries> names{};
+  friend bool operator==(const HighScoreTable&, const HighScoreTable&) = default;
+};
+
+using PlayerName = std::array<char, PlayerNameSize>;
+
+class HighScores {
+ public:
+  HighScoreTable table{};
+  PlayerName playerName{};
+  // The data file; empty means the table lives in memory only.
+  std::filesystem::path path;
+  // Cleared when the file exists but could not be read: a save would lose its scores.
+  bool saveAllowed = true;
+};
+
+// Fills the table from `path`, or with the default contents ("new", 1) when there is
+// no such file. An empty path gives the defaults and saves nothing.
+void loadHighScores(HighScores& highScores, const std::filesystem::path& path);
+bool qualifiesForTopTen(const HighScores& highScores, std::int16_t score, std::int16_t level);
+// Enters `score` under the player name into the level's block and saves the file.
+// A score that does not qualify changes nothing.
+void insertHighScore(HighScores& highScores, std::int16_t score, std::int16_t level);
+// Replaces the data file atomically; false when nothing was written.
+bool saveHighScores(const HighScores& highScores);
+
+// The text of the data file and its reader, for the loader and for tests.
+std::string formatHighScores(const HighScoreTable& table);
+// Reads a file's bytes over `table`; entries the text does not reach stay as they were.
+void parseHighScores(std::string_view text, HighScoreTable& table);
+HighScoreTable defaultHighScores();
+
+// The name as the dialog stores it: at most 14 bytes.
+void setPlayerName(HighScores& highScores, std::string_view name);
+std::string playerNameText(const HighScores& highScores);
+std::string entryName(const HighScoreTable& table, int entry);
+
+int blockStart(std::int16_t level);
+
+}  // namespace velmora

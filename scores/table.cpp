@@ -1,0 +1,78 @@
+// The table's rules: which block a level uses, what beats an entry, and where it goes.
+#include <algorithm>
+#include <cstring>
+
+#include "scores/high_scores.h"
+
+namespace velmora {
+
+namespace {
+
+// A game score is sign-extended to 32 bits and compared unsigned, so a negative score
+// would rank above every stored one; the original compared this way.
+std::uint32_t widen(std::int16_t score) {
+  return static_cast<std::uint32_t>(static_cast<std::int32_t>(score));
+}
+
+bool beats(std::int16_t score, std::uint32_t entry) { return widen(score) > entry; }
+
+template <std::size_t N>
+std::string_view text(const std::array<char, N>& bytes) {
+  const auto end = std::find(bytes.begin(), bytes.end(), '\0');
+  return {bytes.data(), static_cast<std::size_t>(end - bytes.begin())};
+}
+
+}  // namespace
+
+int blockStart(std::int16_t level) { return level == 5 ? 0 : 10; }
+
+HighScoreTable defaultHighScores() {
+  HighScoreTable table{};
+  for (int i = 0; i < HighScoreEntries; ++i) {
+    table.scores[i] = 1;
+    std::memcpy(table.names[i].data(), "new", 4);
+  }
+  return table;
+}
+
+bool qualifiesForTopTen(const HighScores& highScores, std::int16_t score, std::int16_t level) {
+  return beats(score, highScores.table.scores[blockStart(level) + 9]);
+}
+
+void insertHighScore(HighScores& highScores, std::int16_t score, std::int16_t level) {
+  if (!qualifiesForTopTen(highScores, score, level)) return;
+  HighScoreTable& table = highScores.table;
+  const int b = blockStart(level);
+  int place = b;
+  // Below every entry equal to it.
+  while (!beats(score, table.scores[place])) ++place;
+  for (int i = b + 9; i > place; --i) {
+    table.scores[i] = table.scores[i - 1];
+    table.names[i] = table.names[i - 1];
+  }
+  table.scores[place] = widen(score);
+  table.names[place].fill(0);
+  const std::string_view name = text(highScores.playerName);
+  std::memcpy(table.names[place].data(), name.data(), std::min<std::size_t>(name.size(), 15));
+  if (highScores.saveAllowed && !highScores.path.empty()) saveHighScores(highScores);
+}
+
+void setPlayerName(HighScores& highScores, std::string_view name) {
+  std::size_t length = std::min<std::size_t>(name.size(), PlayerNameMaxLength);
+  // Never cut a UTF-8 sequence in half: back up to the start of the cut character.
+  if (length < name.size()) {
+    while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) --length;
+  }
+  highScores.playerName.fill(0);
+  std::memcpy(highScores.playerName.data(), name.data(), length);
+}
+
+std::string playerNameText(const HighScores& highScores) {
+  return std::string(text(highScores.playerName));
+}
+
+std::string entryName(const HighScoreTable& table, int entry) {
+  return std::string(text(table.names[entry]));
+}
+
+}  // namespace velmora
