@@ -1,2 +1,0 @@
-// Placeholder, replaced below.
-#include <gtest/gtest.h>
