@@ -58,7 +58,8 @@ void insertHighScore(HighScores& highScores, std::int16_t score, std::int16_t le
   table.scores[place] = widen(score);
   table.names[place].fill(0);
   const std::string_view name = text(highScores.playerName);
-  std::memcpy(table.names[place].data(), name.data(), std::min<std::size_t>(name.size(), 15));
+  std::memcpy(table.names[place].data(), name.data(),
+              std::min<std::size_t>(name.size(), PlayerNameSize - 1));
   if (highScores.saveAllowed && !highScores.path.empty()) saveHighScores(highScores);
 }
 

@@ -4,16 +4,18 @@
 #include <random>
 #include <string>
 
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "high_scores_test_dir.h"
 #include "scores/high_scores.h"
 #include "scores/save_testing.h"
+
+// Child processes, users and resource limits make the failures these tests need.
+#ifndef _WIN32
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace velmora {
 namespace {
@@ -247,3 +249,5 @@ TEST_F(HighScoreSaveTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewTable) {
 
 }  // namespace
 }  // namespace velmora
+
+#endif

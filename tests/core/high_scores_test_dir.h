@@ -5,23 +5,27 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 namespace velmora {
 
 class ScoresDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "velmora-scores-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    std::random_device random;
+    // create_directory is false when the name is taken; try another.
+    for (int attempt = 0; attempt < 100 && dir.empty(); ++attempt) {
+      const auto candidate =
+          std::filesystem::temp_directory_path() / ("velmora-scores-" + std::to_string(random()));
+      if (std::filesystem::create_directory(candidate)) dir = candidate;
+    }
+    ASSERT_FALSE(dir.empty());
     dataFile = dir / "velmora.dat";
   }
   void TearDown() override {
