@@ -228,10 +228,12 @@ void setTemporaryNamerForTesting(TemporaryNamer namer) {
 bool saveHighScores(const HighScores& highScores) {
   if (highScores.path.empty() || !highScores.saveAllowed) return false;
   const std::string text = formatHighScores(highScores.table);
-  std::error_code error;
-  // The per-user data directory may not exist before the first save.
+  // The per-user data directory may not exist before the first save; when it cannot be
+  // made, creating the file below fails.
   const std::filesystem::path directory = highScores.path.parent_path();
+  std::error_code error;
   if (!directory.empty()) std::filesystem::create_directories(directory, error);
+  error.clear();
   const std::filesystem::path temporary = temporaryName(highScores.path);
   // "x": created exclusively, so an existing file or symlink of that name is never used.
   std::FILE* file = std::fopen(temporary.string().c_str(), "wbx");
