@@ -9,6 +9,21 @@
 
 namespace velmora {
 
+namespace {
+
+// A line from `from` that stops one pixel short of `to`, as the pictograms were drawn
+// with MoveTo and LineTo. Qt's flat cap drops the pixel at the far end of the line's
+// own direction, not at its end point, so the end is taken off here. The pictograms
+// hold level and upright lines only.
+void drawLineToward(QPainter& painter, QPoint from, QPoint to) {
+  if (from == to) return;
+  const QPoint step((to.x() > from.x()) - (to.x() < from.x()),
+                    (to.y() > from.y()) - (to.y() < from.y()));
+  painter.drawLine(from, to - step);
+}
+
+}  // namespace
+
 QString statisticCountText(std::int16_t count) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, ": %d", static_cast<int>(count));
@@ -33,10 +48,7 @@ StatisticsWindow::StatisticsWindow(const Game& game, QWidget* owner, QPoint at,
 
 void StatisticsWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  // One-pixel black lines without their end pixel, as the boxes and pictograms were drawn.
-  QPen pen(Qt::black, 0);
-  pen.setCapStyle(Qt::FlatCap);
-  painter.setPen(pen);
+  painter.setPen(QPen(Qt::black, 0));
   painter.setBrush(Qt::white);
   const QFontMetrics metrics = painter.fontMetrics();
 
@@ -56,9 +68,7 @@ void StatisticsWindow::paintEvent(QPaintEvent*) {
       return QPoint(row.boxLeft + p.x - 1, row.boxTop + p.y - 1);
     };
     for (std::size_t i = 1; i < points.size(); ++i) {
-      const QPoint from = at(points[i - 1]);
-      const QPoint to = at(points[i]);
-      if (from != to) painter.drawLine(from, to);
+      drawLineToward(painter, at(points[i - 1]), at(points[i]));
     }
   }
   ++paintCount_;
