@@ -40,8 +40,8 @@ TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, QWidget* ow
     : QDialog(owner, DialogFlags) {
   setObjectName(textOf(dialogTemplate.name));
   setWindowTitle(textOf(dialogTemplate.caption));
-  // Only the owner's window takes no input while this runs; other top-level windows
-  // outside its hierarchy stay usable.
+  // The owner's window, and the windows it owns, take no input while this runs; the
+  // original only disabled its owner, which application modality would overdo.
   setWindowModality(Qt::WindowModal);
   setFont(dialogFont());
   units_ = DialogBaseUnits::of(font());

@@ -126,6 +126,10 @@ QRect inPixels(const QRect& units) {
                static_cast<int>(std::lround(units.height() * y)));
 }
 
+void PrintTo(const ExpectedDialog& dialog, std::ostream* out) {
+  *out << dialog.label;
+}
+
 class TemplateLayout : public ::testing::TestWithParam<ExpectedDialog> {
  protected:
   void SetUp() override {

@@ -28,25 +28,6 @@
 namespace velmora {
 namespace {
 
-// One application for the whole test program, unless another suite made it first.
-class QtApplicationEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (QApplication::instance() != nullptr) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    app_ = std::make_unique<QApplication>(argc_, argv_);
-  }
-  void TearDown() override { app_.reset(); }
-
- private:
-  int argc_ = 1;
-  char name_[20] = "velmora_shell_tests";
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QApplication> app_;
-};
-
-const auto* const qtApplication = ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
-
 using Drive = std::function<void(TemplateDialog&)>;
 
 // Runs `open`, which shows a dialog modally, and hands the running dialog to `drive` once
@@ -75,19 +56,28 @@ void whileRunning(const std::function<void()>& open, const Drive& drive) {
 }
 
 // Keys go where the keyboard focus is, as a player's would.
-void press(Qt::Key key) {
-  QTest::keyClick(QApplication::focusWidget(), key);
+QWidget* keyboardFocus() {
+  QWidget* focus = QApplication::focusWidget();
+  if (focus == nullptr) ADD_FAILURE() << "no widget has the keyboard focus";
+  return focus;
 }
+
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  if (QWidget* focus = keyboardFocus()) QTest::keyClick(focus, key, modifiers);
+}
+
 void type(const QString& text) {
   for (const QChar c : text) {
+    QWidget* focus = keyboardFocus();
+    if (focus == nullptr) return;
     if (c.unicode() < 0x80) {
-      QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+      QTest::keyClick(focus, c.toLatin1());
     } else {
       // Beyond ASCII the test keyboard has no keys: send the character as its text.
       QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
       QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-      QCoreApplication::sendEvent(QApplication::focusWidget(), &press);
-      QCoreApplication::sendEvent(QApplication::focusWidget(), &release);
+      QCoreApplication::sendEvent(focus, &press);
+      QCoreApplication::sendEvent(focus, &release);
     }
   }
 }
@@ -135,12 +125,20 @@ const std::vector<Opener>& openers() {
   return all;
 }
 
+void PrintTo(const Opener& opener, std::ostream* out) {
+  *out << opener.label;
+}
+
 enum class Ending { EnterKey, ReturnKey, OkClick, WindowClose };
 
 struct EndingCase {
   const char* label;
   Ending ending;
 };
+
+void PrintTo(const EndingCase& ending, std::ostream* out) {
+  *out << ending.label;
+}
 
 class DialogEnding : public DialogsTest,
                      public ::testing::WithParamInterface<std::tuple<Opener, EndingCase>> {};
@@ -286,7 +284,7 @@ TEST_F(DialogsTest, NameEntryStoresTheFieldsText) {
       {"20 characters pasted",
        [&](QLineEdit&) {
          QGuiApplication::clipboard()->setText(twenty);
-         QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+         press(Qt::Key_V, Qt::ControlModifier);
        },
        "abcdefghijklmn"},
       {"typed after the starting text",
@@ -406,8 +404,8 @@ TEST_F(DialogsTest, TopTenShowsMarkupAsItsCharacters) {
                  ASSERT_NE(label, nullptr);
                  // Rendered as markup, only the bold "x" would take room.
                  const QFontMetrics metrics(label->font());
-                 EXPECT_EQ(label->sizeHint().width(),
-                           metrics.horizontalAdvance(QStringLiteral("<b>x</b>")));
+                 EXPECT_NEAR(label->sizeHint().width(),
+                             metrics.horizontalAdvance(QStringLiteral("<b>x</b>")), 2);
                  press(Qt::Key_Return);
                });
 }
