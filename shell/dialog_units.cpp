@@ -28,9 +28,17 @@ QFont dialogFont() {
   return font;
 }
 
+int alphabetAverageWidth(const QFontMetrics& metrics) {
+  // The dialog manager averaged the 52 letters, rounding to the nearest pixel, rather than
+  // using the font's own average width: proportional fonts come out a pixel or so wider.
+  const int width = metrics.horizontalAdvance(
+      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  return (width / 26 + 1) / 2;
+}
+
 DialogBaseUnits DialogBaseUnits::of(const QFont& font) {
   const QFontMetrics metrics(font);
-  return {metrics.averageCharWidth(), metrics.height()};
+  return {alphabetAverageWidth(metrics), metrics.height()};
 }
 
 int DialogBaseUnits::toPixelsX(int units) const {

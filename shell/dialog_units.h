@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -10,8 +11,10 @@ namespace velmora {
 
 // The closest sans-serif we can find to the templates' 10-point "Helv".
 QFont dialogFont();
+// The average width of the 52 letters, rounded to the nearest pixel.
+int alphabetAverageWidth(const QFontMetrics& metrics);
 
-// One horizontal dialog unit is a quarter of the font's average character width, one
+// One horizontal dialog unit is a quarter of the font's average letter width, one
 // vertical unit an eighth of its height.
 struct DialogBaseUnits {
   int charWidth = 0;

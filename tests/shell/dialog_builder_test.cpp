@@ -39,7 +39,9 @@ TEST(DialogFont, IsATenPointSansSerifWhoseMetricsGiveTheUnits) {
   EXPECT_EQ(font.pointSize(), 10);
   const QFontMetrics metrics(font);
   const DialogBaseUnits units = DialogBaseUnits::of(font);
-  EXPECT_EQ(units.charWidth, metrics.averageCharWidth());
+  const int letters = metrics.horizontalAdvance(
+      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  EXPECT_EQ(units.charWidth, (letters / 26 + 1) / 2);
   EXPECT_EQ(units.charHeight, metrics.height());
   EXPECT_GT(units.charWidth, 0);
   EXPECT_GT(units.charHeight, 0);
@@ -118,7 +120,7 @@ const std::vector<ExpectedDialog>& expectedDialogs() {
 // Dialog units by hand from the font's own metrics, independently of the builder.
 QRect inPixels(const QRect& units) {
   const QFontMetrics metrics(dialogFont());
-  const double x = metrics.averageCharWidth() / 4.0;
+  const double x = alphabetAverageWidth(metrics) / 4.0;
   const double y = metrics.height() / 8.0;
   return QRect(static_cast<int>(std::lround(units.x() * x)),
                static_cast<int>(std::lround(units.y() * y)),
