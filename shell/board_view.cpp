@@ -18,7 +18,10 @@ constexpr QPoint StatusOrigin{10, 290};
 }  // namespace
 
 BoardView::BoardView(const Game& game, QWidget* parent)
-    : QWidget(parent), game_(game), frame_(ImageWidth, ImageHeight, QImage::Format_Indexed8) {
+    : QWidget(parent),
+      game_(game),
+      frame_(ImageWidth, ImageHeight, QImage::Format_Indexed8),
+      shown_(ImageWidth, ImageHeight, QImage::Format_RGB32) {
   setFixedSize(ImageWidth, ImageHeight);
   // Every pixel is painted each time; nothing of the background shows.
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -50,11 +53,15 @@ void BoardView::presentStatus() {
 
 void BoardView::refreshFrame() {
   const OffscreenImage& image = game_.picture.image;
+  const QList<QRgb> table = frame_.colorTable();
   for (int y = 0; y < ImageHeight; ++y) {
     const std::size_t source = static_cast<std::size_t>(ImageHeight - 1 - y) * HalfWidth;
     uchar* line = frame_.scanLine(y);
     std::memcpy(line, image.left.data() + source, HalfWidth);
     std::memcpy(line + HalfWidth, image.right.data() + source, HalfWidth);
+    auto* colours = reinterpret_cast<QRgb*>(shown_.scanLine(y));
+    for (int x = 0; x < ImageWidth; ++x)
+      colours[x] = table[line[x]];
   }
 }
 
@@ -68,7 +75,7 @@ void BoardView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   // Whole device-pixel ratios scale by whole pixels; no smoothing at any ratio.
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  painter.drawImage(QPoint(0, 0), frame_);
+  painter.drawImage(QPoint(0, 0), shown_);
 
   // Black text on opaque white, over the character cells of the text only.
   const QFontMetrics metrics = painter.fontMetrics();

@@ -43,6 +43,9 @@ class BoardView : public QWidget {
   const Game& game_;
   // Top-down copy of the two bottom-up halves, refreshed at every paint.
   QImage frame_;
+  // The same through its colour table. Qt would convert the indexed image on every
+  // draw, allocating as it goes; a lookup per pixel here costs a tenth of that.
+  QImage shown_;
   bool shortTextOnce_ = false;
   QString shownStatusText_;
   std::uint64_t paintCount_ = 0;
