@@ -11,11 +11,19 @@ class HighScores;
 
 enum class InfoDialog { About, Help };
 
-// Each runs its dialog modally over `owner` and returns when OK (or Enter) ends it;
-// Esc does nothing. A window-manager close ends it like OK. The caller repaints.
+// Each builds its dialog afresh, runs it modally over `owner` and returns when OK (a click
+// or Enter) ends it; Esc does nothing, and a window-manager close ends it like OK. The
+// dialog stands where its template puts it relative to the owner's client area (for a
+// QMainWindow, its central widget). It is modal to the owner's window hierarchy: the owner
+// and every window it owns take no input meanwhile; windows without an owner stay usable.
+//
+// None of them repaints the owner: the caller repaints the whole client area, status line
+// included, once the call returns.
 void runInfoDialog(QWidget* owner, InfoDialog which);
-// Stores the field's text (at most 14 characters, as UTF-8) into the player name.
+// Copies the field's text into the player name on every change and when the dialog ends,
+// as UTF-8 through setPlayerName; OK without typing stores the starting "Anonimus".
 void runNameEntryDialog(QWidget* owner, HighScores& highScores);
+// Shows the ten places of `level`'s block as the table holds them now.
 void runTopTenDialog(QWidget* owner, const HighScores& highScores, std::int16_t level);
 
 }  // namespace velmora

@@ -1,0 +1,106 @@
+// Painting the picture and the status text, and passing button presses on.
+#include "shell/board_view.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <cstring>
+
+#include "game/game.h"
+#include "render/picture.h"
+#include "render/status_text.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr QPoint StatusOrigin{10, 290};
+
+}  // namespace
+
+BoardView::BoardView(const Game& game, QWidget* parent)
+    : QWidget(parent),
+      game_(game),
+      frame_(ImageWidth, ImageHeight, QImage::Format_Indexed8),
+      shown_(ImageWidth, ImageHeight, QImage::Format_RGB32) {
+  setFixedSize(ImageWidth, ImageHeight);
+  // Every pixel is painted each time; nothing of the background shows.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  // A right press is a game action only; it never opens a context menu here or above.
+  setContextMenuPolicy(Qt::PreventContextMenu);
+  QList<QRgb> black(256, qRgb(0, 0, 0));
+  frame_.setColorTable(black);
+}
+
+void BoardView::takePalette() {
+  QList<QRgb> table(256);
+  for (int value = 0; value < 256; ++value) {
+    const std::uint32_t rgb =
+        displayColour(game_.picture.palette, static_cast<std::uint8_t>(value));
+    table[value] = qRgb((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+  }
+  frame_.setColorTable(table);
+}
+
+void BoardView::presentImage() {
+  shortTextOnce_ = true;
+  repaint();
+  shortTextOnce_ = false;
+}
+
+void BoardView::presentStatus() {
+  repaint();
+}
+
+void BoardView::refreshFrame() {
+  const OffscreenImage& image = game_.picture.image;
+  const QList<QRgb> table = frame_.colorTable();
+  for (int y = 0; y < ImageHeight; ++y) {
+    const std::size_t source = static_cast<std::size_t>(ImageHeight - 1 - y) * HalfWidth;
+    uchar* line = frame_.scanLine(y);
+    std::memcpy(line, image.left.data() + source, HalfWidth);
+    std::memcpy(line + HalfWidth, image.right.data() + source, HalfWidth);
+    auto* colours = reinterpret_cast<QRgb*>(shown_.scanLine(y));
+    for (int x = 0; x < ImageWidth; ++x)
+      colours[x] = table[line[x]];
+  }
+}
+
+void BoardView::paintEvent(QPaintEvent*) {
+  refreshFrame();
+  // A paint that does not come from presentImage is the window's own paint, which
+  // always shows the full line: so the short text after Colors lasts until then.
+  shownStatusText_ = QString::fromStdString(shortTextOnce_ ? shortScoreText(game_.score)
+                                                           : statusLine(game_.score, game_.level));
+
+  QPainter painter(this);
+  // Whole device-pixel ratios scale by whole pixels; no smoothing at any ratio.
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter.drawImage(QPoint(0, 0), shown_);
+
+  // Black text on opaque white, over the character cells of the text only.
+  const QFontMetrics metrics = painter.fontMetrics();
+  const QRect cells(StatusOrigin,
+                    QSize(metrics.horizontalAdvance(shownStatusText_), metrics.height()));
+  painter.fillRect(cells, Qt::white);
+  painter.setPen(Qt::black);
+  painter.drawText(StatusOrigin + QPoint(0, metrics.ascent()), shownStatusText_);
+  ++paintCount_;
+}
+
+void BoardView::mousePressEvent(QMouseEvent* event) {
+  // The local position keeps its fractions on the way here; the global one may not.
+  const QPointF at = mapToGlobal(event->position());
+  if (event->button() == Qt::LeftButton) {
+    emit pressed(0, at);
+  } else if (event->button() == Qt::RightButton) {
+    emit pressed(1, at);
+  }
+}
+
+void BoardView::mouseDoubleClickEvent(QMouseEvent* event) {
+  // Qt hands the second press of a quick pair over as a double click instead of a
+  // press; the game knows no double clicks, so it is a press like any other.
+  mousePressEvent(event);
+}
+
+}  // namespace velmora

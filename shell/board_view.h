@@ -1,0 +1,54 @@
+// The main window's client: the picture through its colour table and the status text.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+
+namespace velmora {
+
+struct Game;
+
+class BoardView : public QWidget {
+  Q_OBJECT
+
+ public:
+  BoardView(const Game& game, QWidget* parent);
+
+  // Takes the colour table from the picture's palette; once, after it is built.
+  void takePalette();
+  // Paints at once with the short score text; any later paint shows the full line again.
+  void presentImage();
+  // Paints at once with the full status line.
+  void presentStatus();
+
+  // What the latest paint showed, for tests.
+  const QImage& frame() const { return frame_; }
+  const QString& shownStatusText() const { return shownStatusText_; }
+  std::uint64_t paintCount() const { return paintCount_; }
+
+ signals:
+  // A left (0) or right (1) press, also the second press of a quick pair.
+  void pressed(std::uint8_t button, QPointF globalPosition);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  void refreshFrame();
+
+  const Game& game_;
+  // Top-down copy of the two bottom-up halves, refreshed at every paint.
+  QImage frame_;
+  // The same through its colour table. Qt would convert the indexed image on every
+  // draw, allocating as it goes; a lookup per pixel here costs a tenth of that.
+  QImage shown_;
+  bool shortTextOnce_ = false;
+  QString shownStatusText_;
+  std::uint64_t paintCount_ = 0;
+};
+
+}  // namespace velmora

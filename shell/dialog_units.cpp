@@ -1,0 +1,51 @@
+// The dialogs' font and the conversion of dialog units to pixels.
+#include "shell/dialog_units.h"
+
+#include <QFontMetrics>
+#include <QStringList>
+#include <cmath>
+
+namespace velmora {
+
+namespace {
+
+// units * base / divisor, rounded to the nearest pixel with halves away from zero.
+int scale(int units, int base, int divisor) {
+  return static_cast<int>(std::lround(static_cast<double>(units) * base / divisor));
+}
+
+}  // namespace
+
+QFont dialogFont() {
+  QFont font;
+  // "Helv" was a Helvetica look-alike; try Helvetica and its common metric twins first,
+  // then whatever sans-serif the system has.
+  font.setFamilies({QStringLiteral("Helvetica"), QStringLiteral("Arial"),
+                    QStringLiteral("Nimbus Sans"), QStringLiteral("Liberation Sans"),
+                    QStringLiteral("DejaVu Sans")});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSize(10);
+  return font;
+}
+
+int alphabetAverageWidth(const QFontMetrics& metrics) {
+  // The dialog manager averaged the 52 letters, rounding to the nearest pixel, rather than
+  // using the font's own average width: proportional fonts come out a pixel or so wider.
+  const int width = metrics.horizontalAdvance(
+      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  return (width / 26 + 1) / 2;
+}
+
+DialogBaseUnits DialogBaseUnits::of(const QFont& font) {
+  const QFontMetrics metrics(font);
+  return {alphabetAverageWidth(metrics), metrics.height()};
+}
+
+int DialogBaseUnits::toPixelsX(int units) const {
+  return scale(units, charWidth, 4);
+}
+int DialogBaseUnits::toPixelsY(int units) const {
+  return scale(units, charHeight, 8);
+}
+
+}  // namespace velmora

@@ -1,0 +1,32 @@
+// velmora: the desktop program's entry point.
+#include <QApplication>
+#include <cstdio>
+
+#include "shell/main_window.h"
+#include "shell/program_options.h"
+#include "shell/scores_location.h"
+#include "shell/startup_messages.h"
+
+int main(int argc, char** argv) {
+  const velmora::ProgramOptions options = velmora::parseProgramOptions(argc, argv);
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "velmora: %s (see velmora --help)\n", options.error.c_str());
+    return 2;
+  }
+  if (options.help || options.version) {
+    std::fputs((options.help ? velmora::helpText() : velmora::versionText()).c_str(), stdout);
+    return 0;
+  }
+
+  velmora::beginStartupMessages();
+  QApplication application(argc, argv);
+  velmora::endStartupMessages();
+  QApplication::setApplicationName(QStringLiteral("velmora"));
+  QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+  QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
+
+  const velmora::ScoresLocation scores = velmora::findScoresFile(options.scoresFile);
+  velmora::MainWindow window({scores.file, scores.createDirectory});
+  window.show();
+  return QApplication::exec();
+}

@@ -1,0 +1,178 @@
+// The main window: start-up chain, presses, the command table and the statistics window.
+#include "shell/main_window.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QLayout>
+#include <QMenuBar>
+#include <algorithm>
+#include <cmath>
+#include <system_error>
+#include <utility>
+
+#include "render/cells.h"
+#include "shell/app_icon.h"
+#include "shell/board_view.h"
+#include "shell/command_menu.h"
+#include "shell/commands.h"
+#include "shell/dialogs.h"
+#include "shell/statistics_window.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr QPoint MainWindowAt{10, 10};
+constexpr QPoint StatisticsAt{335, 10};
+
+// The picture pixel under a fractional position: floor, so that a press just left of
+// a cell border stays in its cell at any scale factor.
+std::int16_t pictureCoordinate(double logical) {
+  const double pixel = std::clamp(std::floor(logical), -32768.0, 32767.0);
+  return static_cast<std::int16_t>(pixel);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(MainWindowOptions options)
+    : game_(picture_, highScores_),
+      options_(std::move(options)),
+      topTen_(
+          *this, game_, [this] { view_->update(); }, [this] { prepareSave(); }),
+      cursorReader_([] { return QCursor::pos(); }) {
+  game_.clock = options_.clock;
+  game_.dialogs = &topTen_;
+
+  setWindowTitle(QStringLiteral("VELMORA"));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setWindowIcon(programIcon());
+  setContextMenuPolicy(Qt::NoContextMenu);
+
+  // The start-up chain, in its order; it draws into the picture only.
+  loadHighScores(highScores_, options_.scoresFile);
+  createImage(picture_, ImageWidth, ImageHeight);
+  newGame(game_);
+  buildPalette(picture_);
+
+  menu_ = new CommandMenu(*menuBar());
+  view_ = new BoardView(game_, this);
+  view_->takePalette();
+  setCentralWidget(view_);
+  // The client is the picture's 320 x 320 under the menu bar, and the window keeps that.
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  move(MainWindowAt);
+
+  connect(menu_, &CommandMenu::commandChosen, this, &MainWindow::dispatchCommand);
+  connect(view_, &BoardView::pressed, this, &MainWindow::handlePress);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::setCursorReader(std::function<QPoint()> reader) {
+  cursorReader_ = std::move(reader);
+}
+
+void MainWindow::handlePress(std::uint8_t button, QPointF pressGlobal) {
+  // The click goes where the cursor is now. Qt reads the cursor in whole logical
+  // pixels, rounded; while it is still where the press was, the press's own
+  // fractional position is the same point without the rounding.
+  const QPoint cursor = cursorReader_();
+  const bool unmoved = std::abs(pressGlobal.x() - cursor.x()) <= 0.5 &&
+                       std::abs(pressGlobal.y() - cursor.y()) <= 0.5;
+  const QPointF local = view_->mapFromGlobal(unmoved ? pressGlobal : QPointF(cursor));
+  handleClick(game_, button, pictureCoordinate(local.x()), pictureCoordinate(local.y()));
+  showStatus();
+}
+
+void MainWindow::presentImage() {
+  view_->presentImage();
+}
+
+void MainWindow::showStatus() {
+  view_->presentStatus();
+  // The mark alone decides; a window its close box destroyed is gone from the pointer.
+  if (menu_->isChecked(CMD_STATISTIC) && statistics_ != nullptr && statistics_->isVisible()) {
+    statistics_->repaint();
+  }
+}
+
+void MainWindow::toggleMenuCheck(std::uint16_t id) {
+  menu_->setChecked(id, !menu_->isChecked(id));
+}
+
+void MainWindow::dispatchCommand(std::uint16_t id) {
+  switch (id) {
+    case CMD_ABOUT:
+      runInfoDialog(this, InfoDialog::About);
+      view_->update();
+      break;
+    case CMD_COLORS:
+      toggleMenuCheck(CMD_COLORS);
+      picture_.lineColour = picture_.lineColour == 50 ? 0 : 50;
+      redrawBoard(picture_, game_.board);
+      presentImage();
+      break;
+    case CMD_RESTART:
+      newGame(game_);
+      showStatus();
+      break;
+    case CMD_EXIT:
+      // Ends the event loop at once; nothing is asked, saved or closed first.
+      QCoreApplication::exit(0);
+      break;
+    case CMD_BEGINNER:
+    case CMD_EXPERT:
+      // Old level's mark first, then the new one's: choosing the level in force flips
+      // the same mark twice. The level is set before the score is offered.
+      toggleMenuCheck(static_cast<std::uint16_t>(game_.level));
+      toggleMenuCheck(id);
+      game_.level = static_cast<std::int16_t>(id);
+      newGame(game_);
+      showStatus();
+      break;
+    case CMD_HELP:
+      runInfoDialog(this, InfoDialog::Help);
+      view_->update();
+      break;
+    case CMD_TENTOP:
+      runTopTenDialog(this, highScores_, game_.level);
+      view_->update();
+      break;
+    case CMD_STATISTIC:
+      runStatisticCommand();
+      break;
+    default:
+      break;
+  }
+}
+
+void MainWindow::runStatisticCommand() {
+  if (menu_->isChecked(CMD_STATISTIC)) {
+    // Cleared before the window goes; a window already closed by its close box is
+    // not there to destroy.
+    menu_->setChecked(CMD_STATISTIC, false);
+    delete statistics_.data();
+    return;
+  }
+  menu_->setChecked(CMD_STATISTIC, true);
+  statistics_ = new StatisticsWindow(game_, this, StatisticsAt, QStringLiteral("Statistic"));
+  statistics_->show();
+  statistics_->repaint();
+}
+
+void MainWindow::prepareSave() {
+  if (!options_.createScoresDirectory || options_.scoresFile.empty()) return;
+  std::error_code error;
+  std::filesystem::create_directories(options_.scoresFile.parent_path(), error);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // An owned statistics window goes with the main window.
+  delete statistics_.data();
+  QMainWindow::closeEvent(event);
+}
+
+}  // namespace velmora

@@ -1,0 +1,75 @@
+// The main window: the game's start-up, its client, its menu commands and the statistics window.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+
+#include "game/game.h"
+#include "render/picture.h"
+#include "scores/high_scores.h"
+#include "shell/statistics_window.h"
+#include "shell/top_ten_seam.h"
+
+namespace velmora {
+
+class BoardView;
+class CommandMenu;
+
+struct MainWindowOptions {
+  // The data file; empty keeps the table in memory only.
+  std::filesystem::path scoresFile;
+  // Make the file's directory when a score is about to be saved.
+  bool createScoresDirectory = false;
+  MillisecondClock clock = realClockMillisecond;
+};
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit MainWindow(MainWindowOptions options);
+  ~MainWindow() override;
+
+  // Carries out menu command `id`; ids outside 1..9 do nothing.
+  void dispatchCommand(std::uint16_t id);
+  // Flips the check mark of the entry with command id `id`.
+  void toggleMenuCheck(std::uint16_t id);
+  // The picture with the short score text.
+  void presentImage();
+  // The picture with the full status line; refreshes an open statistics window.
+  void showStatus();
+
+  // Where a press reads the cursor, in global logical pixels; QCursor::pos by default.
+  void setCursorReader(std::function<QPoint()> reader);
+
+  Game& game() { return game_; }
+  const Picture& picture() const { return picture_; }
+  HighScores& highScores() { return highScores_; }
+  BoardView& view() const { return *view_; }
+  CommandMenu& menu() const { return *menu_; }
+  // Null while no statistics window exists, also after its own close box destroyed it.
+  StatisticsWindow* statisticsWindow() const { return statistics_.data(); }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void handlePress(std::uint8_t button, QPointF pressGlobal);
+  void runStatisticCommand();
+  void prepareSave();
+
+  Picture picture_;
+  HighScores highScores_;
+  Game game_;
+  MainWindowOptions options_;
+  WindowTopTenDialogs topTen_;
+  BoardView* view_ = nullptr;
+  CommandMenu* menu_ = nullptr;
+  QPointer<StatisticsWindow> statistics_;
+  std::function<QPoint()> cursorReader_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,30 @@
+// The menu "GENERICMENU" as data: bar items, their entries, command ids and first marks.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace velmora {
+
+struct MenuEntryResource {
+  // Null for a separator.
+  const char* text;
+  std::uint16_t id;
+  bool checkable;
+  bool checked;
+};
+
+struct MenuBarResource {
+  const char* text;
+  // A bar item with entries is a popup; one without sends its own id when chosen.
+  std::uint16_t id;
+  std::span<const MenuEntryResource> entries;
+  // The bar item that stands at the right end of the bar.
+  bool helpItem;
+};
+
+// Left to right, as the bar shows them.
+extern const std::array<MenuBarResource, 4> GenericMenu;
+
+}  // namespace velmora

@@ -1,0 +1,45 @@
+// The name-entry dialog, whose field writes the player name as it changes.
+#include <QByteArray>
+#include <QLineEdit>
+#include <string_view>
+
+#include "scores/high_scores.h"
+#include "shell/dialog_templates.h"
+#include "shell/dialogs.h"
+#include "shell/template_dialog.h"
+
+namespace velmora {
+
+namespace {
+
+void storeName(HighScores& highScores, const QLineEdit& field) {
+  const QByteArray utf8 = field.text().toUtf8();
+  setPlayerName(highScores,
+                std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
+}  // namespace
+
+void runNameEntryDialog(QWidget* owner, HighScores& highScores) {
+  auto* dialog = new TemplateDialog(nameEntryTemplate(), owner);
+  auto* field = static_cast<QLineEdit*>(dialog->control(NameFieldId));
+  // The original field took no more than its width showed, about fourteen characters;
+  // fourteen is also what the name can hold.
+  field->setMaxLength(PlayerNameMaxLength);
+
+  // Every change is copied at once, as the field's notifications did, and once more at
+  // the end so that however the dialog ends the name is the field's last text.
+  QObject::connect(field, &QLineEdit::textChanged, dialog,
+                   [&highScores, field] { storeName(highScores, *field); });
+  QObject::connect(dialog, &QDialog::finished, dialog,
+                   [&highScores, field] { storeName(highScores, *field); });
+
+  // Typing replaces the starting text; OK alone keeps it.
+  field->setFocus();
+  field->selectAll();
+  // The field's focus notification copied its text: OK without typing stores it.
+  storeName(highScores, *field);
+  execAndDispose(dialog);
+}
+
+}  // namespace velmora

@@ -1,0 +1,119 @@
+// A modal dialog built from a template, which only its OK button ends.
+#include "shell/template_dialog.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPointer>
+#include <QPushButton>
+
+#include "shell/dialog_templates.h"
+
+namespace velmora {
+
+namespace {
+
+QString textOf(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::uint32_t kindOf(const ControlTemplate& control) {
+  return control.style & control_style::KindMask;
+}
+
+// A caption but no close box, no system menu; a window manager may still add its own.
+constexpr Qt::WindowFlags DialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+
+// The templates place a dialog relative to its owner's client area: for a main window
+// that is the widget below the menu bar.
+const QWidget* clientArea(const QWidget* owner) {
+  if (const auto* window = qobject_cast<const QMainWindow*>(owner)) {
+    if (const QWidget* central = window->centralWidget()) return central;
+  }
+  return owner;
+}
+
+}  // namespace
+
+TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, QWidget* owner)
+    : QDialog(owner, DialogFlags) {
+  setObjectName(textOf(dialogTemplate.name));
+  setWindowTitle(textOf(dialogTemplate.caption));
+  // The owner's window, and the windows it owns, take no input while this runs; the
+  // original only disabled its owner, which application modality would overdo.
+  setWindowModality(Qt::WindowModal);
+  setFont(dialogFont());
+  units_ = DialogBaseUnits::of(font());
+
+  const QSize size = units_.toPixelsSize(dialogTemplate.width, dialogTemplate.height);
+  setFixedSize(size);
+  if (const QWidget* client = clientArea(owner)) {
+    const QPoint origin = client->mapToGlobal(units_.toPixels(dialogTemplate.x, dialogTemplate.y));
+    setGeometry(QRect(origin, size));
+  }
+
+  for (const ControlTemplate& control : dialogTemplate.controls) {
+    QWidget* widget = makeControl(control);
+    widget->setGeometry(units_.toPixels(control.x, control.y, control.width, control.height));
+    controls_.push_back(widget);
+    ids_.push_back(control.id);
+  }
+}
+
+QWidget* TemplateDialog::makeControl(const ControlTemplate& control) {
+  switch (control.kind) {
+    case ControlClass::Static: {
+      auto* label = new QLabel(this);
+      // Names come from the player and the data file: never markup.
+      label->setTextFormat(Qt::PlainText);
+      // One line per control: a text too wide runs past its box and is clipped there.
+      label->setWordWrap(false);
+      const Qt::Alignment horizontal =
+          kindOf(control) == control_style::StaticCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+      label->setAlignment(horizontal | Qt::AlignTop);
+      label->setText(textOf(control.text));
+      return label;
+    }
+    case ControlClass::Edit: {
+      auto* field = new QLineEdit(this);
+      field->setFrame((control.style & control_style::Border) != 0);
+      field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+      field->setText(textOf(control.text));
+      return field;
+    }
+    case ControlClass::Button: {
+      auto* button = new QPushButton(textOf(control.text), this);
+      button->setDefault(kindOf(control) == control_style::DefaultPushButton);
+      if (control.id == DialogOkId) {
+        connect(button, &QPushButton::clicked, this, &QDialog::accept);
+      }
+      return button;
+    }
+  }
+  return nullptr;
+}
+
+QWidget* TemplateDialog::control(int id) const {
+  for (std::size_t i = 0; i < ids_.size(); ++i) {
+    if (ids_[i] == id) return controls_[i];
+  }
+  return nullptr;
+}
+
+// Esc and any other cancel do nothing: only OK ends the dialog.
+void TemplateDialog::reject() {}
+
+// The window destroyed from outside ends the dialog as OK would.
+void TemplateDialog::closeEvent(QCloseEvent* event) {
+  accept();
+  event->accept();
+}
+
+void execAndDispose(TemplateDialog* dialog) {
+  const QPointer<TemplateDialog> guard(dialog);
+  dialog->exec();
+  delete guard.data();
+}
+
+}  // namespace velmora

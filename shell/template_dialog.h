@@ -1,0 +1,45 @@
+// A modal dialog built from a template, which only its OK button ends.
+#pragma once
+
+#include <QDialog>
+#include <vector>
+
+#include "shell/dialog_template.h"
+#include "shell/dialog_units.h"
+
+namespace velmora {
+
+// Built fresh for every showing, placed in dialog units of its own font relative to the
+// owner's top-left corner, with every control placed absolutely as the template says.
+// It ends through OK (a click, or Enter on its default button) or a window-manager close,
+// which counts as OK; Esc and every other rejection leave it open.
+class TemplateDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  TemplateDialog(const DialogTemplate& dialogTemplate, QWidget* owner);
+
+  // The first control with this id, or null.
+  QWidget* control(int id) const;
+  // Every control in template order.
+  const std::vector<QWidget*>& controls() const { return controls_; }
+  DialogBaseUnits baseUnits() const { return units_; }
+
+  void reject() override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  QWidget* makeControl(const ControlTemplate& control);
+
+  DialogBaseUnits units_;
+  std::vector<QWidget*> controls_;
+  std::vector<int> ids_;
+};
+
+// Runs the dialog modally, then deletes it unless its owner was destroyed meanwhile and
+// took it along.
+void execAndDispose(TemplateDialog* dialog);
+
+}  // namespace velmora

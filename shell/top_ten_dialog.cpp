@@ -1,0 +1,36 @@
+// The top-ten dialog: one level's ten places as the table holds them when it opens.
+#include <QLabel>
+#include <QString>
+
+#include "render/status_text.h"
+#include "scores/high_scores.h"
+#include "shell/dialog_templates.h"
+#include "shell/dialogs.h"
+#include "shell/template_dialog.h"
+#include "shell/text_decoding.h"
+
+namespace velmora {
+
+namespace {
+
+void setText(const TemplateDialog& dialog, int id, const QString& text) {
+  static_cast<QLabel*>(dialog.control(id))->setText(text);
+}
+
+}  // namespace
+
+void runTopTenDialog(QWidget* owner, const HighScores& highScores, std::int16_t level) {
+  auto* dialog = new TemplateDialog(topTenTemplate(), owner);
+  setText(*dialog, LevelNameId, QString::fromLatin1(levelName(level)));
+  const int block = blockStart(level);
+  for (int k = 0; k < TopTenPlaces; ++k) {
+    setText(*dialog, FirstPlaceNameId + k, decodeName(entryName(highScores.table, block + k)));
+    // The low 16 bits as a signed number, the same text the data file holds.
+    const auto shown = static_cast<std::int16_t>(highScores.table.scores[block + k] & 0xFFFF);
+    setText(*dialog, FirstPlaceScoreId + k, QString::number(shown));
+  }
+  dialog->control(DialogOkId)->setFocus();
+  execAndDispose(dialog);
+}
+
+}  // namespace velmora

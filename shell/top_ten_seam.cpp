@@ -1,0 +1,28 @@
+// The name-entry and top-ten dialogs as a new game runs them.
+#include "shell/top_ten_seam.h"
+
+#include <utility>
+
+#include "shell/dialogs.h"
+
+namespace velmora {
+
+WindowTopTenDialogs::WindowTopTenDialogs(QWidget& owner, Game& game, std::function<void()> repaint,
+                                         std::function<void()> prepareSave)
+    : owner_(owner),
+      game_(game),
+      repaint_(std::move(repaint)),
+      prepareSave_(std::move(prepareSave)) {}
+
+void WindowTopTenDialogs::askPlayerName() {
+  runNameEntryDialog(&owner_, game_.highScores);
+  if (repaint_) repaint_();
+  if (prepareSave_) prepareSave_();
+}
+
+void WindowTopTenDialogs::showTopTen() {
+  runTopTenDialog(&owner_, game_.highScores, game_.level);
+  if (repaint_) repaint_();
+}
+
+}  // namespace velmora

@@ -1,0 +1,29 @@
+// The program's side of the top-ten step of a new game: the name entry and the top ten.
+#pragma once
+
+#include <functional>
+
+#include "game/game.h"
+
+class QWidget;
+
+namespace velmora {
+
+class WindowTopTenDialogs final : public TopTenDialogs {
+ public:
+  // `repaint` runs after each dialog, as the window's whole client is repainted then;
+  // `prepareSave` runs between the name entry and the insertion that saves the file.
+  WindowTopTenDialogs(QWidget& owner, Game& game, std::function<void()> repaint,
+                      std::function<void()> prepareSave);
+
+  void askPlayerName() override;
+  void showTopTen() override;
+
+ private:
+  QWidget& owner_;
+  Game& game_;
+  std::function<void()> repaint_;
+  std::function<void()> prepareSave_;
+};
+
+}  // namespace velmora

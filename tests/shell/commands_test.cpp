@@ -1,0 +1,273 @@
+// The menu and its commands: the bar as built, every command of the table, and Exit.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest/QTest>
+
+#include "render/status_text.h"
+#include "shell/board_view.h"
+#include "shell/command_menu.h"
+#include "shell/commands.h"
+#include "shell/statistics_window.h"
+#include "shell_fixture.h"
+
+namespace velmora::test {
+namespace {
+
+struct MenuMarks {
+  bool statistic, colors, beginner, expert;
+  friend bool operator==(const MenuMarks&, const MenuMarks&) = default;
+};
+
+MenuMarks marks(const MainWindow& window) {
+  const CommandMenu& menu = window.menu();
+  return {menu.isChecked(CMD_STATISTIC), menu.isChecked(CMD_COLORS), menu.isChecked(CMD_BEGINNER),
+          menu.isChecked(CMD_EXPERT)};
+}
+
+std::ostream& operator<<(std::ostream& out, const MenuMarks& m) {
+  return out << "statistic " << m.statistic << " colors " << m.colors << " beginner " << m.beginner
+             << " expert " << m.expert;
+}
+
+int entryScore(const MainWindow& window, int entry) {
+  return static_cast<int>(const_cast<MainWindow&>(window).highScores().table.scores[entry]);
+}
+
+TEST(Menu, BarHoldsTheResourceEntriesWithTheirIdsAndFirstMarks) {
+  auto window = shownMainWindow();
+  struct Expected {
+    const char* text;
+    int id;  // 0 for a separator
+    bool checkable;
+    bool checked;
+  };
+  const std::vector<std::pair<QString, std::vector<Expected>>> expected{
+      {"&File",
+       {{"&Restart", 3, false, false},
+        {"&About", 1, false, false},
+        {"&Ten top", 8, false, false},
+        {"", 0, false, false},
+        {"&Exit", 4, false, false}}},
+      {"&Options", {{"&Statistic", 9, true, false}, {"&Colors", 2, true, true}}},
+      {"&Game", {{"&Beginner", 5, true, true}, {"&Expert", 6, true, false}}},
+  };
+  const QList<QAction*> bar = window->menuBar()->actions();
+  ASSERT_EQ(bar.size(), static_cast<qsizetype>(expected.size()));
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(expected[i].first.toStdString());
+    EXPECT_EQ(bar[i]->text(), expected[i].first);
+    ASSERT_NE(bar[i]->menu(), nullptr);
+    const QList<QAction*> entries = bar[i]->menu()->actions();
+    ASSERT_EQ(entries.size(), static_cast<qsizetype>(expected[i].second.size()));
+    for (qsizetype k = 0; k < entries.size(); ++k) {
+      const Expected& e = expected[i].second[static_cast<std::size_t>(k)];
+      EXPECT_EQ(entries[k]->isSeparator(), e.id == 0);
+      if (e.id == 0) continue;
+      EXPECT_EQ(entries[k]->text(), e.text);
+      EXPECT_EQ(entries[k]->data().toInt(), e.id);
+      EXPECT_EQ(entries[k], window->menu().action(static_cast<std::uint16_t>(e.id)));
+      EXPECT_EQ(entries[k]->isCheckable(), e.checkable);
+      EXPECT_EQ(entries[k]->isChecked(), e.checked);
+      EXPECT_TRUE(entries[k]->isEnabled());
+    }
+  }
+  // Help is a command of the bar itself, at its right end.
+  QToolButton* help = window->menu().helpButton();
+  ASSERT_NE(help, nullptr);
+  EXPECT_EQ(window->menuBar()->cornerWidget(Qt::TopRightCorner), help);
+  EXPECT_EQ(help->text(), "&Help");
+  EXPECT_EQ(window->menu().action(CMD_HELP)->data().toInt(), CMD_HELP);
+  EXPECT_GT(help->geometry().left(), window->menuBar()->actionGeometry(bar.last()).right());
+}
+
+TEST(Commands, MarksFollowTheLevelSwitchAndEachSwitchStartsAGame) {
+  // (command, Beginner mark, Expert mark, Level) after each step, from the start.
+  struct Step {
+    std::uint16_t command;
+    bool beginner, expert;
+    std::int16_t level;
+  };
+  const Step steps[] = {
+      {CMD_BEGINNER, true, false, 5},  // the level in force: the same mark flipped twice
+      {CMD_EXPERT, false, true, 6},
+      {CMD_EXPERT, false, true, 6},
+      {CMD_BEGINNER, true, false, 5},
+  };
+  auto window = shownMainWindow();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.command);
+    window->game().score = 1;  // a new game sets it back to 0
+    window->dispatchCommand(step.command);
+    EXPECT_EQ(marks(*window), (MenuMarks{false, true, step.beginner, step.expert}));
+    EXPECT_EQ(window->game().level, step.level);
+    EXPECT_EQ(window->game().score, 0);
+    EXPECT_EQ(window->view().shownStatusText(), QString::fromStdString(statusLine(0, step.level)));
+  }
+}
+
+TEST(Commands, AbandonedScoreGoesToTheTableOfTheChosenLevel) {
+  auto window = shownMainWindow();
+  DialogAnswerer answerer;
+  window->game().score = 40;
+  window->dispatchCommand(CMD_EXPERT);
+  EXPECT_EQ(entryScore(*window, 10), 40);
+  EXPECT_EQ(entryScore(*window, 0), 1);
+  EXPECT_EQ(answerer.answered(), (QStringList{"VELMORA", "Ten top"}));
+
+  window->game().score = 30;
+  window->dispatchCommand(CMD_BEGINNER);
+  EXPECT_EQ(entryScore(*window, 0), 30);
+  window->game().score = 20;
+  window->dispatchCommand(CMD_BEGINNER);
+  EXPECT_EQ(entryScore(*window, 1), 20);
+  EXPECT_EQ(answerer.answered().size(), 6);
+}
+
+TEST(Commands, RestartDealsANewGameAndOffersTheScore) {
+  auto window = shownMainWindow();
+  DialogAnswerer answerer;
+  window->game().score = 1;  // equal to the tenth entry: not offered
+  window->dispatchCommand(CMD_RESTART);
+  EXPECT_TRUE(answerer.answered().isEmpty());
+  EXPECT_EQ(window->game().score, 0);
+  window->game().score = 2;
+  window->dispatchCommand(CMD_RESTART);
+  EXPECT_EQ(entryScore(*window, 0), 2);
+  EXPECT_EQ(answerer.answered(), (QStringList{"VELMORA", "Ten top"}));
+  EXPECT_TRUE(boardInvariantsHold(*window));
+  EXPECT_EQ(window->view().shownStatusText(), QString::fromStdString(statusLine(0, 5)));
+}
+
+TEST(Commands, ColorsTwiceRestoresTheLookAndTouchesNoGameState) {
+  auto window = shownMainWindow();
+  window->dispatchCommand(CMD_STATISTIC);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window->statisticsWindow()));
+  Game& game = window->game();
+  game.score = 7;
+  const Board board = game.board;
+  const KindCounts counts = game.kindCounts;
+  const OffscreenImage first = window->picture().image;
+  const auto statisticPaints = window->statisticsWindow()->paintCount();
+
+  window->dispatchCommand(CMD_COLORS);
+  EXPECT_FALSE(window->menu().isChecked(CMD_COLORS));
+  EXPECT_EQ(window->picture().lineColour, 0);
+  EXPECT_NE(window->picture().image.left, first.left);
+  // Only the short text until the window's next paint.
+  EXPECT_EQ(window->view().shownStatusText(), "You score : 7");
+  EXPECT_EQ(window->statisticsWindow()->paintCount(), statisticPaints);
+
+  window->dispatchCommand(CMD_COLORS);
+  EXPECT_TRUE(window->menu().isChecked(CMD_COLORS));
+  EXPECT_EQ(window->picture().lineColour, 50);
+  EXPECT_EQ(window->picture().image.left, first.left);
+  EXPECT_EQ(window->picture().image.right, first.right);
+  EXPECT_EQ(game.board, board);
+  EXPECT_EQ(game.kindCounts, counts);
+  EXPECT_EQ(game.score, 7);
+  EXPECT_EQ(window->statisticsWindow()->paintCount(), statisticPaints);
+
+  window->view().repaint();
+  EXPECT_EQ(window->view().shownStatusText(), QString::fromStdString(statusLine(7, 5)));
+}
+
+TEST(Commands, ShortTextLastsUntilTheNextClickOrGameCommand) {
+  auto window = shownMainWindow();
+  window->dispatchCommand(CMD_COLORS);
+  EXPECT_EQ(window->view().shownStatusText(), "You score : 0");
+  pressAt(*window, Qt::LeftButton, QPoint(319, 0));
+  EXPECT_EQ(window->view().shownStatusText(), QString::fromStdString(statusLine(0, 5)));
+  window->dispatchCommand(CMD_COLORS);
+  window->dispatchCommand(CMD_RESTART);
+  EXPECT_EQ(window->view().shownStatusText(), QString::fromStdString(statusLine(0, 5)));
+}
+
+TEST(Commands, InfoAndTopTenDialogsRunAndTheClientIsRepaintedAfter) {
+  const std::pair<std::uint16_t, const char*> cases[] = {
+      {CMD_ABOUT, "About"}, {CMD_HELP, "Help"}, {CMD_TENTOP, "Ten top"}};
+  auto window = shownMainWindow();
+  for (auto [command, title] : cases) {
+    SCOPED_TRACE(title);
+    DialogAnswerer answerer;
+    const Board board = window->game().board;
+    window->dispatchCommand(command);
+    EXPECT_EQ(answerer.answered(), QStringList{title});
+    const auto paints = window->view().paintCount();
+    QTRY_VERIFY(window->view().paintCount() > paints);
+    EXPECT_EQ(window->game().board, board);
+  }
+}
+
+TEST(Commands, IdsOutsideTheTableDoNothing) {
+  auto window = shownMainWindow();
+  const Board board = window->game().board;
+  const auto paints = window->view().paintCount();
+  for (std::uint16_t id : {0, 10, 11, 255, 65535})
+    window->dispatchCommand(id);
+  QApplication::processEvents();
+  EXPECT_EQ(window->game().board, board);
+  EXPECT_EQ(marks(*window), (MenuMarks{false, true, true, false}));
+  EXPECT_EQ(window->picture().lineColour, 50);
+  EXPECT_EQ(window->statisticsWindow(), nullptr);
+  EXPECT_EQ(window->view().paintCount(), paints);
+}
+
+TEST(Commands, ChosenEntriesFlipTheirMarksOnce) {
+  auto window = shownMainWindow();
+  window->menu().action(CMD_COLORS)->trigger();
+  EXPECT_EQ(marks(*window), (MenuMarks{false, false, true, false}));
+  EXPECT_EQ(window->picture().lineColour, 0);
+  window->menu().action(CMD_EXPERT)->trigger();
+  EXPECT_EQ(marks(*window), (MenuMarks{false, false, false, true}));
+  window->menu().action(CMD_EXPERT)->trigger();
+  EXPECT_EQ(marks(*window), (MenuMarks{false, false, false, true}));
+  window->menu().action(CMD_STATISTIC)->trigger();
+  EXPECT_EQ(marks(*window), (MenuMarks{true, false, false, true}));
+  EXPECT_NE(window->statisticsWindow(), nullptr);
+}
+
+TEST(Commands, HelpRunsFromItsButtonAndFromAltH) {
+  auto window = shownMainWindow();
+  {
+    DialogAnswerer answerer;
+    QTest::mouseClick(window->menu().helpButton(), Qt::LeftButton);
+    EXPECT_EQ(answerer.answered(), QStringList{"Help"});
+  }
+  {
+    DialogAnswerer answerer;
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_H, Qt::AltModifier);
+    // A mnemonic presses the button visibly and clicks it a moment later.
+    QTRY_COMPARE(answerer.answered(), QStringList{"Help"});
+  }
+}
+
+TEST(Commands, ExitEndsTheEventLoopWithCodeZeroAtOnce) {
+  for (bool withStatistics : {false, true}) {
+    SCOPED_TRACE(withStatistics);
+    auto window = shownMainWindow();
+    if (withStatistics) window->dispatchCommand(CMD_STATISTIC);
+    const Board board = window->game().board;
+    // Triggered through its menu entry once the loop runs; the fallback ends a loop that
+    // Exit failed to end with a code the test can tell apart.
+    QTimer::singleShot(0, window.get(), [&window] { window->menu().action(CMD_EXIT)->trigger(); });
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    QObject::connect(&fallback, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    fallback.start(5000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->game().board, board);
+    EXPECT_EQ(window->statisticsWindow() != nullptr, withStatistics);
+  }
+}
+
+}  // namespace
+}  // namespace velmora::test

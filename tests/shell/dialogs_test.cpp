@@ -1,0 +1,414 @@
+// The four dialogs run modally: their texts, how they end, the name they store and the
+// table they show. Each is driven from a timer while its exec() runs.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "scores/high_scores.h"
+#include "shell/dialog_templates.h"
+#include "shell/dialogs.h"
+#include "shell/template_dialog.h"
+
+namespace velmora {
+namespace {
+
+using Drive = std::function<void(TemplateDialog&)>;
+
+// Runs `open`, which shows a dialog modally, and hands the running dialog to `drive` once
+// it is active. A dialog that `drive` leaves open is a failure and is ended here, so a
+// broken dialog cannot hang the test program.
+void whileRunning(const std::function<void()>& open, const Drive& drive) {
+  bool driven = false;
+  QTimer::singleShot(0, [&] {
+    QPointer<TemplateDialog> dialog =
+        qobject_cast<TemplateDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) {
+      ADD_FAILURE() << "no dialog is running";
+      return;
+    }
+    driven = true;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }));
+    drive(*dialog);
+    if (dialog != nullptr && dialog->isVisible()) {
+      ADD_FAILURE() << "the dialog is still open";
+      dialog->done(0);
+    }
+  });
+  open();
+  EXPECT_TRUE(driven);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// Keys go where the keyboard focus is, as a player's would.
+QWidget* keyboardFocus() {
+  QWidget* focus = QApplication::focusWidget();
+  if (focus == nullptr) ADD_FAILURE() << "no widget has the keyboard focus";
+  return focus;
+}
+
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  if (QWidget* focus = keyboardFocus()) QTest::keyClick(focus, key, modifiers);
+}
+
+void type(const QString& text) {
+  for (const QChar c : text) {
+    QWidget* focus = keyboardFocus();
+    if (focus == nullptr) return;
+    if (c.unicode() < 0x80) {
+      QTest::keyClick(focus, c.toLatin1());
+    } else {
+      // Beyond ASCII the test keyboard has no keys: send the character as its text.
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QCoreApplication::sendEvent(focus, &press);
+      QCoreApplication::sendEvent(focus, &release);
+    }
+  }
+}
+
+std::vector<QString> labelTexts(const TemplateDialog& dialog) {
+  std::vector<QString> texts;
+  for (const QWidget* control : dialog.controls()) {
+    if (const auto* label = qobject_cast<const QLabel*>(control)) texts.push_back(label->text());
+  }
+  return texts;
+}
+
+QString labelText(const TemplateDialog& dialog, int id) {
+  const auto* label = qobject_cast<const QLabel*>(dialog.control(id));
+  return label != nullptr ? label->text() : QStringLiteral("<no label %1>").arg(id);
+}
+
+class DialogsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    owner_.resize(320, 320);
+    owner_.show();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &owner_; }));
+  }
+
+  QWidget owner_;
+  HighScores highScores_;
+};
+
+// Every dialog, opened the way the program opens it.
+struct Opener {
+  const char* label;
+  const char* caption;
+  std::function<void(QWidget*, HighScores&)> open;
+};
+
+const std::vector<Opener>& openers() {
+  static const std::vector<Opener> all{
+      {"About", "About", [](QWidget* o, HighScores&) { runInfoDialog(o, InfoDialog::About); }},
+      {"Help", "Help", [](QWidget* o, HighScores&) { runInfoDialog(o, InfoDialog::Help); }},
+      {"NameEntry", "VELMORA", [](QWidget* o, HighScores& h) { runNameEntryDialog(o, h); }},
+      {"TopTen", "Ten top",
+       [](QWidget* o, HighScores& h) { runTopTenDialog(o, h, LevelBeginner); }},
+  };
+  return all;
+}
+
+void PrintTo(const Opener& opener, std::ostream* out) {
+  *out << opener.label;
+}
+
+enum class Ending { EnterKey, ReturnKey, OkClick, WindowClose };
+
+struct EndingCase {
+  const char* label;
+  Ending ending;
+};
+
+void PrintTo(const EndingCase& ending, std::ostream* out) {
+  *out << ending.label;
+}
+
+class DialogEnding : public DialogsTest,
+                     public ::testing::WithParamInterface<std::tuple<Opener, EndingCase>> {};
+
+TEST_P(DialogEnding, IgnoresEscAndRejectsThenEndsThroughOk) {
+  const auto& [opener, ending] = GetParam();
+  bool ended = false;
+  whileRunning([&] { opener.open(&owner_, highScores_); },
+               [&](TemplateDialog& dialog) {
+                 EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(opener.caption));
+                 EXPECT_EQ(dialog.parentWidget(), &owner_);
+                 EXPECT_TRUE(dialog.isModal());
+                 EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+                 const QPointer<TemplateDialog> alive(&dialog);
+                 QObject::connect(&dialog, &QDialog::finished, [&ended] { ended = true; });
+
+                 press(Qt::Key_Escape);
+                 dialog.reject();
+                 QCoreApplication::processEvents();
+                 ASSERT_TRUE(alive);
+                 EXPECT_TRUE(dialog.isVisible());
+                 EXPECT_FALSE(ended);
+
+                 switch (ending.ending) {
+                   case Ending::EnterKey:
+                     press(Qt::Key_Enter);
+                     break;
+                   case Ending::ReturnKey:
+                     press(Qt::Key_Return);
+                     break;
+                   case Ending::OkClick:
+                     QTest::mouseClick(dialog.control(DialogOkId), Qt::LeftButton);
+                     break;
+                   case Ending::WindowClose: {
+                     // What the window manager's close delivers to the window.
+                     QCloseEvent close;
+                     QCoreApplication::sendEvent(dialog.windowHandle(), &close);
+                     break;
+                   }
+                 }
+                 EXPECT_TRUE(ended);
+               });
+  EXPECT_TRUE(ended);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllDialogs, DialogEnding,
+    ::testing::Combine(::testing::ValuesIn(openers()),
+                       ::testing::Values(EndingCase{"Enter", Ending::EnterKey},
+                                         EndingCase{"Return", Ending::ReturnKey},
+                                         EndingCase{"OkClick", Ending::OkClick},
+                                         EndingCase{"WindowClose", Ending::WindowClose})),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).label) + std::get<1>(info.param).label;
+    });
+
+TEST_F(DialogsTest, EachShowingIsBuiltAfresh) {
+  // A name typed into one showing does not survive into the next.
+  for (int showing = 0; showing < 2; ++showing) {
+    whileRunning([&] { runNameEntryDialog(&owner_, highScores_); },
+                 [&](TemplateDialog& dialog) {
+                   EXPECT_EQ(static_cast<QLineEdit*>(dialog.control(NameFieldId))->text(),
+                             QStringLiteral("Anonimus"));
+                   type(QStringLiteral("Kim"));
+                   press(Qt::Key_Return);
+                 });
+    EXPECT_EQ(playerNameText(highScores_), "Kim");
+  }
+}
+
+TEST_F(DialogsTest, InfoDialogsShowTheirFixedTexts) {
+  struct Case {
+    InfoDialog which;
+    std::vector<QString> texts;
+  };
+  const std::vector<Case> cases{
+      {InfoDialog::About,
+       {"VELMORA", "A tile puzzle", "of closed loops", "Version " VELMORA_VERSION}},
+      {InfoDialog::Help, {"VELMORA help"}},
+  };
+  for (const Case& c : cases) {
+    whileRunning([&] { runInfoDialog(&owner_, c.which); },
+                 [&](TemplateDialog& dialog) {
+                   EXPECT_EQ(labelTexts(dialog), c.texts);
+                   // Focus on OK, so that the keyboard can end it.
+                   EXPECT_EQ(QApplication::focusWidget(), dialog.control(DialogOkId));
+                   press(Qt::Key_Return);
+                 });
+  }
+}
+
+TEST_F(DialogsTest, DialogsBlockTheirOwnersWindowsButNotOtherWindows) {
+  // The owner's hierarchy, with a tool window it owns, and an unrelated top-level window.
+  auto* ownerButton = new QPushButton(QStringLiteral("owner"), &owner_);
+  ownerButton->setGeometry(0, 0, 60, 30);
+  QWidget ownedTool(&owner_, Qt::Tool);
+  auto* toolButton = new QPushButton(QStringLiteral("tool"), &ownedTool);
+  toolButton->setGeometry(0, 0, 60, 30);
+  ownerButton->show();
+  ownedTool.show();
+  QWidget unrelated;
+  auto* unrelatedButton = new QPushButton(QStringLiteral("other"), &unrelated);
+  unrelatedButton->setGeometry(0, 0, 60, 30);
+  unrelated.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ownedTool));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&unrelated));
+  QSignalSpy ownerClicks(ownerButton, &QPushButton::clicked);
+  QSignalSpy toolClicks(toolButton, &QPushButton::clicked);
+  QSignalSpy unrelatedClicks(unrelatedButton, &QPushButton::clicked);
+
+  // Through the window system, where modality is decided.
+  const auto clickWindow = [](QWidget& window) {
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(20, 15));
+  };
+  whileRunning([&] { runInfoDialog(&owner_, InfoDialog::About); },
+               [&](TemplateDialog&) {
+                 clickWindow(owner_);
+                 clickWindow(ownedTool);
+                 clickWindow(unrelated);
+                 EXPECT_EQ(ownerClicks.count(), 0);
+                 EXPECT_EQ(toolClicks.count(), 0);
+                 EXPECT_EQ(unrelatedClicks.count(), 1);
+                 press(Qt::Key_Return);
+               });
+  clickWindow(owner_);
+  EXPECT_EQ(ownerClicks.count(), 1);
+}
+
+// What the player does in the name field, and the name it leaves.
+struct NameCase {
+  const char* label;
+  std::function<void(QLineEdit&)> act;
+  std::string stored;  // UTF-8
+};
+
+TEST_F(DialogsTest, NameEntryStoresTheFieldsText) {
+  const QString twenty = QStringLiteral("abcdefghijklmnopqrst");
+  const std::vector<NameCase> cases{
+      {"OK without typing", [](QLineEdit&) {}, "Anonimus"},
+      {"cleared", [](QLineEdit&) { press(Qt::Key_Backspace); }, ""},
+      {"name with blanks", [](QLineEdit&) { type(QStringLiteral(" Ann  Lee ")); }, " Ann  Lee "},
+      {"20 characters typed", [&](QLineEdit&) { type(twenty); }, "abcdefghijklmn"},
+      {"20 characters pasted",
+       [&](QLineEdit&) {
+         QGuiApplication::clipboard()->setText(twenty);
+         press(Qt::Key_V, Qt::ControlModifier);
+       },
+       "abcdefghijklmn"},
+      {"typed after the starting text",
+       [](QLineEdit&) {
+         press(Qt::Key_End);
+         type(QStringLiteral("123456789"));
+       },
+       "Anonimus123456"},
+      {"UTF-8 name", [](QLineEdit&) { type(QStringLiteral("Zo\u00EB")); }, "Zo\xC3\xAB"},
+      {"markup kept as typed", [](QLineEdit&) { type(QStringLiteral("<b>x</b>")); }, "<b>x</b>"},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    setPlayerName(highScores_, "previous");
+    whileRunning([&] { runNameEntryDialog(&owner_, highScores_); },
+                 [&](TemplateDialog& dialog) {
+                   auto* field = qobject_cast<QLineEdit*>(dialog.control(NameFieldId));
+                   ASSERT_NE(field, nullptr);
+                   EXPECT_EQ(QApplication::focusWidget(), field);
+                   EXPECT_EQ(field->maxLength(), 14);
+                   EXPECT_EQ(labelTexts(dialog),
+                             (std::vector<QString>{"Congratulations !", "Enter Your name :"}));
+                   c.act(*field);
+                   // The name follows the field while the dialog is still open.
+                   EXPECT_EQ(playerNameText(highScores_), c.stored);
+                   press(Qt::Key_Return);
+                 });
+    EXPECT_EQ(playerNameText(highScores_), c.stored);
+  }
+}
+
+TEST_F(DialogsTest, NameEntryClosedByTheWindowKeepsTheTypedName) {
+  whileRunning([&] { runNameEntryDialog(&owner_, highScores_); },
+               [&](TemplateDialog& dialog) {
+                 type(QStringLiteral("Kim"));
+                 QCloseEvent close;
+                 QCoreApplication::sendEvent(dialog.windowHandle(), &close);
+               });
+  EXPECT_EQ(playerNameText(highScores_), "Kim");
+}
+
+void setEntry(HighScoreTable& table, int entry, const char* name, std::uint32_t score) {
+  table.names[static_cast<std::size_t>(entry)].fill(0);
+  std::memcpy(table.names[static_cast<std::size_t>(entry)].data(), name, std::strlen(name));
+  table.scores[static_cast<std::size_t>(entry)] = score;
+}
+
+struct TopTenCase {
+  const char* label;
+  std::int16_t level;
+  std::function<void(HighScoreTable&)> fill;
+  QString levelName;
+  std::vector<QString> names;   // places 1..10
+  std::vector<QString> scores;  // places 1..10
+};
+
+std::vector<QString> repeated(const QString& text) {
+  return std::vector<QString>(10, text);
+}
+
+TEST_F(DialogsTest, TopTenShowsTheLevelsBlock) {
+  const auto filled = [](HighScoreTable& table) {
+    table = defaultHighScores();
+    setEntry(table, 0, "Ann", 40);
+    setEntry(table, 1, "<b>x</b>", 65535);
+    setEntry(table, 2, "Jos\xE9", 70000);
+    setEntry(table, 3, "Zo\xC3\xAB", 32768);
+    setEntry(table, 9, "last", 0);
+    setEntry(table, 10, "Expert1", 99);
+    setEntry(table, 19, "Expert10", 2);
+  };
+  std::vector<QString> beginnerNames = repeated("new");
+  beginnerNames[0] = "Ann";
+  beginnerNames[1] = "<b>x</b>";
+  beginnerNames[2] = QStringLiteral("Jos\u00E9");
+  beginnerNames[3] = QStringLiteral("Zo\u00EB");
+  beginnerNames[9] = "last";
+  std::vector<QString> beginnerScores = repeated("1");
+  beginnerScores[0] = "40";
+  beginnerScores[1] = "-1";
+  beginnerScores[2] = "4464";
+  beginnerScores[3] = "-32768";
+  beginnerScores[9] = "0";
+  std::vector<QString> expertNames = repeated("new");
+  expertNames[0] = "Expert1";
+  expertNames[9] = "Expert10";
+  std::vector<QString> expertScores = repeated("1");
+  expertScores[0] = "99";
+  expertScores[9] = "2";
+
+  const std::vector<TopTenCase> cases{
+      {"Beginner", LevelBeginner, filled, "Beginner", beginnerNames, beginnerScores},
+      {"Expert", LevelExpert, filled, "Expert", expertNames, expertScores},
+      {"zero table", LevelBeginner, [](HighScoreTable& t) { t = HighScoreTable{}; }, "Beginner",
+       repeated(""), repeated("0")},
+  };
+  for (const TopTenCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    c.fill(highScores_.table);
+    whileRunning([&] { runTopTenDialog(&owner_, highScores_, c.level); },
+                 [&](TemplateDialog& dialog) {
+                   EXPECT_EQ(labelText(dialog, LevelNameId), c.levelName);
+                   for (int k = 0; k < 10; ++k) {
+                     EXPECT_EQ(labelText(dialog, FirstPlaceNameId + k), c.names[k]) << k;
+                     EXPECT_EQ(labelText(dialog, FirstPlaceScoreId + k), c.scores[k]) << k;
+                   }
+                   press(Qt::Key_Return);
+                 });
+  }
+}
+
+TEST_F(DialogsTest, TopTenShowsMarkupAsItsCharacters) {
+  setEntry(highScores_.table, 0, "<b>x</b>", 5);
+  whileRunning([&] { runTopTenDialog(&owner_, highScores_, LevelBeginner); },
+               [&](TemplateDialog& dialog) {
+                 const auto* label = qobject_cast<const QLabel*>(dialog.control(FirstPlaceNameId));
+                 ASSERT_NE(label, nullptr);
+                 // Rendered as markup, only the bold "x" would take room.
+                 const QFontMetrics metrics(label->font());
+                 EXPECT_NEAR(label->sizeHint().width(),
+                             metrics.horizontalAdvance(QStringLiteral("<b>x</b>")), 2);
+                 press(Qt::Key_Return);
+               });
+}
+
+}  // namespace
+}  // namespace velmora

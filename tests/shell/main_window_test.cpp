@@ -1,0 +1,221 @@
+// The main window: start-up state, presses on the picture, and what its paint shows.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolButton>
+#include <QtTest/QTest>
+
+#include "render/cells.h"
+#include "render/picture.h"
+#include "render/status_text.h"
+#include "shell/board_view.h"
+#include "shell/command_menu.h"
+#include "shell_fixture.h"
+
+namespace velmora::test {
+namespace {
+
+QRgb shown(const Picture& picture, int x, int y) {
+  return 0xFF000000u | displayColour(picture.palette, picture.pixel(x, y));
+}
+
+// Puts tiles of the given kinds on an otherwise empty board and draws it anew.
+void setBoard(MainWindow& window, std::initializer_list<std::tuple<int, int, int>> tiles) {
+  Game& game = window.game();
+  for (auto& column : game.board)
+    column.fill(TileCatalogue[0]);
+  for (auto [column, row, kind] : tiles)
+    game.board[column][row] = TileCatalogue[kind];
+  game.selection.flag = 0;
+  redrawBoard(game.picture, game.board);
+}
+
+int tileCount(const Game& game) {
+  int count = 0;
+  for (const auto& column : game.board)
+    for (const Cell& cell : column)
+      count += cell.state == CellTile;
+  return count;
+}
+
+TEST(MainWindowStartUp, WindowIsTheFixedCaptionedClientUnderItsMenu) {
+  auto window = shownMainWindow();
+  EXPECT_EQ(window->windowTitle(), "VELMORA");
+  const Qt::WindowFlags flags = window->windowFlags();
+  EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+  EXPECT_EQ(window->minimumSize(), window->maximumSize());
+  EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(10, 10));
+  EXPECT_FALSE(window->windowIcon().isNull());
+
+  const BoardView& view = window->view();
+  EXPECT_EQ(view.size(), QSize(320, 320));
+  EXPECT_EQ(view.geometry().top(), window->menuBar()->geometry().bottom() + 1);
+  EXPECT_EQ(window->size(), QSize(320, window->menuBar()->height() + 320));
+}
+
+TEST(MainWindowStartUp, FirstGameIsDealtAndShown) {
+  auto window = shownMainWindow();
+  const Game& game = window->game();
+  EXPECT_EQ(game.score, 0);
+  EXPECT_EQ(game.level, LevelBeginner);
+  EXPECT_EQ(tileCount(game), 6);
+  int counted = 0;
+  for (int kind = 1; kind <= 8; ++kind)
+    counted += game.kindCounts[kind];
+  EXPECT_EQ(counted, 6);
+  EXPECT_EQ(window->view().shownStatusText(), "You score : 0                Beginner");
+
+  // What the window shows is the core's picture through the palette, row for row; only
+  // the status text covers part of the white band.
+  const QImage grabbed = window->view().grab().toImage();
+  ASSERT_EQ(grabbed.size(), QSize(320, 320));
+  int differing = 0;
+  for (int y = 0; y < 289; ++y)
+    for (int x = 0; x < 320; ++x)
+      differing += grabbed.pixel(x, y) != shown(window->picture(), x, y);
+  EXPECT_EQ(differing, 0);
+  // The frame's inner line is dark at the top and light at the bottom: a picture shown
+  // upside down would fail here, and in the rows compared above.
+  EXPECT_NE(window->picture().pixel(3, 3), window->picture().pixel(316, 316));
+  EXPECT_EQ(grabbed.pixel(3, 3), shown(window->picture(), 3, 3));
+  EXPECT_EQ(grabbed.pixel(316, 316), shown(window->picture(), 316, 316));
+}
+
+TEST(MainWindowPaint, ScalesByWholePixelsWithoutSmoothing) {
+  auto window = shownMainWindow();
+  QImage doubled(640, 640, QImage::Format_RGB32);
+  doubled.setDevicePixelRatio(2.0);
+  window->view().render(&doubled);
+  int blurred = 0;
+  for (int y = 0; y < 280; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      const QRgb expected = shown(window->picture(), x, y);
+      for (int dy = 0; dy < 2; ++dy)
+        for (int dx = 0; dx < 2; ++dx)
+          blurred += doubled.pixel(2 * x + dx, 2 * y + dy) != expected;
+    }
+  }
+  EXPECT_EQ(blurred, 0);
+}
+
+TEST(MainWindowPaint, StatusTextIsBlackOnWhiteAtItsOrigin) {
+  auto window = shownMainWindow();
+  const QImage grabbed = window->view().grab().toImage();
+  const QFontMetrics metrics(window->view().font());
+  const int width = metrics.horizontalAdvance(window->view().shownStatusText());
+  int dark = 0;
+  for (int y = 290; y < 290 + metrics.height(); ++y) {
+    for (int x = 10; x < 10 + width; ++x) {
+      const QColor c = grabbed.pixelColor(x, y);
+      // Glyphs may be smoothed against the white; nothing of another hue shows.
+      EXPECT_EQ(c.red(), c.green());
+      EXPECT_EQ(c.green(), c.blue());
+      dark += c.lightness() < 100;
+    }
+  }
+  EXPECT_GT(dark, 50);
+  // Left of the origin the band stays as the picture has it.
+  EXPECT_EQ(grabbed.pixel(9, 295), shown(window->picture(), 9, 295));
+}
+
+TEST(MainWindowPresses, ActOnTheCellUnderThePressAndRewriteTheStatus) {
+  auto window = shownMainWindow();
+  setBoard(*window, {{2, 3, 3}, {4, 4, 7}});
+  Game& game = window->game();
+
+  pressAt(*window, Qt::LeftButton, cellPixel(2, 3) + QPoint(15, 15));
+  EXPECT_EQ(game.selection, (Selection{1, 2, 3}));
+
+  pressAt(*window, Qt::LeftButton, cellPixel(6, 1) + QPoint(30, 30));
+  EXPECT_EQ(game.selection.flag, 0);
+  EXPECT_EQ(game.board[6][1].points, TileCatalogue[3].points);
+  EXPECT_EQ(game.board[2][3].state, CellEmpty);
+  EXPECT_EQ(tileCount(game), 3);  // the move earned one tile
+
+  Cell turned = game.board[4][4];
+  turnTile(turned);
+  pressAt(*window, Qt::RightButton, cellPixel(4, 4));
+  EXPECT_EQ(game.board[4][4], turned);
+  EXPECT_EQ(tileCount(game), 4);  // the turn earned one tile
+  EXPECT_EQ(window->view().shownStatusText(), QString::fromStdString(statusLine(game.score, 5)));
+  EXPECT_TRUE(boardInvariantsHold(*window));
+}
+
+TEST(MainWindowPresses, OutsideTheBoardOnlyRepaint) {
+  auto window = shownMainWindow();
+  const Board before = window->game().board;
+  for (QPoint at : {QPoint(315, 100), QPoint(100, 284), QPoint(319, 319)}) {
+    const auto paints = window->view().paintCount();
+    pressAt(*window, Qt::LeftButton, at);
+    pressAt(*window, Qt::RightButton, at);
+    EXPECT_EQ(window->view().paintCount(), paints + 2);
+  }
+  EXPECT_EQ(window->game().board, before);
+}
+
+TEST(MainWindowPresses, OtherButtonsAndReleasesDoNothing) {
+  auto window = shownMainWindow();
+  setBoard(*window, {{0, 0, 1}});
+  const auto paints = window->view().paintCount();
+  BoardView& view = window->view();
+  QCursor::setPos(view.mapToGlobal(QPoint(10, 10)));
+  QTest::mousePress(&view, Qt::MiddleButton, {}, QPoint(10, 10));
+  QTest::mouseRelease(&view, Qt::MiddleButton, {}, QPoint(10, 10));
+  QTest::mouseMove(&view, QPoint(40, 40));
+  QTest::keyClick(&view, Qt::Key_Space);
+  EXPECT_EQ(window->game().selection.flag, 0);
+  EXPECT_EQ(view.paintCount(), paints);
+}
+
+TEST(MainWindowPresses, UseTheCursorWhereItIsWhenHandled) {
+  auto window = shownMainWindow();
+  setBoard(*window, {{1, 1, 2}, {7, 7, 2}});
+  BoardView& view = window->view();
+  // The press was reported over (7, 7), but the cursor has moved on to (1, 1).
+  QCursor::setPos(view.mapToGlobal(cellPixel(1, 1) + QPoint(3, 3)));
+  QTest::mousePress(&view, Qt::LeftButton, {}, cellPixel(7, 7) + QPoint(3, 3));
+  EXPECT_EQ(window->game().selection, (Selection{1, 1, 1}));
+}
+
+TEST(MainWindowPresses, FractionalPositionsTakeTheFloor) {
+  auto window = shownMainWindow();
+  // Column 0 ends at x 35 and column 1 starts at x 36.
+  setBoard(*window, {{1, 0, 2}});
+  BoardView& view = window->view();
+  const QPointF local(35.6, 10.2);
+  const QPointF global = view.mapToGlobal(local);
+  QCursor::setPos(QPoint(qRound(global.x()), qRound(global.y())));
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(&view, &press);
+  EXPECT_EQ(window->game().selection.flag, 0) << "rounded into column 1";
+
+  // A cursor reading away from the press wins, and is floored in the same way.
+  const QPoint cursorAt = view.mapToGlobal(QPoint(36, 7));
+  window->setCursorReader([cursorAt] { return cursorAt; });
+  QApplication::sendEvent(&view, &press);
+  EXPECT_EQ(window->game().selection, (Selection{1, 1, 0}));
+}
+
+TEST(MainWindowPresses, QuickSecondPressCountsAsAPress) {
+  auto window = shownMainWindow();
+  setBoard(*window, {{3, 3, 5}});
+  BoardView& view = window->view();
+  const QPoint at = cellPixel(3, 3) + QPoint(4, 4);
+  QCursor::setPos(view.mapToGlobal(at));
+  // Select and drop again: two presses. A double click counted once more would select.
+  QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, view.mapTo(window.get(), at));
+  EXPECT_EQ(window->game().selection.flag, 0);
+  EXPECT_TRUE(boardInvariantsHold(*window));
+}
+
+}  // namespace
+}  // namespace velmora::test

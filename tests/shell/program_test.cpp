@@ -1,0 +1,164 @@
+// The command line, where the scores file lives, and the program started as a process.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <fstream>
+
+#include "shell/board_view.h"
+#include "shell/commands.h"
+#include "shell/program_options.h"
+#include "shell/scores_location.h"
+#include "shell_fixture.h"
+
+namespace velmora::test {
+namespace {
+
+TEST(ProgramOptions, ReadsScoresHelpAndVersionAndIgnoresTheRest) {
+  struct Case {
+    std::vector<const char*> arguments;
+    bool help, version;
+    std::optional<std::filesystem::path> scores;
+    bool error;
+  };
+  const Case cases[] = {
+      {{}, false, false, std::nullopt, false},
+      {{"--help"}, true, false, std::nullopt, false},
+      {{"-h"}, true, false, std::nullopt, false},
+      {{"--version"}, false, true, std::nullopt, false},
+      {{"--scores", "a b.dat"}, false, false, "a b.dat", false},
+      {{"--scores=x/y.dat", "extra", "-z"}, false, false, "x/y.dat", false},
+      {{"whatever", "-platform", "offscreen"}, false, false, std::nullopt, false},
+      {{"--scores"}, false, false, std::nullopt, true},
+      {{"--scores="}, false, false, std::nullopt, true},
+      {{"--", "--help"}, false, false, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv{"velmora"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    SCOPED_TRACE(argv.size() > 1 ? argv[1] : "(none)");
+    const ProgramOptions options = parseProgramOptions(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(options.help, c.help);
+    EXPECT_EQ(options.version, c.version);
+    EXPECT_EQ(options.scoresFile, c.scores);
+    EXPECT_EQ(!options.error.empty(), c.error);
+  }
+}
+
+class ScoresLocationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QStandardPaths::setTestModeEnabled(true);
+    ASSERT_TRUE(directory_.isValid());
+    previous_ = QDir::currentPath();
+    QDir::setCurrent(directory_.path());
+  }
+  void TearDown() override {
+    QDir::setCurrent(previous_);
+    QStandardPaths::setTestModeEnabled(false);
+  }
+  QTemporaryDir directory_;
+  QString previous_;
+};
+
+TEST_F(ScoresLocationTest, NamedFileWinsThenTheCurrentDirectoryThenTheDataDirectory) {
+  const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  ASSERT_FALSE(data.isEmpty());
+  ScoresLocation where = findScoresFile(std::nullopt);
+  EXPECT_EQ(where.file, std::filesystem::path(data.toStdString()) / "velmora.dat");
+  EXPECT_TRUE(where.createDirectory);
+
+  std::ofstream("velmora.dat") << "old 5\n";
+  where = findScoresFile(std::nullopt);
+  EXPECT_EQ(where.file, "velmora.dat");
+  EXPECT_FALSE(where.createDirectory);
+
+  where = findScoresFile(std::filesystem::path("other.dat"));
+  EXPECT_EQ(where.file, "other.dat");
+  EXPECT_FALSE(where.createDirectory);
+}
+
+TEST_F(ScoresLocationTest, FirstSaveMakesTheDataDirectory) {
+  const std::filesystem::path file =
+      std::filesystem::path(directory_.path().toStdString()) / "data" / "velmora" / "velmora.dat";
+  MainWindowOptions options;
+  options.scoresFile = file;
+  options.createScoresDirectory = true;
+  auto window = shownMainWindow(std::move(options));
+  EXPECT_FALSE(std::filesystem::exists(file.parent_path()));
+  DialogAnswerer answerer;
+  window->game().score = 12;
+  window->dispatchCommand(CMD_RESTART);
+  ASSERT_TRUE(std::filesystem::exists(file));
+  std::ifstream in(file);
+  std::string name;
+  int score = 0;
+  in >> name >> score;
+  EXPECT_EQ(score, 12);
+}
+
+QProcessEnvironment environmentWithout(const QStringList& names) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const QString& name : names)
+    environment.remove(name);
+  return environment;
+}
+
+struct ProgramRun {
+  int exitCode;
+  QProcess::ExitStatus status;
+  QString out, err;
+};
+
+ProgramRun runProgram(const QStringList& arguments, const QProcessEnvironment& environment) {
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.start(QStringLiteral(VELMORA_PROGRAM), arguments);
+  EXPECT_TRUE(process.waitForFinished(30000));
+  return {process.exitCode(), process.exitStatus(),
+          QString::fromUtf8(process.readAllStandardOutput()),
+          QString::fromUtf8(process.readAllStandardError())};
+}
+
+const QStringList DisplayVariables{"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"};
+
+TEST(Program, HelpAndVersionAnswerOnStandardOutputWithoutADisplay) {
+  const QProcessEnvironment noDisplay = environmentWithout(DisplayVariables);
+  ProgramRun help = runProgram({"--help"}, noDisplay);
+  EXPECT_EQ(help.status, QProcess::NormalExit);
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_TRUE(help.out.startsWith("Usage: velmora [--scores FILE]\n")) << help.out.toStdString();
+  EXPECT_TRUE(help.out.contains("--version"));
+  EXPECT_TRUE(help.err.isEmpty());
+
+  ProgramRun version = runProgram({"--version", "ignored"}, noDisplay);
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, QStringLiteral("velmora %1\n").arg(VELMORA_VERSION));
+}
+
+TEST(Program, NoDisplayGivesOneLineAndAFailingExitCode) {
+  QProcessEnvironment noDisplay = environmentWithout(DisplayVariables);
+  QProcessEnvironment unreachable = noDisplay;
+  unreachable.insert("QT_QPA_PLATFORM", "xcb");
+  unreachable.insert("DISPLAY", ":97");
+  for (const QProcessEnvironment& environment : {noDisplay, unreachable}) {
+    ProgramRun run = runProgram({}, environment);
+    EXPECT_EQ(run.status, QProcess::NormalExit);
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_TRUE(run.err.startsWith("velmora: cannot open a display")) << run.err.toStdString();
+    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
+  }
+}
+
+TEST(Program, ScoresWithoutAFileIsAUsageError) {
+  ProgramRun run = runProgram({"--scores"}, environmentWithout(DisplayVariables));
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.err.count('\n'), 1);
+  EXPECT_TRUE(run.err.contains("--scores"));
+}
+
+}  // namespace
+}  // namespace velmora::test

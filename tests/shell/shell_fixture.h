@@ -1,0 +1,42 @@
+// Helpers of the shell tests: a shown main window, presses at picture pixels, dialogs
+// answered from a timer, and the board's invariants.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QPoint>
+#include <QStringList>
+#include <QTimer>
+#include <cstdint>
+#include <memory>
+
+#include "shell/main_window.h"
+
+namespace velmora::test {
+
+// A main window on a fixed clock and an in-memory score table, shown and exposed.
+std::unique_ptr<MainWindow> shownMainWindow(MainWindowOptions options = {});
+
+// A press (and release) of `button` at picture pixel `at`, with the cursor put there first.
+void pressAt(MainWindow& window, Qt::MouseButton button, QPoint at);
+// The top-left pixel of board cell (column, row).
+QPoint cellPixel(int column, int row);
+
+// While it lives, every modal dialog that opens is ended with Enter; the titles of the
+// dialogs it ended are kept in order.
+class DialogAnswerer {
+ public:
+  DialogAnswerer();
+  ~DialogAnswerer();
+  const QStringList& answered() const { return answered_; }
+
+ private:
+  QTimer timer_;
+  QStringList answered_;
+};
+
+// Board cells hold 0 or 1, some cell is free, loop marks are clear, a selection names a
+// tile, and the picture is what drawing the board from scratch gives.
+::testing::AssertionResult boardInvariantsHold(const MainWindow& window);
+
+}  // namespace velmora::test

@@ -1,0 +1,155 @@
+// The statistics window: its three states with the check mark, its place, and its drawing.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QtTest/QTest>
+
+#include "shell/board_view.h"
+#include "shell/command_menu.h"
+#include "shell/commands.h"
+#include "shell/statistics_layout.h"
+#include "shell/statistics_window.h"
+#include "shell_fixture.h"
+
+namespace velmora::test {
+namespace {
+
+bool statisticMark(const MainWindow& window) {
+  return window.menu().isChecked(CMD_STATISTIC);
+}
+
+// A close through the window's close box: the window system's close request.
+void closeByItsCloseBox(QWidget* window) {
+  window->windowHandle()->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(StatisticsWindow, OpensAsAnOwnedToolWindowAtItsPlace) {
+  auto window = shownMainWindow();
+  window->move(200, 150);  // the window's place does not follow the main window
+  window->dispatchCommand(CMD_STATISTIC);
+  StatisticsWindow* statistics = window->statisticsWindow();
+  ASSERT_NE(statistics, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(statistics));
+  EXPECT_TRUE(statisticMark(*window));
+  EXPECT_TRUE(statistics->isVisible());
+  EXPECT_EQ(statistics->windowTitle(), "Statistic");
+  EXPECT_EQ(statistics->windowType(), Qt::Tool);
+  EXPECT_EQ(statistics->parentWidget(), window.get());
+  EXPECT_TRUE(statistics->windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(statistics->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_FALSE(statistics->windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_EQ(statistics->frameGeometry().topLeft(), QPoint(335, 10));
+  EXPECT_EQ(statistics->size(), QSize(148, 229));
+  EXPECT_EQ(statistics->minimumSize(), statistics->maximumSize());
+  EXPECT_GT(statistics->paintCount(), 0u);
+}
+
+TEST(StatisticsWindow, ClosedOpenAndLeftOverFollowTheMark) {
+  auto window = shownMainWindow();
+  EXPECT_FALSE(statisticMark(*window));
+  EXPECT_EQ(window->statisticsWindow(), nullptr);
+
+  window->dispatchCommand(CMD_STATISTIC);  // Closed -> Open
+  ASSERT_NE(window->statisticsWindow(), nullptr);
+  window->dispatchCommand(CMD_STATISTIC);  // Open -> Closed
+  EXPECT_FALSE(statisticMark(*window));
+  EXPECT_EQ(window->statisticsWindow(), nullptr);
+
+  window->dispatchCommand(CMD_STATISTIC);
+  QPointer<StatisticsWindow> opened = window->statisticsWindow();
+  closeByItsCloseBox(opened);  // Open -> Left over
+  EXPECT_TRUE(opened.isNull());
+  EXPECT_TRUE(statisticMark(*window));
+  EXPECT_EQ(window->statisticsWindow(), nullptr);
+  // The refresh finds no window and touches nothing.
+  pressAt(*window, Qt::LeftButton, QPoint(100, 100));
+  window->dispatchCommand(CMD_RESTART);
+
+  window->dispatchCommand(CMD_STATISTIC);  // Left over -> Closed: only the mark goes
+  EXPECT_FALSE(statisticMark(*window));
+  EXPECT_EQ(window->statisticsWindow(), nullptr);
+  window->dispatchCommand(CMD_STATISTIC);  // and the next one opens it again
+  EXPECT_TRUE(statisticMark(*window));
+  EXPECT_NE(window->statisticsWindow(), nullptr);
+}
+
+TEST(StatisticsWindow, RepaintsAfterEveryPressAndGameCommandWhileMarked) {
+  auto window = shownMainWindow();
+  window->dispatchCommand(CMD_STATISTIC);
+  StatisticsWindow* statistics = window->statisticsWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(statistics));
+  auto paints = statistics->paintCount();
+  pressAt(*window, Qt::RightButton, QPoint(318, 2));  // outside the board: still a refresh
+  EXPECT_EQ(statistics->paintCount(), paints + 1);
+  window->dispatchCommand(CMD_RESTART);
+  EXPECT_EQ(statistics->paintCount(), paints + 2);
+  window->dispatchCommand(CMD_EXPERT);
+  EXPECT_EQ(statistics->paintCount(), paints + 3);
+  window->view().repaint();
+  EXPECT_EQ(statistics->paintCount(), paints + 3) << "only showStatus refreshes it";
+  window->showStatus();
+  EXPECT_EQ(statistics->paintCount(), paints + 4);
+}
+
+TEST(StatisticsWindow, CountTextIsColonBlankCount) {
+  EXPECT_EQ(statisticCountText(0), ": 0");
+  EXPECT_EQ(statisticCountText(17), ": 17");
+  EXPECT_EQ(statisticCountText(-32768), ": -32768");
+}
+
+TEST(StatisticsWindow, DrawsBoxesPictogramsAndCountsAtTheirPlaces) {
+  auto window = shownMainWindow();
+  window->dispatchCommand(CMD_STATISTIC);
+  const QImage image = window->statisticsWindow()->grab().toImage();
+  auto black = [&image](int x, int y) { return image.pixel(x, y) == qRgb(0, 0, 0); };
+  auto white = [&image](int x, int y) { return image.pixel(x, y) == qRgb(255, 255, 255); };
+
+  for (int kind = 1; kind <= 8; ++kind) {
+    SCOPED_TRACE(kind);
+    const StatisticsRow& row = StatisticsLayout[kind - 1];
+    const int l = row.boxLeft, t = row.boxTop;
+    // The outline takes pixels l..l+29 and t..t+29; nothing lies just outside it.
+    for (int i = 0; i < 30; ++i) {
+      EXPECT_TRUE(black(l + i, t) && black(l + i, t + 29) && black(l, t + i) &&
+                  black(l + 29, t + i));
+      EXPECT_TRUE(white(l + i, t + 30) && white(l + 30, t + i));
+    }
+    // Every point of the pictogram but the last is drawn, one pixel up and left.
+    const auto& points = KindPictograms[kind - 1];
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+      if (points[i].x == points[i + 1].x && points[i].y == points[i + 1].y) continue;
+      EXPECT_TRUE(black(l + points[i].x - 1, t + points[i].y - 1)) << "point " << i;
+    }
+    // Count text: something dark starts at its origin, right of the box.
+    int dark = 0;
+    for (int y = row.textY; y < row.textY + 14; ++y)
+      for (int x = row.textX; x < row.textX + 12; ++x)
+        dark += qGray(image.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 0);
+  }
+  // The inside of a box away from its pictogram stays white: kind 3 is one level line.
+  EXPECT_TRUE(white(5 + 15, 72 + 20));
+  EXPECT_TRUE(black(5 + 15, 72 + 9));
+  // Lines end before their last point: kind 7 runs up to y -1 and stops at the outline.
+  EXPECT_TRUE(black(5 + 9, 172));
+  EXPECT_TRUE(white(5 + 9, 171));
+  // Kind 4 is a closed square of side 10 inside its box.
+  for (int i = 0; i <= 10; ++i) {
+    EXPECT_TRUE(black(75 + 9 + i, 72 + 9));
+    EXPECT_TRUE(black(75 + 19, 72 + 9 + i));
+  }
+  EXPECT_TRUE(white(75 + 14, 72 + 14));
+}
+
+TEST(StatisticsWindow, GoesWithTheMainWindow) {
+  auto window = shownMainWindow();
+  window->dispatchCommand(CMD_STATISTIC);
+  QPointer<StatisticsWindow> statistics = window->statisticsWindow();
+  window.reset();
+  EXPECT_TRUE(statistics.isNull());
+}
+
+}  // namespace
+}  // namespace velmora::test
