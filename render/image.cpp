@@ -38,7 +38,8 @@ void createImage(Picture& picture, std::int16_t width, std::int16_t height) {
   d.rightHalf = picture.image.right.data();
   std::fill(picture.image.left.begin(), picture.image.left.end(), BackgroundColour);
   std::fill(picture.image.right.begin(), picture.image.right.end(), BackgroundColour);
-  for (int i = 0; i < 256; ++i) d.colourTable[i] = static_cast<std::uint16_t>(i);
+  for (int i = 0; i < 256; ++i)
+    d.colourTable[i] = static_cast<std::uint16_t>(i);
   drawFrame(picture);
 }
 
@@ -47,23 +48,18 @@ void drawFrame(Picture& picture) {
     const std::uint8_t a = i == 3 ? 20 : BackgroundColour;
     const std::uint8_t b = i == 3 ? 33 : BackgroundColour;
     const int far = 319 - i;
-    for (int y = i; y <= far; ++y) plotPixel(picture, i, y, a);
-    for (int x = i; x <= far; ++x) plotPixel(picture, x, i, a);
-    for (int x = i; x <= far; ++x) plotPixel(picture, x, far, b);
-    for (int y = i; y <= far; ++y) plotPixel(picture, far, y, b);
+    for (int y = i; y <= far; ++y)
+      plotPixel(picture, i, y, a);
+    for (int x = i; x <= far; ++x)
+      plotPixel(picture, x, i, a);
+    for (int x = i; x <= far; ++x)
+      plotPixel(picture, x, far, b);
+    for (int y = i; y <= far; ++y)
+      plotPixel(picture, far, y, b);
   }
   for (int y = 289; y <= 315; ++y) {
-    for (int x = 4; x <= 315; ++x) plotPixel(picture, x, y, 52);
-  }
-}
-
-void plotPixel(Picture& picture, std::int16_t x, std::int16_t y, std::uint8_t colour) {
-  // Negative coordinates are dropped too: they would address bytes outside both halves.
-  if (x < 0 || y < 0 || x >= ImageWidth || y >= ImageHeight) return;
-  if (x < HalfWidth) {
-    picture.image.left[byteOffset(x, y)] = colour;
-  } else {
-    picture.image.right[byteOffset(x - HalfWidth, y)] = colour;
+    for (int x = 4; x <= 315; ++x)
+      plotPixel(picture, x, y, 52);
   }
 }
 

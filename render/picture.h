@@ -73,7 +73,17 @@ class Picture {
 void buildPalette(Picture& picture);
 void createImage(Picture& picture, std::int16_t width, std::int16_t height);
 void drawFrame(Picture& picture);
-void plotPixel(Picture& picture, std::int16_t x, std::int16_t y, std::uint8_t colour);
+// Every pixel of the frame, the cells and the lines goes through here, so it is inline.
+inline void plotPixel(Picture& picture, std::int16_t x, std::int16_t y, std::uint8_t colour) {
+  // Negative coordinates are dropped too: they would address bytes outside both halves.
+  if (x < 0 || y < 0 || x >= ImageWidth || y >= ImageHeight) return;
+  const auto row = static_cast<std::size_t>(ImageHeight - 1 - y) * HalfWidth;
+  if (x < HalfWidth) {
+    picture.image.left[row + static_cast<std::size_t>(x)] = colour;
+  } else {
+    picture.image.right[row + static_cast<std::size_t>(x - HalfWidth)] = colour;
+  }
+}
 
 // The colour a pixel value is shown in, as 0xRRGGBB. Values past the palette's 236
 // entries (only 254 occurs) are shown in one fixed colour, never read from the palette.

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "scores/high_scores.h"
+#include "scores/save_testing.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -18,9 +19,15 @@ namespace velmora {
 
 namespace {
 
+// A file this program writes is a few kilobytes at most; reading stops after this much,
+// so a huge or endless file cannot exhaust memory.
 constexpr std::size_t MaxFileBytes = 1 << 20;
 
-bool isSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+TemporaryNamer temporaryNamer = nullptr;
+
+bool isSpace(unsigned char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 int hexValue(unsigned char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -31,9 +38,15 @@ int hexValue(unsigned char c) {
 
 // Names are escaped so that every name reads back into its own place: a byte that is
 // white space, a control byte, DEL or '%' is written as '%' and two upper-case hex
-// digits, and the empty name as the word "%00" (a name never holds NUL). Plain names,
-// and so every file in the original format, are unchanged by this.
-bool needsEscape(unsigned char c) { return c <= 0x20 || c == 0x7F || c == '%'; }
+// digits, and the empty name as the word "%00" (a name never holds NUL). Every other
+// byte is written as it is, so UTF-8 and old code-page names stay readable and plain
+// names, and so every file in the original format, are unchanged by this. The reader
+// takes hex digits of either case, keeps a '%' without two hex digits after it as it
+// is, and ends the name at a decoded "%00". The one plain name this reads differently
+// is one holding '%' and two hex digits, which the original never had reason to write.
+bool needsEscape(unsigned char c) {
+  return c <= 0x20 || c == 0x7F || c == '%';
+}
 
 void appendName(std::string& out, std::string_view name) {
   if (name.empty()) {
@@ -58,7 +71,8 @@ class Reader {
   explicit Reader(std::string_view text) : text_(text) {}
 
   void skipSpace() {
-    while (pos_ < text_.size() && isSpace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+    while (pos_ < text_.size() && isSpace(static_cast<unsigned char>(text_[pos_])))
+      ++pos_;
   }
   bool atEnd() const { return pos_ >= text_.size(); }
 
@@ -68,7 +82,9 @@ class Reader {
     if (atEnd()) return false;
     std::array<char, HighScoreNameSize> name{};
     std::size_t length = 0;
-    bool ended = false;  // a decoded NUL ends the name
+    // A NUL byte, raw or decoded, ends the name as it ended the C string; the rest of
+    // the word is skipped so that no hidden bytes stay behind the NUL in the slot.
+    bool ended = false;
     while (!atEnd() && !isSpace(static_cast<unsigned char>(text_[pos_]))) {
       auto c = static_cast<unsigned char>(text_[pos_++]);
       if (c == '%' && pos_ + 1 < text_.size()) {
@@ -77,9 +93,9 @@ class Reader {
         if (high >= 0 && low >= 0) {
           c = static_cast<unsigned char>(high * 16 + low);
           pos_ += 2;
-          if (c == 0) ended = true;
         }
       }
+      if (c == 0) ended = true;
       if (!ended && length < HighScoreNameSize - 1) name[length++] = static_cast<char>(c);
     }
     slot = name;
@@ -145,7 +161,9 @@ void syncDirectory([[maybe_unused]] const std::filesystem::path& directory) {
 #endif
 }
 
+// A random name, so another user sharing the directory cannot guess it in advance.
 std::filesystem::path temporaryName(const std::filesystem::path& path) {
+  if (temporaryNamer != nullptr) return temporaryNamer(path);
   static std::mt19937_64 generator{std::random_device{}()};
   char suffix[32];
   std::snprintf(suffix, sizeof suffix, ".%016llx.tmp",
@@ -203,9 +221,19 @@ void loadHighScores(HighScores& highScores, const std::filesystem::path& path) {
   }
 }
 
+void setTemporaryNamerForTesting(TemporaryNamer namer) {
+  temporaryNamer = namer;
+}
+
 bool saveHighScores(const HighScores& highScores) {
   if (highScores.path.empty() || !highScores.saveAllowed) return false;
   const std::string text = formatHighScores(highScores.table);
+  // The per-user data directory may not exist before the first save; when it cannot be
+  // made, creating the file below fails.
+  const std::filesystem::path directory = highScores.path.parent_path();
+  std::error_code error;
+  if (!directory.empty()) std::filesystem::create_directories(directory, error);
+  error.clear();
   const std::filesystem::path temporary = temporaryName(highScores.path);
   // "x": created exclusively, so an existing file or symlink of that name is never used.
   std::FILE* file = std::fopen(temporary.string().c_str(), "wbx");
@@ -214,13 +242,12 @@ bool saveHighScores(const HighScores& highScores) {
   ok = std::fflush(file) == 0 && ok;
   ok = syncToDisk(file) && ok;
   ok = std::fclose(file) == 0 && ok;
-  std::error_code error;
   if (ok) std::filesystem::rename(temporary, highScores.path, error);
   if (!ok || error) {
     std::filesystem::remove(temporary, error);
     return false;
   }
-  syncDirectory(highScores.path.parent_path());
+  syncDirectory(directory);
   return true;
 }
 

@@ -34,13 +34,16 @@ class HighScores {
 };
 
 // Fills the table from `path`, or with the default contents ("new", 1) when there is
-// no such file. An empty path gives the defaults and saves nothing.
+// no such file. A file that exists but cannot be read leaves the table empty and clears
+// saveAllowed. At most the first megabyte is read. An empty path gives the defaults and
+// saves nothing.
 void loadHighScores(HighScores& highScores, const std::filesystem::path& path);
 bool qualifiesForTopTen(const HighScores& highScores, std::int16_t score, std::int16_t level);
 // Enters `score` under the player name into the level's block and saves the file.
 // A score that does not qualify changes nothing.
 void insertHighScore(HighScores& highScores, std::int16_t score, std::int16_t level);
-// Replaces the data file atomically; false when nothing was written.
+// Replaces the data file atomically through a new file beside it, creating missing
+// directories; false when nothing was written, and then the old file is whole.
 bool saveHighScores(const HighScores& highScores);
 
 // The text of the data file and its reader, for the loader and for tests.

@@ -14,7 +14,9 @@ std::uint32_t widen(std::int16_t score) {
   return static_cast<std::uint32_t>(static_cast<std::int32_t>(score));
 }
 
-bool beats(std::int16_t score, std::uint32_t entry) { return widen(score) > entry; }
+bool beats(std::int16_t score, std::uint32_t entry) {
+  return widen(score) > entry;
+}
 
 template <std::size_t N>
 std::string_view text(const std::array<char, N>& bytes) {
@@ -24,7 +26,9 @@ std::string_view text(const std::array<char, N>& bytes) {
 
 }  // namespace
 
-int blockStart(std::int16_t level) { return level == 5 ? 0 : 10; }
+int blockStart(std::int16_t level) {
+  return level == 5 ? 0 : 10;
+}
 
 HighScoreTable defaultHighScores() {
   HighScoreTable table{};
@@ -45,7 +49,8 @@ void insertHighScore(HighScores& highScores, std::int16_t score, std::int16_t le
   const int b = blockStart(level);
   int place = b;
   // Below every entry equal to it.
-  while (!beats(score, table.scores[place])) ++place;
+  while (!beats(score, table.scores[place]))
+    ++place;
   for (int i = b + 9; i > place; --i) {
     table.scores[i] = table.scores[i - 1];
     table.names[i] = table.names[i - 1];
@@ -53,7 +58,8 @@ void insertHighScore(HighScores& highScores, std::int16_t score, std::int16_t le
   table.scores[place] = widen(score);
   table.names[place].fill(0);
   const std::string_view name = text(highScores.playerName);
-  std::memcpy(table.names[place].data(), name.data(), std::min<std::size_t>(name.size(), 15));
+  std::memcpy(table.names[place].data(), name.data(),
+              std::min<std::size_t>(name.size(), PlayerNameSize - 1));
   if (highScores.saveAllowed && !highScores.path.empty()) saveHighScores(highScores);
 }
 
@@ -61,7 +67,8 @@ void setPlayerName(HighScores& highScores, std::string_view name) {
   std::size_t length = std::min<std::size_t>(name.size(), PlayerNameMaxLength);
   // Never cut a UTF-8 sequence in half: back up to the start of the cut character.
   if (length < name.size()) {
-    while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) --length;
+    while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80)
+      --length;
   }
   highScores.playerName.fill(0);
   std::memcpy(highScores.playerName.data(), name.data(), length);

@@ -1,25 +1,93 @@
 // velmora-replay: plays a script of presses and commands on the core, without a display.
-#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
 
-#include "game/game.h"
-#include "render/cells.h"
-#include "render/picture.h"
-#include "scores/high_scores.h"
+#include "tools/output_file.h"
+#include "tools/picture_ppm.h"
+#include "tools/replay_options.h"
+#include "tools/replay_session.h"
+#include "tools/script.h"
+#include "tools/state_json.h"
 
-int main() {
-  velmora::Picture picture;
-  velmora::HighScores scores;
-  velmora::loadHighScores(scores, {});
-  velmora::Game game(picture, scores);
-  game.clock = [] { return std::uint16_t{1}; };
-  velmora::createImage(picture, 320, 320);
-  velmora::newGame(game);
-  velmora::buildPalette(picture);
-  for (int c = 0; c < 10; ++c)
-    for (int r = 0; r < 9; ++r)
-      if (game.board[c][r].state)
-        std::printf("%d %d: %d %d %d %d %d %d\n", c, r, game.board[c][r].pointCount,
-                    game.board[c][r].points[0], game.board[c][r].points[1],
-                    game.board[c][r].points[2], game.board[c][r].points[3],
-                    game.board[c][r].points[4]);
+namespace {
+
+constexpr int ExitWriteFailed = 1;
+constexpr int ExitBadInput = 2;
+
+int fail(int code, const std::string& message) {
+  std::cerr << "velmora-replay: " << message << '\n';
+  if (code == ExitBadInput) std::cerr << "Try 'velmora-replay --help' for more information.\n";
+  return code;
+}
+
+bool readScript(const velmora::ReplayOptions& options, std::string& text, std::string& name) {
+  if (!options.scriptFile || *options.scriptFile == "-") {
+    name = "<stdin>";
+    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    return !std::cin.bad();
+  }
+  name = options.scriptFile->string();
+  std::error_code error;
+  if (std::filesystem::is_directory(*options.scriptFile, error)) return false;
+  std::ifstream in(*options.scriptFile, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  text = bytes.str();
+  return !in.bad();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  velmora::ReplayOptions options;
+  std::string error;
+  if (!velmora::parseReplayOptions(arguments, options, error)) return fail(ExitBadInput, error);
+  if (options.help) {
+    std::cout << velmora::ReplayUsage;
+    return 0;
+  }
+  if (options.version) {
+    std::cout << "velmora-replay " << VELMORA_VERSION << '\n';
+    return 0;
+  }
+
+  std::string text;
+  std::string scriptName;
+  if (!readScript(options, text, scriptName)) {
+    return fail(ExitBadInput, "cannot read script " + scriptName);
+  }
+  // The whole script is checked before anything is played, so a bad line can never leave
+  // a half-played run behind, not even in the scores file.
+  const velmora::ParsedScript script = velmora::parseScript(text);
+  if (script.error) {
+    return fail(ExitBadInput, scriptName + ":" + std::to_string(script.error->line) + ": " +
+                                  script.error->message);
+  }
+
+  velmora::ReplaySession session(options.scoresFile, options.clock);
+  session.play(script.actions);
+
+  // Both outputs are written in full before either replaces a file.
+  velmora::PendingOutput state;
+  velmora::PendingOutput picture;
+  if (options.stateFile &&
+      !state.write(
+          *options.stateFile,
+          velmora::formatStateJson(session.game(), session.highScores(), session.finishedGames()),
+          error)) {
+    return fail(ExitWriteFailed, error);
+  }
+  if (options.pictureFile &&
+      !picture.write(*options.pictureFile, velmora::formatPicturePpm(session.picture()), error)) {
+    return fail(ExitWriteFailed, error);
+  }
+  if (options.stateFile && !state.commit(error)) return fail(ExitWriteFailed, error);
+  if (options.pictureFile && !picture.commit(error)) return fail(ExitWriteFailed, error);
+  return 0;
 }

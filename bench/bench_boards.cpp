@@ -1,0 +1,181 @@
+// Building the benchmarks' boards: a played mid-game and the worst case of the loop search.
+#include "bench_boards.h"
+
+#include <array>
+#include <stdexcept>
+#include <vector>
+
+#include "render/cells.h"
+
+namespace velmora::bench {
+
+namespace {
+
+// The neighbour an edge point leads into and the point there that meets it.
+bool edgeLink(AnchorPoint exit, int& dColumn, int& dRow, AnchorPoint& entry) {
+  struct Link {
+    AnchorPoint exit;
+    int dColumn;
+    int dRow;
+    AnchorPoint entry;
+  };
+  static constexpr std::array<Link, 8> links{{{1, 0, -1, 13},
+                                              {2, 0, -1, 14},
+                                              {4, -1, 0, 7},
+                                              {8, -1, 0, 11},
+                                              {7, 1, 0, 4},
+                                              {11, 1, 0, 8},
+                                              {13, 0, 1, 1},
+                                              {14, 0, 1, 2}}};
+  for (const Link& link : links) {
+    if (link.exit == exit) {
+      dColumn = link.dColumn;
+      dRow = link.dRow;
+      entry = link.entry;
+      return true;
+    }
+  }
+  return false;
+}
+
+struct Place {
+  int column;
+  int row;
+};
+
+// Row 0 left to right, row 1 right to left, and so on.
+std::vector<Place> serpentine() {
+  std::vector<Place> order;
+  for (int row = 0; row < BoardRows; ++row) {
+    for (int i = 0; i < BoardColumns; ++i) {
+      order.push_back({row % 2 == 0 ? i : BoardColumns - 1 - i, row});
+    }
+  }
+  return order;
+}
+
+std::vector<Cell> orientedTiles() {
+  std::vector<Cell> tiles;
+  for (int kind = 1; kind < static_cast<int>(TileCatalogue.size()); ++kind) {
+    Cell tile = TileCatalogue[kind];
+    for (int turn = 0; turn < 4; ++turn) {
+      tiles.push_back(tile);
+      turnTile(tile);
+    }
+  }
+  return tiles;
+}
+
+AnchorPoint firstEnd(const Cell& cell) {
+  return cell.points[0];
+}
+AnchorPoint lastEnd(const Cell& cell) {
+  return cell.points[cell.pointCount - 1];
+}
+
+// Does `end` of the cell at `from` lead into `to`, arriving at `arrival`?
+bool leadsTo(AnchorPoint end, Place from, Place to, AnchorPoint& arrival) {
+  int dColumn = 0;
+  int dRow = 0;
+  return edgeLink(end, dColumn, dRow, arrival) && from.column + dColumn == to.column &&
+         from.row + dRow == to.row;
+}
+
+bool leavesBoard(AnchorPoint end, Place from) {
+  int dColumn = 0;
+  int dRow = 0;
+  AnchorPoint entry = 0;
+  if (!edgeLink(end, dColumn, dRow, entry)) return true;
+  const int column = from.column + dColumn;
+  const int row = from.row + dRow;
+  return column < 0 || column >= BoardColumns || row < 0 || row >= BoardRows;
+}
+
+// Each cell's first end faces the cell before it and its last end the cell after it.
+bool extendChain(const std::vector<Place>& order, const std::vector<Cell>& tiles, std::size_t index,
+                 AnchorPoint arrival, Board& board) {
+  if (index == order.size()) return true;
+  const Place here = order[index];
+  for (const Cell& tile : tiles) {
+    if (index == 0 ? !leavesBoard(firstEnd(tile), here) : firstEnd(tile) != arrival) continue;
+    AnchorPoint next = 0;
+    if (index + 1 < order.size()) {
+      if (!leadsTo(lastEnd(tile), here, order[index + 1], next)) continue;
+    } else if (!leavesBoard(lastEnd(tile), here)) {
+      continue;
+    }
+    board[here.column][here.row] = tile;
+    if (extendChain(order, tiles, index + 1, next, board)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Session::Session() {
+  loadHighScores(highScores, {});
+  game.clock = [] { return std::uint16_t{1}; };
+  createImage(picture, ImageWidth, ImageHeight);
+  newGame(game);
+  buildPalette(picture);
+}
+
+RulesState saveRules(const Game& game) {
+  return {game.board,      game.score,     game.level,      game.selection,
+          game.kindCounts, game.loopMarks, game.spawnTurns, game.random};
+}
+
+void restoreRules(Game& game, const RulesState& state) {
+  game.board = state.board;
+  game.score = state.score;
+  game.level = state.level;
+  game.selection = state.selection;
+  game.kindCounts = state.kindCounts;
+  game.loopMarks = state.loopMarks;
+  game.spawnTurns = state.spawnTurns;
+  game.random = state.random;
+}
+
+int tileCount(const Board& board) {
+  int tiles = 0;
+  for (const auto& column : board) {
+    for (const Cell& cell : column)
+      tiles += cell.state != CellEmpty;
+  }
+  return tiles;
+}
+
+void playToMidGame(Game& game) {
+  // Each move deals one tile on Beginner: take the last tile in scan order to the first
+  // free cell, which spreads the tiles without aiming at loops.
+  for (int press = 0; press < 200 && tileCount(game.board) < 45; ++press) {
+    PixelPosition tile{};
+    PixelPosition free{};
+    bool haveFree = false;
+    for (std::int16_t column = 0; column < BoardColumns; ++column) {
+      for (std::int16_t row = 0; row < BoardRows; ++row) {
+        const PixelPosition at = cellToPixel(column, row);
+        if (game.board[column][row].state != CellEmpty) {
+          tile = at;
+        } else if (!haveFree) {
+          free = at;
+          haveFree = true;
+        }
+      }
+    }
+    handleClick(game, 0, static_cast<std::int16_t>(tile.x + 15),
+                static_cast<std::int16_t>(tile.y + 15));
+    handleClick(game, 0, static_cast<std::int16_t>(free.x + 15),
+                static_cast<std::int16_t>(free.y + 15));
+  }
+}
+
+Board longestChainBoard() {
+  Board board{};
+  if (!extendChain(serpentine(), orientedTiles(), 0, 0, board)) {
+    throw std::logic_error("no chain of catalogue tiles fills the board");
+  }
+  return board;
+}
+
+}  // namespace velmora::bench

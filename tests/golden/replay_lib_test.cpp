@@ -1,0 +1,206 @@
+// The replay tool's pieces: reading scripts and options, JSON strings, finished games.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/replay_options.h"
+#include "tools/replay_session.h"
+#include "tools/script.h"
+#include "tools/state_json.h"
+
+namespace velmora {
+namespace {
+
+using Kind = ScriptAction::Kind;
+
+struct GoodLine {
+  const char* text;
+  Kind kind;
+  int button;
+  int x;
+  int y;
+  int clock;
+  const char* name;
+};
+
+TEST(ReplayScript, ReadsEveryKindOfLine) {
+  const GoodLine cases[] = {
+      {"L 20 30", Kind::Press, 0, 20, 30, 0, ""},
+      {"R -32768 32767", Kind::Press, 1, -32768, 32767, 0, ""},
+      {"  L\t5   -0  ", Kind::Press, 0, 5, 0, 0, ""},
+      {"L 1 2\r", Kind::Press, 0, 1, 2, 0, ""},
+      {"CLOCK 999", Kind::Clock, 0, 0, 0, 999, ""},
+      {"CLOCK 0", Kind::Clock, 0, 0, 0, 0, ""},
+      {"NAME Ann Lee", Kind::Name, 0, 0, 0, 0, "Ann Lee"},
+      {"NAME  two blanks kept ", Kind::Name, 0, 0, 0, 0, " two blanks kept "},
+      {"NAME", Kind::Name, 0, 0, 0, 0, ""},
+      {"NAME ", Kind::Name, 0, 0, 0, 0, ""},
+      {"NAME # not a comment", Kind::Name, 0, 0, 0, 0, "# not a comment"},
+      {"RESTART", Kind::Restart, 0, 0, 0, 0, ""},
+      {"BEGINNER", Kind::Beginner, 0, 0, 0, 0, ""},
+      {"EXPERT  ", Kind::Expert, 0, 0, 0, 0, ""},
+      {"COLORS", Kind::Colors, 0, 0, 0, 0, ""},
+  };
+  for (const GoodLine& c : cases) {
+    SCOPED_TRACE(c.text);
+    const ParsedScript parsed = parseScript(std::string("# start\n\n") + c.text);
+    ASSERT_FALSE(parsed.error.has_value()) << parsed.error->message;
+    ASSERT_EQ(parsed.actions.size(), 1u);
+    const ScriptAction& action = parsed.actions[0];
+    EXPECT_EQ(action.line, 3);
+    EXPECT_EQ(action.kind, c.kind);
+    EXPECT_EQ(action.button, c.button);
+    EXPECT_EQ(action.x, c.x);
+    EXPECT_EQ(action.y, c.y);
+    EXPECT_EQ(action.clock, c.clock);
+    EXPECT_EQ(action.name, c.name);
+  }
+}
+
+TEST(ReplayScript, CommentsAndBlankLinesAreNoActions) {
+  const ParsedScript parsed = parseScript("# one\n\n   \n\t# two\nRESTART\n\r\nCOLORS");
+  ASSERT_FALSE(parsed.error.has_value());
+  ASSERT_EQ(parsed.actions.size(), 2u);
+  EXPECT_EQ(parsed.actions[0].line, 5);
+  EXPECT_EQ(parsed.actions[1].line, 7);
+}
+
+struct BadScript {
+  const char* text;
+  int line;
+  const char* message;
+};
+
+TEST(ReplayScript, ReportsTheFirstBadLineAndKeepsNothing) {
+  const BadScript cases[] = {
+      {"RESTART\nJUMP", 2, "unknown command \"JUMP\""},
+      {"restart", 1, "unknown command \"restart\""},
+      {"L 1", 1, "L needs two numbers"},
+      {"R 1 2 3", 1, "R needs two numbers"},
+      {"L x 2", 1, "x: \"x\" is not a whole number"},
+      {"L 1 2.5", 1, "y: \"2.5\" is not a whole number"},
+      {"L +1 2", 1, "x: \"+1\" is not a whole number"},
+      {"L 32768 0", 1, "x: \"32768\" is out of range -32768..32767"},
+      {"L 0 -32769", 1, "y: \"-32769\" is out of range -32768..32767"},
+      {"L 99999999999999999999 0", 1, "is out of range -32768..32767"},
+      {"CLOCK -1", 1, "CLOCK: \"-1\" is out of range 0..999"},
+      {"CLOCK", 1, "CLOCK needs one number"},
+      {"\n\nCOLORS on", 3, "COLORS takes no arguments, found \"on\""},
+      {"L 1 2\nBAD\x01", 2, "unknown command \"BAD\\x01\""},
+  };
+  for (const BadScript& c : cases) {
+    SCOPED_TRACE(c.text);
+    const ParsedScript parsed = parseScript(c.text);
+    ASSERT_TRUE(parsed.error.has_value());
+    EXPECT_EQ(parsed.error->line, c.line);
+    EXPECT_NE(parsed.error->message.find(c.message), std::string::npos) << parsed.error->message;
+    EXPECT_TRUE(parsed.actions.empty());
+  }
+}
+
+TEST(ReplayOptions, ReadsValuesInBothForms) {
+  ReplayOptions options;
+  std::string error;
+  ASSERT_TRUE(parseReplayOptions({"--clock", "17", "--scores=s.dat", "--state", "out.json",
+                                  "--picture=out.ppm", "play.replay"},
+                                 options, error))
+      << error;
+  EXPECT_EQ(options.clock, 17);
+  EXPECT_EQ(options.scoresFile, "s.dat");
+  EXPECT_EQ(options.stateFile, "out.json");
+  EXPECT_EQ(options.pictureFile, "out.ppm");
+  EXPECT_EQ(options.scriptFile, "play.replay");
+}
+
+TEST(ReplayOptions, RejectsBadArguments) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--speed"},       {"--clock"}, {"--clock", "1000"}, {"--clock=x"}, {"--state="},
+      {"a.replay", "b"}, {"-x"},
+  };
+  for (const auto& arguments : cases) {
+    SCOPED_TRACE(arguments.front());
+    ReplayOptions options;
+    std::string error;
+    EXPECT_FALSE(parseReplayOptions(arguments, options, error));
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(ReplayJson, EscapesNamesAndKeepsValidUtf8) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "\"\""},
+      {"new", "\"new\""},
+      {"a\"b\\c", "\"a\\\"b\\\\c\""},
+      {"tab\there\nline", "\"tab\\there\\nline\""},
+      {std::string("\x01\x1f\x7f", 3), "\"\\u0001\\u001f\x7f\""},
+      {"J\xc3\xb6ns", "\"J\xc3\xb6ns\""},  // two bytes
+      {"\xe2\x82\xac and \xf0\x9f\x98\x80", "\"\xe2\x82\xac and \xf0\x9f\x98\x80\""},
+      {"\xff", "\"\\u00ff\""},                                   // never valid
+      {"J\xc3", "\"J\\u00c3\""},                                 // cut sequence
+      {"\xc3x", "\"\\u00c3x\""},                                 // lead without follower
+      {"\x80\xbf", "\"\\u0080\\u00bf\""},                        // lone continuations
+      {"\xc0\xaf", "\"\\u00c0\\u00af\""},                        // overlong '/'
+      {"\xed\xa0\x80", "\"\\u00ed\\u00a0\\u0080\""},             // surrogate
+      {"\xf4\x90\x80\x80", "\"\\u00f4\\u0090\\u0080\\u0080\""},  // past U+10FFFF
+  };
+  for (const auto& [bytes, json] : cases) {
+    SCOPED_TRACE(json);
+    EXPECT_EQ(jsonString(bytes), json);
+  }
+}
+
+// A game that ends inside a click (the board filled up) counts as finished with the score
+// it had, like games ended by a command.
+TEST(ReplaySession, RecordsGamesThatEndByAFullBoard) {
+  ReplaySession session({}, 1);
+  ScriptAction restart;
+  restart.kind = Kind::Restart;
+  session.play(restart);
+  ASSERT_EQ(session.finishedGames(), std::vector<std::int16_t>{0});
+
+  // Turning the first tile again and again deals a tile each time until the board is full.
+  for (int press = 0; press < 200 && session.finishedGames().size() < 2; ++press) {
+    const Game& game = session.game();
+    ScriptAction turn;
+    turn.kind = Kind::Press;
+    turn.button = 1;
+    for (int column = 0; column < BoardColumns && turn.x == 0; ++column) {
+      for (int row = 0; row < BoardRows; ++row) {
+        if (game.board[column][row].state != CellEmpty) {
+          turn.x = static_cast<std::int16_t>(31 * column + 20);
+          turn.y = static_cast<std::int16_t>(31 * row + 20);
+          break;
+        }
+      }
+    }
+    const std::int16_t scoreBefore = game.score;
+    session.play(turn);
+    if (session.finishedGames().size() == 2) {
+      // Removing a loop frees cells, so the press that filled the board scored nothing.
+      EXPECT_EQ(session.finishedGames()[1], scoreBefore);
+      EXPECT_EQ(game.score, 0);
+    }
+  }
+  ASSERT_EQ(session.finishedGames().size(), 2u);
+  int tiles = 0;
+  for (const auto& column : session.game().board) {
+    for (const Cell& cell : column)
+      tiles += cell.state != CellEmpty;
+  }
+  EXPECT_EQ(tiles, 6);
+}
+
+TEST(ScriptedDialogs, NameEntryEndsWithTheScriptedNameCutToFourteenBytes) {
+  HighScores highScores;
+  ScriptedDialogs dialogs(highScores);
+  dialogs.askPlayerName();
+  EXPECT_EQ(playerNameText(highScores), "Anonimus");
+  // The 14th byte would fall inside the last character, so that character goes whole.
+  dialogs.typedName = "Ann Lee-J\xc3\xb6ns\xc3\xb6n";
+  dialogs.askPlayerName();
+  EXPECT_EQ(playerNameText(highScores), "Ann Lee-J\xc3\xb6ns");
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,56 @@
+// One headless run of the game: the program's start-up, then script actions as the shell does them.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "render/picture.h"
+#include "scores/high_scores.h"
+#include "tools/script.h"
+
+namespace velmora {
+
+// The name-entry dialog without a display: it ends with the latest scripted name, or with
+// its starting text when the script has named nobody yet. The top ten shows nothing.
+class ScriptedDialogs : public TopTenDialogs {
+ public:
+  explicit ScriptedDialogs(HighScores& highScores) : highScores_(highScores) {}
+  void askPlayerName() override { setPlayerName(highScores_, typedName); }
+  void showTopTen() override {}
+
+  std::string typedName = "Anonimus";
+
+ private:
+  HighScores& highScores_;
+};
+
+class ReplaySession {
+ public:
+  // Starts like the program: load the table, make the picture, new game, palette.
+  ReplaySession(const std::filesystem::path& scoresFile, std::uint16_t clockMillisecond);
+  ReplaySession(const ReplaySession&) = delete;
+  ReplaySession& operator=(const ReplaySession&) = delete;
+
+  void play(const ScriptAction& action);
+  void play(const std::vector<ScriptAction>& actions);
+
+  const Game& game() const { return game_; }
+  const Picture& picture() const { return picture_; }
+  const HighScores& highScores() const { return highScores_; }
+  // The final Score of every game that ended after start-up, in order.
+  const std::vector<std::int16_t>& finishedGames() const { return finishedGames_; }
+
+ private:
+  Picture picture_;
+  HighScores highScores_;
+  ScriptedDialogs dialogs_{highScores_};
+  Game game_{picture_, highScores_};
+  std::uint16_t clockMillisecond_ = 0;
+  bool started_ = false;
+  std::vector<std::int16_t> finishedGames_;
+};
+
+}  // namespace velmora
