@@ -14,6 +14,7 @@ import tempfile
 import time
 import traceback
 
+sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xharness import (XServer, HarnessError, faketime_library, read_ppm,  # noqa: E402
                       stop_process)
