@@ -1,0 +1,46 @@
+// The yardstick for the whole-program figures: a bare Qt window with a menu bar and a 320 x 320
+// image.
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QWidget>
+
+namespace {
+
+// Repaints on every press, as the game's board does, so the cost of a click compares.
+class ImageWidget : public QWidget {
+ public:
+  ImageWidget() : image_(320, 320, QImage::Format_Indexed8) {
+    image_.setColorTable({qRgb(143, 143, 143)});
+    image_.fill(0);
+    setFixedSize(320, 320);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.drawImage(rect(), image_);
+  }
+  void mousePressEvent(QMouseEvent*) override { update(); }
+
+ private:
+  QImage image_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QMainWindow window;
+  window.setWindowTitle(QStringLiteral("BARE"));
+  QMenu* file = window.menuBar()->addMenu(QStringLiteral("&File"));
+  QAction* exitAction = file->addAction(QStringLiteral("&Exit"));
+  QObject::connect(exitAction, &QAction::triggered, &app, &QApplication::quit);
+  window.setCentralWidget(new ImageWidget);
+  window.move(10, 10);
+  window.show();
+  return app.exec();
+}

@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+# Whole-program figures of the game beside a bare Qt window, measured in one private X server.
+#
+#   bench/whole_program/measure.py BUILD_DIR [--runs N]
+#
+# For each program: start-up to first paint (until the mapped window shows its picture), peak
+# resident memory, CPU used while idle for 5 s, and CPU per click over 200 clicks on the picture.
+import argparse
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.dont_write_bytecode = True  # keep the source tree clean
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                "tests", "e2e"))
+from xharness import XServer, HarnessError, stop_process  # noqa: E402
+
+# Both programs paint this grey in the picture's bottom-left corner: the game's frame colour,
+# and the bare window's whole image.
+PICTURE_GREY = (143, 143, 143)
+CLICKS = 200
+IDLE_SECONDS = 5
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    # utime and stime are fields 14 and 15; after the command they are at 11 and 12.
+    return (int(fields[11]) + int(fields[12])) / TICKS
+
+
+def peak_rss_mb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024
+    raise HarnessError("no VmHWM")
+
+
+def start(xs, argv, title, cwd):
+    env = {**os.environ, **xs.env(), "HOME": cwd, "XDG_DATA_HOME": cwd,
+           "XDG_RUNTIME_DIR": cwd, "XDG_CONFIG_HOME": cwd}
+    t0 = time.monotonic()
+    proc = subprocess.Popen(argv, env=env, cwd=cwd, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    try:
+        win = xs.wait_for(f"{title} mapped", lambda: xs.xlib.find_window(title), interval=0.001)
+        _, _, _, x, y, w, h = win
+        xs.wait_for(f"{title} painted", lambda: xs.xlib.pixel(x + 1, y + h - 2) == PICTURE_GREY,
+                    interval=0.001)
+        return proc, win, time.monotonic() - t0
+    except BaseException:
+        stop_process(proc)
+        raise
+
+
+def wait_until_quiet(pid, settle=0.3, timeout=10):
+    """Waits until the process has used no CPU for `settle` seconds."""
+    deadline = time.monotonic() + timeout
+    last = cpu_seconds(pid)
+    while time.monotonic() < deadline:
+        time.sleep(settle)
+        now = cpu_seconds(pid)
+        if now == last:
+            return
+        last = now
+
+
+def measure(xs, argv, title, runs):
+    startups = []
+    with tempfile.TemporaryDirectory(prefix="velmora-measure-") as cwd:
+        for _ in range(runs):
+            proc, win, seconds = start(xs, argv, title, cwd)
+            startups.append(seconds)
+            stop_process(proc)
+        proc, win, _ = start(xs, argv, title, cwd)
+        try:
+            wait_until_quiet(proc.pid)
+            before = cpu_seconds(proc.pid)
+            time.sleep(IDLE_SECONDS)
+            idle = cpu_seconds(proc.pid) - before
+
+            # Clicks on the frame: each is handled and repainted but changes no game state, so
+            # no dialog can open half-way.
+            _, _, _, x, y, w, h = win
+            xs.xdotool("mousemove", x + 1, y + h - 2)
+            wait_until_quiet(proc.pid)
+            before = cpu_seconds(proc.pid)
+            xs.xdotool("click", "--repeat", CLICKS, "--delay", 5, 1)
+            wait_until_quiet(proc.pid)
+            per_click = (cpu_seconds(proc.pid) - before) / CLICKS
+            memory = peak_rss_mb(proc.pid)
+        finally:
+            stop_process(proc)
+    return {"startup": statistics.median(startups), "memory": memory, "idle": idle,
+            "click": per_click}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("build_dir")
+    parser.add_argument("--runs", type=int, default=7, help="start-ups to take the median of")
+    args = parser.parse_args()
+    game = os.path.join(args.build_dir, "shell", "velmora")
+    bare = os.path.join(args.build_dir, "bench", "whole_program", "bare_window")
+    for p in (game, bare):
+        if not os.access(p, os.X_OK):
+            sys.exit(f"not built: {p}")
+
+    with XServer() as xs:
+        # Warm the file cache so that neither program pays for the first read of Qt's libraries.
+        for argv, title in (([bare], "BARE"), ([game], "VELMORA")):
+            proc, _, _ = start(xs, argv, title, tempfile.gettempdir())
+            stop_process(proc)
+        results = {"velmora": measure(xs, [game], "VELMORA", args.runs),
+                   "bare Qt window": measure(xs, [bare], "BARE", args.runs)}
+
+    g, b = results["velmora"], results["bare Qt window"]
+    rows = [
+        ("start-up to first paint", "startup", lambda v: f"{v * 1000:.0f} ms"),
+        ("peak resident memory", "memory", lambda v: f"{v:.1f} MB"),
+        (f"CPU while idle for {IDLE_SECONDS} s", "idle", lambda v: f"{v * 1000:.0f} ms"),
+        ("CPU per click", "click", lambda v: f"{v * 1000:.2f} ms"),
+    ]
+    print(f"{'':26} {'velmora':>12} {'bare Qt window':>16}")
+    for label, key, fmt in rows:
+        print(f"{label:26} {fmt(g[key]):>12} {fmt(b[key]):>16}")
+    print()
+    print(f"start-up ratio {g['startup'] / b['startup']:.2f} (target <= 1.3); "
+          f"memory over bare {g['memory'] - b['memory']:+.1f} MB (target <= +8); "
+          f"idle CPU {g['idle'] * 1000:.0f} ms (target 0)")
+
+
+if __name__ == "__main__":
+    main()

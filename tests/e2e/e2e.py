@@ -1,0 +1,620 @@
+#!/usr/bin/env python3
+# End-to-end scenarios: the real program in its own X server, played with xdotool and checked
+# against the pictures the replay tool makes for the same clicks.
+#
+#   e2e.py --program BIN --replay BIN [--workdir DIR] SCENARIO
+#   e2e.py --program BIN --replay BIN --write-screenshot FILE.png
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+sys.dont_write_bytecode = True  # keep the source tree clean
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xharness import (XServer, HarnessError, faketime_library, read_ppm,  # noqa: E402
+                      stop_process)
+
+# The clock is frozen at this time, so every game of a run is dealt from the same seed.
+FROZEN_TIME = "2026-01-01 10:00:00.123"
+FROZEN_MS = 123
+PICTURE = 320
+# The white band the status line is written into; everything else is the board and its frame.
+STATUS_BAND = (4, 289, 312, 27)
+TITLE = "VELMORA"
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCRIPTS = os.path.join(HERE, "scripts")
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def cell_centre(column, row):
+    return 31 * column + 20, 31 * row + 20
+
+
+def read_script(name):
+    with open(os.path.join(SCRIPTS, name)) as f:
+        return [line.rstrip("\n") for line in f if line.strip() and not line.startswith("#")]
+
+
+class Replay:
+    """The replay tool run on a script: the picture, the state and the scores file it gives."""
+
+    def __init__(self, tool, workdir):
+        self.tool, self.workdir, self.count = tool, workdir, 0
+
+    def run(self, lines, scores=None):
+        self.count += 1
+        base = os.path.join(self.workdir, f"replay{self.count}")
+        with open(base + ".txt", "w") as f:
+            f.write("\n".join(lines) + "\n")
+        argv = [self.tool, "--clock", str(FROZEN_MS), "--picture", base + ".ppm",
+                "--state", base + ".json"]
+        if scores:
+            argv += ["--scores", scores]
+        r = subprocess.run(argv + [base + ".txt"], capture_output=True, text=True, timeout=60)
+        if r.returncode != 0:
+            raise HarnessError(f"velmora-replay failed ({r.returncode}): {r.stderr.strip()}")
+        with open(base + ".json") as f:
+            state = json.load(f)
+        return read_ppm(base + ".ppm"), state
+
+
+class Game:
+    """One run of the program in the X server: started, located, clicked, ended."""
+
+    def __init__(self, xs, program, workdir, scale=None, args=(), cwd=None):
+        self.xs, self.workdir = xs, workdir
+        self.cwd = cwd or workdir
+        env = {**os.environ, **xs.env(),
+               "HOME": workdir, "XDG_DATA_HOME": os.path.join(workdir, "data"),
+               "XDG_CONFIG_HOME": os.path.join(workdir, "config"),
+               "XDG_RUNTIME_DIR": workdir, "LD_PRELOAD": faketime_library(),
+               "FAKETIME": FROZEN_TIME, "FAKETIME_DONT_FAKE_MONOTONIC": "1",
+               "QT_QPA_PLATFORM": "xcb", "LC_ALL": "C.UTF-8"}
+        for k in ("QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
+                  "QT_ENABLE_HIGHDPI_SCALING"):
+            env.pop(k, None)
+        if scale:
+            env["QT_SCALE_FACTOR"] = str(scale)
+        self.scale = scale or 1
+        self.log = open(os.path.join(workdir, "program.log"), "ab")
+        self.proc = subprocess.Popen([program, *args], env=env, cwd=self.cwd,
+                                     stdout=self.log, stderr=self.log)
+        try:
+            self.window = xs.wait_for("the main window", lambda: self._main_window())
+            self.origin = xs.wait_for("the picture on screen", self._find_picture)
+        except BaseException:
+            self.stop()
+            raise
+
+    def _main_window(self):
+        check(self.proc.poll() is None, f"the program ended early with {self.proc.returncode}")
+        return self.xs.xlib.find_window(TITLE)
+
+    def windows(self, name):
+        return [w for w in self.xs.xlib.top_windows() if w[1] == name and w[2]]
+
+    def _find_picture(self):
+        """The screen pixel of picture (0, 0): the first row of the frame's black line (row 3)
+        below the menu bar, less three picture pixels."""
+        _, _, _, x, y, w, h = self.window
+        shot = self.xs.screenshot((x, y, w, h))
+        s = self.scale
+        for row in range(h):
+            if shot.at(w // 2, row) == (0, 0, 0):
+                col = next((c for c in range(w) if shot.at(c, row) == (0, 0, 0)), None)
+                if col is None:
+                    return None
+                return x + col - round(3 * s), y + row - round(3 * s)
+        return None
+
+    def stop(self):
+        stop_process(self.proc)
+        self.log.close()
+
+    def wait_exit(self, timeout=10):
+        try:
+            return self.proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end")
+
+    # --- input --------------------------------------------------------------------------
+
+    def screen_point(self, x, y):
+        """Where to press for picture pixel (x, y): a screen pixel that maps into it."""
+        s = self.scale
+        # The first screen pixel whose left edge lies inside the picture pixel.
+        import math
+        return self.origin[0] + math.ceil(x * s), self.origin[1] + math.ceil(y * s)
+
+    def press(self, button, x, y):
+        sx, sy = self.screen_point(x, y)
+        self.xs.xdotool("mousemove", sx, sy, "click", 1 if button == "L" else 3)
+
+    def play(self, lines):
+        for line in lines:
+            kind, *rest = line.split()
+            check(kind in ("L", "R"), f"cannot play {line!r} with the mouse")
+            self.press(kind, int(rest[0]), int(rest[1]))
+        self.settle()
+
+    def keys(self, *keys):
+        self.focus()
+        for k in keys:
+            self.xs.xdotool("key", "--clearmodifiers", k)
+            time.sleep(0.15)
+
+    def focus(self):
+        self.xs.xdotool("windowfocus", "--sync", self.window[0])
+
+    def settle(self):
+        """Waits until two screenshots in a row agree: the program has painted what it had."""
+        last = None
+        for _ in range(100):
+            time.sleep(0.05)
+            shot = self.xs.screenshot()
+            if last is not None and shot.data == last.data:
+                return shot
+            last = shot
+        raise Failure("the screen never settled")
+
+    # --- what is on screen --------------------------------------------------------------
+
+    def picture(self):
+        s = self.scale
+        size = round(PICTURE * s)
+        return self.settle().crop(self.origin[0], self.origin[1], size, size)
+
+    def status_band(self):
+        x, y, w, h = STATUS_BAND
+        s = self.scale
+        shot = self.settle()
+        return shot.crop(self.origin[0] + round(x * s), self.origin[1] + round(y * s),
+                         round(w * s), round(h * s))
+
+    def expect_board(self, expected, what):
+        """The board and frame on screen equal the replay's picture, pixel for pixel (at a
+        whole scale factor) or pixel for nearest pixel (at a fractional one)."""
+        shot = self.picture()
+        bx, by, bw, bh = STATUS_BAND
+        s = self.scale
+        bad = []
+        for y in range(PICTURE):
+            for x in range(PICTURE):
+                if bx <= x < bx + bw and by <= y < by + bh:
+                    continue
+                want = expected.at(x, y)
+                if s == int(s):
+                    s = int(s)
+                    got = [shot.at(x * s + i, y * s + j) for i in range(s) for j in range(s)]
+                    ok = all(g == want for g in got)
+                else:
+                    # A fractional factor repeats some pixels once and some twice; the screen
+                    # pixel at the middle of a picture pixel must show it or, at an edge, a
+                    # neighbour's colour.
+                    got = shot.at(min(int((x + 0.5) * s), shot.width - 1),
+                                  min(int((y + 0.5) * s), shot.height - 1))
+                    near = {expected.at(min(max(x + dx, 0), PICTURE - 1),
+                                        min(max(y + dy, 0), PICTURE - 1))
+                            for dx in (-1, 0, 1) for dy in (-1, 0, 1)}
+                    ok = got in near
+                if not ok:
+                    bad.append((x, y))
+        if bad:
+            path = os.path.join(self.workdir, what.replace(" ", "_"))
+            shot.write_png(path + "-screen.png")
+            expected.write_png(path + "-expected.png")
+            raise Failure(f"{what}: {len(bad)} board pixels differ from the replay, first at "
+                          f"{bad[0]}; see {path}-screen.png and -expected.png")
+
+
+# --- scenarios ------------------------------------------------------------------------------
+
+SCENARIOS = {}
+
+
+def scenario(fn):
+    SCENARIOS[fn.__name__] = fn
+    return fn
+
+
+def tile_cells(state):
+    return [(c, r) for c in range(10) for r in range(9) if state["board"][c][r]["state"]]
+
+
+def free_cells(state):
+    return [(c, r) for c in range(10) for r in range(9) if not state["board"][c][r]["state"]]
+
+
+@scenario
+def startup(ctx):
+    expected, state = ctx.replay.run([])
+    check(len(tile_cells(state)) == 6, "the replay's first game should hold six tiles")
+    g = ctx.start()
+    name = ctx.xs.xdotool("getwindowname", g.window[0]).strip()
+    check(name == TITLE, f"window title {name!r}")
+    _, _, _, x, y, w, h = g.window
+    # No window manager runs, so the window stands where it asked to.
+    check((x, y) == (10, 10), f"the main window is at {(x, y)}, not (10, 10)")
+    check(w == PICTURE, f"the client area is {w} wide")
+    check(h > PICTURE + 10, f"no room for a menu bar above the picture: height {h}")
+    check(g.origin == (10, y + h - PICTURE), f"the picture is at {g.origin}, not under the menu")
+    g.expect_board(expected, "start-up")
+
+
+@scenario
+def select_move_turn(ctx):
+    _, state = ctx.replay.run([])
+    tiles, free = tile_cells(state), free_cells(state)
+    a, b = tiles[0], tiles[1]
+    script = [
+        "L %d %d" % cell_centre(*a),          # select
+        "L %d %d" % cell_centre(*free[0]),    # move there
+        "R %d %d" % cell_centre(*b),          # a quarter turn
+        "L %d %d" % cell_centre(*b),          # select ...
+        "L %d %d" % cell_centre(*b),          # ... and drop again
+    ]
+    g = ctx.start()
+    for n in range(1, len(script) + 1):
+        expected, _ = ctx.replay.run(script[:n])
+        g.play(script[n - 1:n])
+        g.expect_board(expected, f"after click {n}")
+
+
+@scenario
+def loop_scored(ctx):
+    script = read_script("loop.txt")
+    expected, state = ctx.replay.run(script)
+    check(state["Score"] > 0, "the kept loop script scores nothing: regenerate it")
+    before, _ = ctx.replay.run(script[:-1])
+    check(before.data != expected.data, "the last click of the loop script changes nothing")
+    g = ctx.start()
+    band0 = g.status_band()
+    g.play(script[:-1])
+    g.expect_board(before, "before the loop closes")
+    band1 = g.status_band()
+    check(band1.data == band0.data, "the status line changed before anything was scored")
+    g.play(script[-1:])
+    g.expect_board(expected, "after the loop is removed")
+    check(g.status_band().data != band0.data, "the status line still shows score 0")
+
+
+@scenario
+def restart_and_levels(ctx):
+    _, state = ctx.replay.run([])
+    t, f = tile_cells(state)[0], free_cells(state)[0]
+    moves = ["L %d %d" % cell_centre(*t), "L %d %d" % cell_centre(*f)]
+    g = ctx.start()
+    start_board = g.picture()
+    start_band = g.status_band()
+    game_menu_beginner = ctx.menu_image(g, "alt+g")
+
+    g.play(moves)
+    g.keys("alt+f", "r")  # Restart
+    expected, _ = ctx.replay.run(moves + ["RESTART"])
+    g.expect_board(expected, "after Restart")
+    check(g.picture().data == start_board.data, "Restart with the same seed should deal the same")
+
+    g.keys("alt+g", "e")  # Expert
+    expected, st = ctx.replay.run(moves + ["RESTART", "EXPERT"])
+    check(st["Level"] == 6, "the replay is not on Expert")
+    g.expect_board(expected, "after Expert")
+    check(g.status_band().data != start_band.data, "the status line does not name the new level")
+    game_menu_expert = ctx.menu_image(g, "alt+g")
+    check(game_menu_expert.data != game_menu_beginner.data, "the Game menu's marks did not move")
+    # On Expert a move deals two tiles.
+    g.play(moves)
+    expected, st = ctx.replay.run(moves + ["RESTART", "EXPERT"] + moves)
+    check(len(tile_cells(st)) == 8, "a move on Expert should leave eight tiles")
+    g.expect_board(expected, "a move on Expert")
+
+    g.keys("alt+g", "b")  # back to Beginner
+    expected, _ = ctx.replay.run(moves + ["RESTART", "EXPERT"] + moves + ["BEGINNER"])
+    g.expect_board(expected, "after Beginner")
+    check(g.status_band().data == start_band.data, "the status line is not back to Beginner")
+    check(ctx.menu_image(g, "alt+g").data == game_menu_beginner.data,
+          "the Game menu's marks are not back on Beginner")
+    # The level in force chosen again: the mark stays, a new game starts.
+    g.keys("alt+g", "b")
+    g.expect_board(expected, "Beginner chosen again")
+    check(ctx.menu_image(g, "alt+g").data == game_menu_beginner.data,
+          "choosing Beginner again moved its mark")
+
+
+@scenario
+def colors(ctx):
+    g = ctx.start()
+    start_band = g.status_band()
+    menu_on = ctx.menu_image(g, "alt+o")
+    g.keys("alt+o", "c")
+    expected, _ = ctx.replay.run(["COLORS"])
+    g.expect_board(expected, "Colors off")
+    check(ctx.menu_image(g, "alt+o").data != menu_on.data, "the Colors mark did not go off")
+    check(g.status_band().data != start_band.data,
+          "after Colors the status line should show the score without the level")
+    g.keys("alt+o", "c")
+    expected, _ = ctx.replay.run(["COLORS", "COLORS"])
+    g.expect_board(expected, "Colors on again")
+    check(ctx.menu_image(g, "alt+o").data == menu_on.data, "the Colors mark is not back on")
+    # A press off the board changes nothing but writes the whole status line again.
+    g.play(["L 1 1"])
+    check(g.status_band().data == start_band.data, "a press did not restore the status line")
+
+
+@scenario
+def statistics_window(ctx):
+    _, state = ctx.replay.run([])
+    t = tile_cells(state)[0]
+    g = ctx.start()
+    g.keys("alt+o", "s")
+    win = ctx.xs.wait_for("the statistics window", lambda: (g.windows("Statistic") or [None])[0])
+    _, _, _, x, y, w, h = win
+    check((x, y) == (335, 10), f"the statistics window is at {(x, y)}, not (335, 10)")
+    check((w, h) == (150, 250) or (w == 150 and h < 250), f"statistics window size {(w, h)}")
+    first = g.settle().crop(x, y, w, h)
+    # A turn deals a tile, so one count goes up.
+    g.play(["R %d %d" % cell_centre(*t)])
+    after_turn = g.settle().crop(x, y, w, h)
+    check(after_turn.data != first.data, "the counts did not change after a dealing click")
+    g.keys("alt+f", "r")
+    check(g.settle().crop(x, y, w, h).data == first.data,
+          "after Restart the counts are not those of the same first deal")
+
+    # Closed by its close box: the mark stays on, so the next Statistic only clears it.
+    ctx.xs.xlib.send_delete_window(win[0])
+    ctx.xs.wait_for("the statistics window to close", lambda: not g.windows("Statistic"))
+    check(g.proc.poll() is None, "closing the statistics window ended the program")
+    g.keys("alt+o", "s")
+    time.sleep(0.5)
+    check(not g.windows("Statistic"), "Statistic after a close-box close should only clear the mark")
+    g.keys("alt+o", "s")
+    ctx.xs.wait_for("the statistics window again", lambda: g.windows("Statistic"))
+    # Closed by the menu.
+    g.keys("alt+o", "s")
+    ctx.xs.wait_for("the statistics window to close by the menu", lambda: not g.windows("Statistic"))
+
+
+def dialog_stays_for_escape_and_ends_on_enter(ctx, g, title, open_keys):
+    expected, _ = ctx.replay.run([])
+    g.keys(*open_keys)
+    dlg = ctx.xs.wait_for(f"the {title} dialog", lambda: (g.windows(title) or [None])[0])
+    ctx.xs.xdotool("windowfocus", "--sync", dlg[0])
+    ctx.xs.xdotool("key", "Escape")
+    time.sleep(0.5)
+    check(g.windows(title), f"Esc closed the {title} dialog")
+    ctx.xs.xdotool("windowfocus", "--sync", dlg[0])
+    ctx.xs.xdotool("key", "Return")
+    ctx.xs.wait_for(f"the {title} dialog to close on Enter", lambda: not g.windows(title))
+    g.expect_board(expected, f"after {title}")
+
+
+@scenario
+def about_and_help(ctx):
+    g = ctx.start()
+    dialog_stays_for_escape_and_ends_on_enter(ctx, g, "About", ["alt+f", "a"])
+    dialog_stays_for_escape_and_ends_on_enter(ctx, g, "Help", ["alt+h"])
+    # Help also by mouse, on the bar's right end; a window-manager close ends it like OK.
+    _, _, _, x, y, w, h = g.window
+    menu_mid = y + (g.origin[1] - y) // 2
+    ctx.xs.xdotool("mousemove", x + w - 12, menu_mid, "click", 1)
+    dlg = ctx.xs.wait_for("Help opened by mouse", lambda: (g.windows("Help") or [None])[0])
+    ctx.xs.xlib.send_delete_window(dlg[0])
+    ctx.xs.wait_for("Help to end on a close", lambda: not g.windows("Help"))
+    check(g.proc.poll() is None, "closing Help ended the program")
+
+
+@scenario
+def name_entry_and_top_ten(ctx):
+    script = read_script("loop.txt")
+    scores = os.path.join(ctx.workdir, "velmora.dat")
+    _, state = ctx.replay.run(script)
+    check(state["Score"] > 1, "the kept loop script does not reach the top ten")
+    expected_scores = os.path.join(ctx.workdir, "expected.dat")
+    ctx.replay.run(script + ["NAME Tester", "RESTART"], scores=expected_scores)
+
+    g = ctx.start(args=["--scores", scores])
+    g.play(script)
+    g.keys("alt+f", "r")
+    main_id = g.window[0]
+    dlg = ctx.xs.wait_for("the name-entry dialog",
+                          lambda: next((w for w in g.windows(TITLE) if w[0] != main_id), None))
+    ctx.xs.xdotool("windowfocus", "--sync", dlg[0])
+    ctx.xs.xdotool("key", "Escape")
+    time.sleep(0.3)
+    check(any(w[0] == dlg[0] for w in g.windows(TITLE)), "Esc closed the name-entry dialog")
+    ctx.xs.xdotool("key", "--clearmodifiers", "ctrl+a")
+    ctx.xs.xdotool("type", "--delay", "30", "Tester")
+    ctx.xs.xdotool("key", "Return")
+    top = ctx.xs.wait_for("the top-ten dialog", lambda: (g.windows("Ten top") or [None])[0])
+    shown = g.settle().crop(*top[3:])
+    with open(scores, "rb") as f, open(expected_scores, "rb") as e:
+        check(f.read() == e.read(), "velmora.dat differs from the replay's table with 'Tester'")
+    ctx.xs.xdotool("windowfocus", "--sync", top[0])
+    ctx.xs.xdotool("key", "Return")
+    ctx.xs.wait_for("the top-ten dialog to close", lambda: not g.windows("Ten top"))
+    g.keys("alt+f", "e")
+    check(g.wait_exit() == 0, "Exit did not end with 0")
+
+    # The same table opened by Ten top in a fresh run looks the same: the name is in it.
+    g = ctx.start(args=["--scores", expected_scores])
+    g.keys("alt+f", "t")
+    top2 = ctx.xs.wait_for("Ten top from the menu", lambda: (g.windows("Ten top") or [None])[0])
+    again = g.settle().crop(*top2[3:])
+    if again.data != shown.data:
+        shown.write_png(os.path.join(ctx.workdir, "top-after-game.png"))
+        again.write_png(os.path.join(ctx.workdir, "top-from-menu.png"))
+        raise Failure("the top ten after the game differs from the same table's top ten")
+
+
+@scenario
+def exit_by_menu(ctx):
+    g = ctx.start()
+    g.keys("alt+o", "s")
+    ctx.xs.wait_for("the statistics window", lambda: g.windows("Statistic"))
+    g.keys("alt+f", "e")
+    check(g.wait_exit() == 0, f"Exit ended with {g.proc.returncode}")
+
+
+@scenario
+def exit_by_close_box(ctx):
+    g = ctx.start()
+    ctx.xs.xlib.send_delete_window(g.window[0])
+    check(g.wait_exit() == 0, f"the close box ended with {g.proc.returncode}")
+
+
+@scenario
+def menu_by_mouse(ctx):
+    _, state = ctx.replay.run([])
+    t, f = tile_cells(state)[0], free_cells(state)[0]
+    moves = ["L %d %d" % cell_centre(*t), "L %d %d" % cell_centre(*f)]
+    g = ctx.start()
+    g.play(moves)
+    _, _, _, x, y, w, h = g.window
+    ctx.xs.xdotool("mousemove", x + 12, y + (g.origin[1] - y) // 2, "click", 1)
+    time.sleep(0.3)
+    ctx.xs.xdotool("key", "r")
+    expected, _ = ctx.replay.run(moves + ["RESTART"])
+    g.expect_board(expected, "Restart from the File menu opened by mouse")
+
+
+def scaled(ctx, factor):
+    _, state = ctx.replay.run([])
+    tiles, free = tile_cells(state), free_cells(state)
+    script = ["R %d %d" % cell_centre(*tiles[0]),
+              "L %d %d" % cell_centre(*tiles[1]), "L %d %d" % cell_centre(*free[0]),
+              # Presses near the far edges of cells must still land in them.
+              "R %d %d" % (31 * tiles[2][0] + 5, 31 * tiles[2][1] + 5),
+              "R %d %d" % (31 * tiles[3][0] + 35, 31 * tiles[3][1] + 35)]
+    g = ctx.start(scale=factor)
+    g.expect_board(ctx.replay.run([])[0], f"start-up at {factor}")
+    g.play(script)
+    g.expect_board(ctx.replay.run(script)[0], f"clicks at {factor}")
+
+
+@scenario
+def scale_2(ctx):
+    scaled(ctx, 2)
+
+
+@scenario
+def scale_1_25(ctx):
+    scaled(ctx, 1.25)
+
+
+@scenario
+def installed_tree(ctx):
+    prefix = os.path.join(ctx.workdir, "prefix")
+    r = subprocess.run(["cmake", "--install", ctx.args.build_dir, "--prefix", prefix],
+                       capture_output=True, text=True)
+    check(r.returncode == 0, f"cmake --install failed: {r.stderr}")
+    program = os.path.join(prefix, "bin", "velmora")
+    check(os.access(program, os.X_OK), "no velmora in the installed bin")
+    ctx.program = program
+    script = read_script("loop.txt")
+    g = ctx.start()
+    g.play(script)
+    g.expect_board(ctx.replay.run(script)[0], "a game from the installed program")
+    g.keys("alt+f", "e")
+    check(g.wait_exit() == 0, "the installed program did not end with 0")
+
+
+# --- running --------------------------------------------------------------------------------
+
+class Context:
+    def __init__(self, args, xs, workdir):
+        self.args, self.xs, self.workdir = args, xs, workdir
+        self.program = args.program
+        self.replay = Replay(args.replay, workdir)
+        self.games = []
+
+    def start(self, scale=None, args=()):
+        g = Game(self.xs, self.program, self.workdir, scale=scale, args=args)
+        self.games.append(g)
+        return g
+
+    def menu_image(self, g, keys):
+        """The popup menu as it shows, then closed again with Esc."""
+        before = g.settle()
+        g.keys(keys)
+        after = g.settle()
+        g.xs.xdotool("key", "Escape")
+        g.xs.xdotool("key", "Escape")
+        g.settle()
+        diff = [i for i in range(0, len(after.data), 3) if after.data[i:i + 3] != before.data[i:i + 3]]
+        check(diff, f"{keys} opened nothing")
+        return after
+
+    def close(self):
+        for g in self.games:
+            g.stop()
+
+
+def write_screenshot(args, path):
+    """The README's picture: a few moves into the fixed-seed game, the window as it shows."""
+    with XServer() as xs, tempfile.TemporaryDirectory(prefix="velmora-shot-") as workdir:
+        ctx = Context(args, xs, workdir)
+        try:
+            g = ctx.start()
+            g.play(read_script("screenshot.txt"))
+            _, _, _, x, y, w, h = g.window
+            g.settle().crop(x, y, w, h).write_png(path)
+        finally:
+            ctx.close()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--replay", required=True)
+    parser.add_argument("--build-dir", default=None)
+    parser.add_argument("--write-screenshot")
+    parser.add_argument("scenario", nargs="?", choices=sorted(SCENARIOS))
+    args = parser.parse_args()
+    for tool in (args.program, args.replay):
+        if not os.access(tool, os.X_OK):
+            sys.exit(f"FAIL: not built: {tool}")
+    if args.write_screenshot:
+        write_screenshot(args, args.write_screenshot)
+        return
+    if not args.scenario:
+        sys.exit("FAIL: name a scenario: " + ", ".join(sorted(SCENARIOS)))
+    workdir = tempfile.mkdtemp(prefix=f"velmora-e2e-{args.scenario}-")
+    ok = False
+    try:
+        with XServer() as xs:
+            ctx = Context(args, xs, workdir)
+            try:
+                SCENARIOS[args.scenario](ctx)
+                ok = True
+            finally:
+                ctx.close()
+    except (Failure, HarnessError) as e:
+        print(f"FAIL {args.scenario}: {e}")
+        log = os.path.join(workdir, "program.log")
+        if os.path.exists(log):
+            print("program output:\n" + open(log, errors="replace").read())
+    except Exception:
+        traceback.print_exc()
+    if ok:
+        shutil.rmtree(workdir, ignore_errors=True)
+        print(f"PASS {args.scenario}")
+    else:
+        print(f"(kept {workdir})")
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()

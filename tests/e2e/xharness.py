@@ -1,0 +1,391 @@
+# The tools the end-to-end tests and the whole-program measurement share: a private X server,
+# screenshots, xdotool input, window lookup and the close-box message, all by process id.
+import ctypes
+import ctypes.util
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import tempfile
+import time
+
+
+class HarnessError(Exception):
+    pass
+
+
+def require_tools(*names):
+    """Fails, naming the Debian package, when a tool the run needs is missing."""
+    packages = {
+        "Xvfb": "xvfb",
+        "xdotool": "xdotool",
+        "xwd": "x11-apps",
+        "xwininfo": "x11-utils",
+    }
+    missing = [n for n in names if shutil.which(n) is None]
+    if missing:
+        raise HarnessError(
+            "missing tools: "
+            + ", ".join(f"{n} (Debian package {packages.get(n, n)})" for n in missing)
+        )
+
+
+FAKETIME_LIBRARY_PLACES = [
+    "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
+    "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
+    "/usr/lib/faketime/libfaketime.so.1",
+]
+
+
+def faketime_library():
+    found = os.environ.get("VELMORA_FAKETIME_LIB")
+    if found and os.path.exists(found):
+        return found
+    try:
+        arch = subprocess.run(
+            ["dpkg-architecture", "-qDEB_HOST_MULTIARCH"], capture_output=True, text=True
+        ).stdout.strip()
+    except OSError:
+        arch = ""
+    places = ([f"/usr/lib/{arch}/faketime/libfaketime.so.1"] if arch else []) + FAKETIME_LIBRARY_PLACES
+    for p in places:
+        if os.path.exists(p):
+            return p
+    raise HarnessError("libfaketime not found: install the Debian package libfaketime")
+
+
+def stop_process(proc, timeout=5.0):
+    """Ends one process we started, by its id: TERM, then KILL."""
+    if proc is None or proc.poll() is not None:
+        return
+    try:
+        os.kill(proc.pid, signal.SIGTERM)
+        proc.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        os.kill(proc.pid, signal.SIGKILL)
+        proc.wait()
+    except ProcessLookupError:
+        pass
+
+
+# --- Xlib through ctypes: small, exact queries without extra packages -----------------------
+
+class _XClientMessageEvent(ctypes.Structure):
+    _fields_ = [
+        ("type", ctypes.c_int),
+        ("serial", ctypes.c_ulong),
+        ("send_event", ctypes.c_int),
+        ("display", ctypes.c_void_p),
+        ("window", ctypes.c_ulong),
+        ("message_type", ctypes.c_ulong),
+        ("format", ctypes.c_int),
+        ("data", ctypes.c_long * 5),
+    ]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("xclient", _XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+
+
+class _XWindowAttributes(ctypes.Structure):
+    _fields_ = [
+        ("x", ctypes.c_int), ("y", ctypes.c_int),
+        ("width", ctypes.c_int), ("height", ctypes.c_int),
+        ("border_width", ctypes.c_int), ("depth", ctypes.c_int),
+        ("visual", ctypes.c_void_p), ("root", ctypes.c_ulong),
+        ("class", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+        ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int),
+        ("backing_planes", ctypes.c_ulong), ("backing_pixel", ctypes.c_ulong),
+        ("save_under", ctypes.c_int), ("colormaps", ctypes.c_ulong),
+        ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int),
+        ("all_event_masks", ctypes.c_long), ("your_event_mask", ctypes.c_long),
+        ("do_not_propagate_mask", ctypes.c_long), ("override_redirect", ctypes.c_int),
+        ("screen", ctypes.c_void_p),
+    ]
+
+
+class _XImage(ctypes.Structure):
+    _fields_ = [
+        ("width", ctypes.c_int), ("height", ctypes.c_int),
+        ("xoffset", ctypes.c_int), ("format", ctypes.c_int),
+        ("data", ctypes.POINTER(ctypes.c_ubyte)),
+        ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+        ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+        ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+        ("bits_per_pixel", ctypes.c_int),
+    ]
+
+
+IS_VIEWABLE = 2
+Z_PIXMAP = 2
+
+
+class Xlib:
+    def __init__(self, display_name):
+        path = ctypes.util.find_library("X11")
+        if not path:
+            raise HarnessError("libX11 not found: install the Debian package libx11-6")
+        x = ctypes.CDLL(path)
+        self.x = x
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x.XDefaultRootWindow.restype = ctypes.c_ulong
+        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x.XInternAtom.restype = ctypes.c_ulong
+        x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                 ctypes.POINTER(_XEvent)]
+        x.XFlush.argtypes = [ctypes.c_void_p]
+        x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                 ctypes.POINTER(ctypes.c_ulong),
+                                 ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                                 ctypes.POINTER(ctypes.c_uint)]
+        x.XFree.argtypes = [ctypes.c_void_p]
+        x.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong,
+                                 ctypes.POINTER(ctypes.c_char_p)]
+        x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong,
+                                           ctypes.POINTER(_XWindowAttributes)]
+        x.XGetImage.restype = ctypes.POINTER(_XImage)
+        x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        x.XDestroyImage = None
+        self._error_handler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(
+            lambda d, e: 0)
+        x.XSetErrorHandler.argtypes = [ctypes.c_void_p]
+        x.XSetErrorHandler(self._error_handler)
+        self.dpy = x.XOpenDisplay(display_name.encode())
+        if not self.dpy:
+            raise HarnessError(f"cannot open display {display_name}")
+        self.root = x.XDefaultRootWindow(self.dpy)
+
+    def close(self):
+        if self.dpy:
+            self.x.XCloseDisplay(self.dpy)
+            self.dpy = None
+
+    def top_windows(self):
+        """The root's children: (id, name, viewable, x, y, width, height), bottom to top."""
+        root_ret, parent_ret = ctypes.c_ulong(), ctypes.c_ulong()
+        children = ctypes.POINTER(ctypes.c_ulong)()
+        n = ctypes.c_uint()
+        self.x.XSync(self.dpy, 0)
+        if not self.x.XQueryTree(self.dpy, self.root, ctypes.byref(root_ret),
+                                 ctypes.byref(parent_ret), ctypes.byref(children),
+                                 ctypes.byref(n)):
+            return []
+        ids = [children[i] for i in range(n.value)]
+        if children:
+            self.x.XFree(children)
+        result = []
+        for w in ids:
+            attrs = _XWindowAttributes()
+            if not self.x.XGetWindowAttributes(self.dpy, w, ctypes.byref(attrs)):
+                continue
+            name_p = ctypes.c_char_p()
+            name = None
+            if self.x.XFetchName(self.dpy, w, ctypes.byref(name_p)) and name_p.value is not None:
+                name = name_p.value.decode("utf-8", "replace")
+                self.x.XFree(name_p)
+            result.append((w, name, attrs.map_state == IS_VIEWABLE, attrs.x, attrs.y,
+                           attrs.width, attrs.height))
+        return result
+
+    def find_window(self, name):
+        for w in reversed(self.top_windows()):
+            if w[1] == name and w[2]:
+                return w
+        return None
+
+    def pixel(self, x, y):
+        img = self.x.XGetImage(self.dpy, self.root, x, y, 1, 1, 0xFFFFFFFF, Z_PIXMAP)
+        if not img:
+            return None
+        d = img.contents.data
+        value = (d[2], d[1], d[0])
+        self.x.XFree(img.contents.data)
+        self.x.XFree(img)
+        return value
+
+    def send_delete_window(self, window):
+        """What a window manager's close box does: a WM_DELETE_WINDOW client message."""
+        ev = _XEvent()
+        ev.xclient.type = 33  # ClientMessage
+        ev.xclient.window = window
+        ev.xclient.message_type = self.x.XInternAtom(self.dpy, b"WM_PROTOCOLS", 0)
+        ev.xclient.format = 32
+        ev.xclient.data[0] = self.x.XInternAtom(self.dpy, b"WM_DELETE_WINDOW", 0)
+        ev.xclient.data[1] = 0  # CurrentTime
+        self.x.XSendEvent(self.dpy, window, 0, 0, ctypes.byref(ev))
+        self.x.XSync(self.dpy, 0)
+
+
+# --- images ---------------------------------------------------------------------------------
+
+class Image:
+    """RGB pixels, row by row."""
+
+    def __init__(self, width, height, data):
+        self.width, self.height, self.data = width, height, bytes(data)
+
+    def at(self, x, y):
+        i = 3 * (y * self.width + x)
+        return tuple(self.data[i:i + 3])
+
+    def crop(self, x, y, w, h):
+        rows = [self.data[3 * ((y + r) * self.width + x):3 * ((y + r) * self.width + x + w)]
+                for r in range(h)]
+        return Image(w, h, b"".join(rows))
+
+    def doubled(self):
+        rows = []
+        for r in range(self.height):
+            row = self.data[3 * r * self.width:3 * (r + 1) * self.width]
+            wide = b"".join(row[i:i + 3] * 2 for i in range(0, len(row), 3))
+            rows += [wide, wide]
+        return Image(self.width * 2, self.height * 2, b"".join(rows))
+
+    def write_ppm(self, path):
+        with open(path, "wb") as f:
+            f.write(b"P6\n%d %d\n255\n" % (self.width, self.height))
+            f.write(self.data)
+
+    def write_png(self, path):
+        import zlib
+        raw = b"".join(b"\x00" + self.data[3 * r * self.width:3 * (r + 1) * self.width]
+                       for r in range(self.height))
+
+        def chunk(kind, body):
+            c = struct.pack(">I", len(body)) + kind + body
+            return c + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n")
+            f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)))
+            f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
+            f.write(chunk(b"IEND", b""))
+
+
+def read_ppm(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b"#":
+            pos = data.index(b"\n", pos) + 1
+            continue
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    pos += 1
+    if fields[0] != b"P6" or fields[3] != b"255":
+        raise HarnessError(f"{path}: not a binary 8-bit PPM")
+    w, h = int(fields[1]), int(fields[2])
+    return Image(w, h, data[pos:pos + 3 * w * h])
+
+
+def parse_xwd(data, region=None):
+    """A ZPixmap xwd dump of a TrueColor screen, as written by `xwd -root`; region is
+    (x, y, width, height) to convert only that part."""
+    (header_size, _version, fmt, depth, width, height, _xoff, byte_order, _unit, _bit_order,
+     _pad, bits_per_pixel, bytes_per_line, _vclass, red_mask, green_mask, blue_mask, _bits_rgb,
+     _cmap_entries, ncolors) = struct.unpack(">20I", data[:80])
+    if (fmt != Z_PIXMAP or bits_per_pixel not in (24, 32) or byte_order != 0
+            or (red_mask, green_mask, blue_mask) != (0xFF0000, 0xFF00, 0xFF)):
+        raise HarnessError(f"unexpected xwd format {fmt}/{depth}/{bits_per_pixel}/{byte_order}")
+    x0, y0, w, h = region or (0, 0, width, height)
+    if x0 < 0 or y0 < 0 or x0 + w > width or y0 + h > height:
+        raise HarnessError(f"region {region} outside the {width}x{height} screen")
+    pos = header_size + 12 * ncolors
+    step = bits_per_pixel // 8
+    out = bytearray(3 * w * h)
+    for r in range(h):
+        start = pos + (y0 + r) * bytes_per_line + x0 * step
+        row = data[start:start + w * step]
+        # Least significant byte first: blue, green, red (and padding).
+        o = 3 * w * r
+        out[o:o + 3 * w:3] = row[2::step]
+        out[o + 1:o + 3 * w:3] = row[1::step]
+        out[o + 2:o + 3 * w:3] = row[0::step]
+    return Image(w, h, out)
+
+
+# --- the X server ---------------------------------------------------------------------------
+
+class XServer:
+    """A private Xvfb; the display number is the one the server picks itself."""
+
+    def __init__(self, width=1024, height=768):
+        require_tools("Xvfb", "xdotool", "xwd")
+        self.size = (width, height)
+        self.proc = None
+        self.xlib = None
+
+    def __enter__(self):
+        read_fd, write_fd = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
+             f"{self.size[0]}x{self.size[1]}x24", "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        os.close(write_fd)
+        try:
+            number = b""
+            with os.fdopen(read_fd, "rb") as f:
+                deadline = time.monotonic() + 20
+                while not number.endswith(b"\n"):
+                    chunk = f.read(1)
+                    if not chunk or time.monotonic() > deadline:
+                        raise HarnessError("Xvfb did not start: "
+                                           + (self.proc.stderr.read().decode() if self.proc.poll()
+                                              is not None else "no display number"))
+                    number += chunk
+            self.display = ":" + number.decode().strip()
+            self.xlib = Xlib(self.display)
+        except BaseException:
+            stop_process(self.proc)
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        if self.xlib:
+            self.xlib.close()
+        stop_process(self.proc)
+        if self.proc.stderr:
+            self.proc.stderr.close()
+
+    def env(self):
+        return {"DISPLAY": self.display}
+
+    def xdotool(self, *args):
+        r = subprocess.run(["xdotool", *map(str, args)], env={**os.environ, **self.env()},
+                           capture_output=True, text=True, timeout=30)
+        if r.returncode != 0:
+            raise HarnessError(f"xdotool {' '.join(map(str, args))} failed: {r.stderr.strip()}")
+        return r.stdout
+
+    def screenshot(self, region=None):
+        r = subprocess.run(["xwd", "-root", "-silent"], env={**os.environ, **self.env()},
+                           capture_output=True, timeout=30)
+        if r.returncode != 0:
+            raise HarnessError(f"xwd failed: {r.stderr.decode().strip()}")
+        return parse_xwd(r.stdout, region)
+
+    def wait_for(self, what, predicate, timeout=15.0, interval=0.02):
+        deadline = time.monotonic() + timeout
+        while True:
+            value = predicate()
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                raise HarnessError(f"timed out waiting for {what}")
+            time.sleep(interval)
+
+
+def temp_dir(prefix):
+    return tempfile.mkdtemp(prefix=prefix)
