@@ -42,13 +42,15 @@ void BoardView::takePalette() {
 }
 
 void BoardView::presentImage() {
-  shortTextOnce_ = true;
+  request_ = PaintRequest::Image;
   repaint();
-  shortTextOnce_ = false;
+  request_ = PaintRequest::Window;
 }
 
 void BoardView::presentStatus() {
+  request_ = PaintRequest::Status;
   repaint();
+  request_ = PaintRequest::Window;
 }
 
 void BoardView::refreshFrame() {
@@ -69,8 +71,9 @@ void BoardView::paintEvent(QPaintEvent*) {
   refreshFrame();
   // A paint that does not come from presentImage is the window's own paint, which
   // always shows the full line: so the short text after Colors lasts until then.
-  shownStatusText_ = QString::fromStdString(shortTextOnce_ ? shortScoreText(game_.score)
-                                                           : statusLine(game_.score, game_.level));
+  const bool shortText = request_ == PaintRequest::Image;
+  shownStatusText_ = QString::fromStdString(shortText ? shortScoreText(game_.score)
+                                                      : statusLine(game_.score, game_.level));
 
   QPainter painter(this);
   // Whole device-pixel ratios scale by whole pixels; no smoothing at any ratio.
@@ -85,6 +88,7 @@ void BoardView::paintEvent(QPaintEvent*) {
   painter.setPen(Qt::black);
   painter.drawText(StatusOrigin + QPoint(0, metrics.ascent()), shownStatusText_);
   ++paintCount_;
+  if (request_ == PaintRequest::Window) emit windowPainted();
 }
 
 void BoardView::mousePressEvent(QMouseEvent* event) {

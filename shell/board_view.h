@@ -31,6 +31,10 @@ class BoardView : public QWidget {
  signals:
   // A left (0) or right (1) press, also the second press of a quick pair.
   void pressed(std::uint8_t button, QPointF globalPosition);
+  // The client painted itself, neither for presentImage nor for presentStatus: the window
+  // system's paint, or one after a dialog. Such a paint refreshes the statistics window
+  // as the status line's own paint does.
+  void windowPainted();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -46,7 +50,9 @@ class BoardView : public QWidget {
   // The same through its colour table. Qt would convert the indexed image on every
   // draw, allocating as it goes; a lookup per pixel here costs a tenth of that.
   QImage shown_;
-  bool shortTextOnce_ = false;
+  // Who asked for the paint under way.
+  enum class PaintRequest { Window, Image, Status };
+  PaintRequest request_ = PaintRequest::Window;
   QString shownStatusText_;
   std::uint64_t paintCount_ = 0;
 };

@@ -25,8 +25,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
   QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
 
-  const velmora::ScoresLocation scores = velmora::findScoresFile(options.scoresFile);
-  velmora::MainWindow window({scores.file, scores.createDirectory});
+  velmora::MainWindow window({velmora::findScoresFile(options.scoresFile)});
   window.show();
   return QApplication::exec();
 }

@@ -8,7 +8,6 @@
 #include <QMenuBar>
 #include <algorithm>
 #include <cmath>
-#include <system_error>
 #include <utility>
 
 #include "render/cells.h"
@@ -26,11 +25,18 @@ namespace {
 constexpr QPoint MainWindowAt{10, 10};
 constexpr QPoint StatisticsAt{335, 10};
 
-// The picture pixel under a fractional position: floor, so that a press just left of
-// a cell border stays in its cell at any scale factor.
-std::int16_t pictureCoordinate(double logical) {
-  const double pixel = std::clamp(std::floor(logical), -32768.0, 32767.0);
-  return static_cast<std::int16_t>(pixel);
+// The picture pixel shown under a press, on one axis. `logical` is the press in the
+// client's logical pixels, `origin` the client's place in its window and `ratio` the
+// device-pixel ratio. The press lies on one device pixel, and the paint filled that pixel
+// with the picture pixel whose span holds the device pixel's centre (the lower one when
+// the centre falls on a border between two). A floor of the logical position alone would
+// take the pixel under the device pixel's left edge, one off at some cell borders at
+// 1.25. At whole ratios both are the floor of the logical position.
+std::int16_t picturePixel(double logical, int origin, double ratio) {
+  // The small allowance keeps a device position that came back as 56.9999999 on 57.
+  const double device = std::floor((logical + origin) * ratio + 1e-6);
+  const double pixel = std::ceil((device + 0.5) / ratio - origin) - 1.0;
+  return static_cast<std::int16_t>(std::clamp(pixel, -32768.0, 32767.0));
 }
 
 }  // namespace
@@ -38,8 +44,7 @@ std::int16_t pictureCoordinate(double logical) {
 MainWindow::MainWindow(MainWindowOptions options)
     : game_(picture_, highScores_),
       options_(std::move(options)),
-      topTen_(
-          *this, game_, [this] { view_->update(); }, [this] { prepareSave(); }),
+      topTen_(*this, game_, [this] { view_->update(); }),
       cursorReader_([] { return QCursor::pos(); }) {
   game_.clock = options_.clock;
   game_.dialogs = &topTen_;
@@ -67,6 +72,7 @@ MainWindow::MainWindow(MainWindowOptions options)
 
   connect(menu_, &CommandMenu::commandChosen, this, &MainWindow::dispatchCommand);
   connect(view_, &BoardView::pressed, this, &MainWindow::handlePress);
+  connect(view_, &BoardView::windowPainted, this, &MainWindow::refreshStatisticsLater);
 }
 
 MainWindow::~MainWindow() = default;
@@ -83,7 +89,11 @@ void MainWindow::handlePress(std::uint8_t button, QPointF pressGlobal) {
   const bool unmoved = std::abs(pressGlobal.x() - cursor.x()) <= 0.5 &&
                        std::abs(pressGlobal.y() - cursor.y()) <= 0.5;
   const QPointF local = view_->mapFromGlobal(unmoved ? pressGlobal : QPointF(cursor));
-  handleClick(game_, button, pictureCoordinate(local.x()), pictureCoordinate(local.y()));
+  // Read now: the window may have moved to a screen of another ratio since the last paint.
+  const double ratio = view_->devicePixelRatioF();
+  const QPoint origin = view_->mapTo(view_->window(), QPoint(0, 0));
+  handleClick(game_, button, picturePixel(local.x(), origin.x(), ratio),
+              picturePixel(local.y(), origin.y(), ratio));
   showStatus();
 }
 
@@ -93,10 +103,21 @@ void MainWindow::presentImage() {
 
 void MainWindow::showStatus() {
   view_->presentStatus();
-  // The mark alone decides; a window its close box destroyed is gone from the pointer.
-  if (menu_->isChecked(CMD_STATISTIC) && statistics_ != nullptr && statistics_->isVisible()) {
-    statistics_->repaint();
-  }
+  if (StatisticsWindow* statistics = markedStatistics()) statistics->repaint();
+}
+
+StatisticsWindow* MainWindow::markedStatistics() const {
+  // The mark alone decides; a window its close box destroyed is gone from the pointer,
+  // and one that is closed but not yet deleted is no longer visible.
+  if (!menu_->isChecked(CMD_STATISTIC) || statistics_ == nullptr || !statistics_->isVisible())
+    return nullptr;
+  return statistics_.data();
+}
+
+void MainWindow::refreshStatisticsLater() {
+  // The client's own paint refreshes the statistics window too. Painting another window
+  // from inside a paint is asking for trouble, so it is queued: it follows at once.
+  if (StatisticsWindow* statistics = markedStatistics()) statistics->update();
 }
 
 void MainWindow::toggleMenuCheck(std::uint16_t id) {
@@ -161,12 +182,6 @@ void MainWindow::runStatisticCommand() {
   statistics_ = new StatisticsWindow(game_, this, StatisticsAt, QStringLiteral("Statistic"));
   statistics_->show();
   statistics_->repaint();
-}
-
-void MainWindow::prepareSave() {
-  if (!options_.createScoresDirectory || options_.scoresFile.empty()) return;
-  std::error_code error;
-  std::filesystem::create_directories(options_.scoresFile.parent_path(), error);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -21,8 +21,6 @@ class CommandMenu;
 struct MainWindowOptions {
   // The data file; empty keeps the table in memory only.
   std::filesystem::path scoresFile;
-  // Make the file's directory when a score is about to be saved.
-  bool createScoresDirectory = false;
   MillisecondClock clock = realClockMillisecond;
 };
 
@@ -59,7 +57,9 @@ class MainWindow : public QMainWindow {
  private:
   void handlePress(std::uint8_t button, QPointF pressGlobal);
   void runStatisticCommand();
-  void prepareSave();
+  // The statistics window while the mark is on and the window is there, else null.
+  StatisticsWindow* markedStatistics() const;
+  void refreshStatisticsLater();
 
   Picture picture_;
   HighScores highScores_;

@@ -7,15 +7,10 @@
 
 namespace velmora {
 
-struct ScoresLocation {
-  std::filesystem::path file;
-  // The per-user data directory may not exist yet; it is made when a score is saved.
-  bool createDirectory = false;
-};
-
 inline constexpr const char* ScoresFileName = "velmora.dat";
 
-// Needs the application's name set: it names the per-user data directory.
-ScoresLocation findScoresFile(const std::optional<std::filesystem::path>& named);
+// Needs the application's name set: it names the per-user data directory. That directory
+// may not exist yet; saving the table makes it.
+std::filesystem::path findScoresFile(const std::optional<std::filesystem::path>& named);
 
 }  // namespace velmora

@@ -7,17 +7,12 @@
 
 namespace velmora {
 
-WindowTopTenDialogs::WindowTopTenDialogs(QWidget& owner, Game& game, std::function<void()> repaint,
-                                         std::function<void()> prepareSave)
-    : owner_(owner),
-      game_(game),
-      repaint_(std::move(repaint)),
-      prepareSave_(std::move(prepareSave)) {}
+WindowTopTenDialogs::WindowTopTenDialogs(QWidget& owner, Game& game, std::function<void()> repaint)
+    : owner_(owner), game_(game), repaint_(std::move(repaint)) {}
 
 void WindowTopTenDialogs::askPlayerName() {
   runNameEntryDialog(&owner_, game_.highScores);
   if (repaint_) repaint_();
-  if (prepareSave_) prepareSave_();
 }
 
 void WindowTopTenDialogs::showTopTen() {

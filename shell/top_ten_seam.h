@@ -11,10 +11,8 @@ namespace velmora {
 
 class WindowTopTenDialogs final : public TopTenDialogs {
  public:
-  // `repaint` runs after each dialog, as the window's whole client is repainted then;
-  // `prepareSave` runs between the name entry and the insertion that saves the file.
-  WindowTopTenDialogs(QWidget& owner, Game& game, std::function<void()> repaint,
-                      std::function<void()> prepareSave);
+  // `repaint` runs after each dialog, as the window's whole client is repainted then.
+  WindowTopTenDialogs(QWidget& owner, Game& game, std::function<void()> repaint);
 
   void askPlayerName() override;
   void showTopTen() override;
@@ -23,7 +21,6 @@ class WindowTopTenDialogs final : public TopTenDialogs {
   QWidget& owner_;
   Game& game_;
   std::function<void()> repaint_;
-  std::function<void()> prepareSave_;
 };
 
 }  // namespace velmora

@@ -9,6 +9,8 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 
+#include "render/cells.h"
+#include "render/picture.h"
 #include "render/status_text.h"
 #include "shell/board_view.h"
 #include "shell/command_menu.h"
@@ -141,6 +143,66 @@ TEST(Commands, RestartDealsANewGameAndOffersTheScore) {
   EXPECT_EQ(entryScore(*window, 0), 2);
   EXPECT_EQ(answerer.answered(), (QStringList{"VELMORA", "Ten top"}));
   EXPECT_TRUE(boardInvariantsHold(*window));
+  EXPECT_EQ(window->view().shownStatusText(), QString::fromStdString(statusLine(0, 5)));
+}
+
+// The last paint of the client showed the picture as it is now.
+bool viewShowsThePicture(const MainWindow& window) {
+  const QImage& frame = window.view().frame();
+  for (int y = 0; y < ImageHeight; ++y)
+    for (int x = 0; x < ImageWidth; ++x)
+      if (frame.pixelIndex(x, y) != window.picture().pixel(x, y)) return false;
+  return true;
+}
+
+int tileCount(const Game& game) {
+  int count = 0;
+  for (const auto& column : game.board)
+    for (const Cell& cell : column)
+      count += cell.state == CellTile;
+  return count;
+}
+
+TEST(TopTenSeam, PaintsDuringItsDialogsShowTheNewTilesAndTheOldScore) {
+  auto window = shownMainWindow();
+  window->dispatchCommand(CMD_STATISTIC);
+  StatisticsWindow* statistics = window->statisticsWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(statistics));
+  Game& game = window->game();
+  // A game well under way: far more than the six tiles a new game deals.
+  for (int column = 0; column < BoardColumns; ++column)
+    game.board[column][0] = TileCatalogue[3];
+  redrawBoard(game.picture, game.board);
+  game.score = 25;
+
+  QStringList seen;
+  std::uint64_t statisticPaints = 0;
+  QTimer timer;
+  timer.setInterval(0);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible()) return;
+    seen << modal->windowTitle();
+    if (modal->windowTitle() == "VELMORA") {
+      // The window system's paint of the client while the name is asked for.
+      window->view().repaint();
+      EXPECT_EQ(tileCount(game), 6);
+      EXPECT_TRUE(viewShowsThePicture(*window));
+      EXPECT_EQ(window->view().shownStatusText(), QString::fromStdString(statusLine(25, 5)));
+      statisticPaints = statistics->paintCount();
+    } else {
+      // The repaint after the name entry refreshed the statistics window with the new
+      // game's counts, and the entry is in the table already.
+      EXPECT_TRUE(QTest::qWaitFor([&] { return statistics->paintCount() > statisticPaints; }));
+      EXPECT_EQ(game.highScores.table.scores[0], 25u);
+      EXPECT_EQ(window->view().shownStatusText(), QString::fromStdString(statusLine(25, 5)));
+    }
+    QTest::keyClick(modal, Qt::Key_Return);
+  });
+  timer.start();
+  window->dispatchCommand(CMD_RESTART);
+  timer.stop();
+  EXPECT_EQ(seen, (QStringList{"VELMORA", "Ten top"}));
   EXPECT_EQ(window->view().shownStatusText(), QString::fromStdString(statusLine(0, 5)));
 }
 

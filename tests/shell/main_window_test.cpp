@@ -8,8 +8,11 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProcess>
 #include <QToolButton>
 #include <QtTest/QTest>
+#include <map>
+#include <vector>
 
 #include "render/cells.h"
 #include "render/picture.h"
@@ -215,6 +218,125 @@ TEST(MainWindowPresses, QuickSecondPressCountsAsAPress) {
   QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, view.mapTo(window.get(), at));
   EXPECT_EQ(window->game().selection.flag, 0);
   EXPECT_TRUE(boardInvariantsHold(*window));
+}
+
+// One axis of a scan across the shown picture: device pixels along x through the middle
+// of row 4, or along y through the middle of column 5.
+struct ScanAxis {
+  bool vertical;
+};
+
+// Run in a child process with QT_SCALE_FACTOR set, by the test below: every device pixel
+// along the two scans is pressed, and the press must land in the cell of the picture
+// pixel the paint put on that device pixel.
+TEST(HighDpiChild, DISABLED_PressesLandInTheCellTheDevicePixelShows) {
+  auto window = shownMainWindow();
+  std::vector<std::tuple<int, int, int>> tiles;
+  for (int column = 0; column < BoardColumns; ++column)
+    tiles.emplace_back(column, 4, 3);
+  for (int row = 0; row < BoardRows; ++row)
+    if (row != 4) tiles.emplace_back(5, row, 3);
+  Game& game = window->game();
+  for (auto& column : game.board)
+    column.fill(TileCatalogue[0]);
+  for (auto [column, row, kind] : tiles)
+    game.board[column][row] = TileCatalogue[kind];
+  redrawBoard(game.picture, game.board);
+
+  // Palette values of distinct colours, so that a shown colour tells a pixel's place.
+  std::vector<std::uint8_t> values;
+  std::map<QRgb, int> codeOf;
+  for (int value = 0; value < PaletteSize; ++value) {
+    const QRgb rgb =
+        0xFF000000u | displayColour(game.picture.palette, static_cast<std::uint8_t>(value));
+    if (codeOf.emplace(rgb, static_cast<int>(values.size())).second)
+      values.push_back(static_cast<std::uint8_t>(value));
+  }
+  const int codes = static_cast<int>(values.size());
+  ASSERT_GE(codes, 3);
+
+  BoardView& view = window->view();
+  const double ratio = view.devicePixelRatioF();
+  const QPoint origin = view.mapTo(window.get(), QPoint(0, 0));
+  int pressed = 0;
+  for (const ScanAxis axis : {ScanAxis{false}, ScanAxis{true}}) {
+    SCOPED_TRACE(axis.vertical ? "vertical" : "horizontal");
+    // The picture coded by position along the axis, shown and grabbed, then put back.
+    const OffscreenImage board = game.picture.image;
+    for (int y = 0; y < ImageHeight; ++y)
+      for (int x = 0; x < ImageWidth; ++x)
+        plotPixel(game.picture, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                  values[static_cast<std::size_t>((axis.vertical ? y : x) % codes)]);
+    view.repaint();
+    const QImage grabbed = window->grab().toImage();
+    game.picture.image = board;
+    view.repaint();
+
+    const int along = axis.vertical ? origin.y() : origin.x();
+    const int across = (axis.vertical ? origin.x() : origin.y()) +
+                       (axis.vertical ? 5 + 31 * 5 + 15 : 5 + 31 * 4 + 15);
+    const int fixedDevice = static_cast<int>(std::floor(across * ratio));
+    int failures = 0;
+    for (int device = static_cast<int>(std::ceil(along * ratio));
+         device < static_cast<int>((along + 289) * ratio); ++device) {
+      const QPoint at = axis.vertical ? QPoint(fixedDevice, device) : QPoint(device, fixedDevice);
+      const auto code = codeOf.find(grabbed.pixel(at));
+      ASSERT_NE(code, codeOf.end()) << "device pixel " << device << " shows no picture colour";
+      // The shown pixel is within one of the floor of the logical position.
+      const double logical = device / ratio - along;
+      int shownPixel = static_cast<int>(std::floor(logical)) - 1;
+      while (((shownPixel % codes) + codes) % codes != code->second)
+        ++shownPixel;
+
+      const QPointF local = axis.vertical ? QPointF(fixedDevice / ratio - origin.x(), logical)
+                                          : QPointF(logical, fixedDevice / ratio - origin.y());
+      const QPointF global = view.mapToGlobal(local);
+      QCursor::setPos(QPoint(qRound(global.x()), qRound(global.y())));
+      QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+      QApplication::sendEvent(&view, &press);
+      ++pressed;
+
+      // The cell the game takes that pixel to be in; on the other axis the scan runs
+      // through the middle of a cell, a pixel either way making no difference.
+      const int middle = axis.vertical ? 5 + 31 * 5 + 15 : 5 + 31 * 4 + 15;
+      const CellPosition cell = axis.vertical ? pixelToCell(static_cast<std::int16_t>(middle),
+                                                            static_cast<std::int16_t>(shownPixel))
+                                              : pixelToCell(static_cast<std::int16_t>(shownPixel),
+                                                            static_cast<std::int16_t>(middle));
+      const bool onBoard = isOnBoard(cell);
+      const Selection expected{1, cell.column, cell.row};
+      const Selection got = game.selection;
+      const bool landed = onBoard ? got == expected : got.flag == 0;
+      if (!landed && ++failures <= 5) {
+        ADD_FAILURE() << "ratio " << ratio << ": device pixel " << device << " shows picture pixel "
+                      << shownPixel << " but the press selected " << got.flag << " (" << got.column
+                      << ", " << got.row << ")";
+      }
+      game.selection.flag = 0;
+    }
+    EXPECT_EQ(failures, 0);
+  }
+  EXPECT_GT(pressed, 2 * 280);
+}
+
+TEST(MainWindowPresses, LandInTheCellTheyShowAtFractionalScaleFactors) {
+  for (const char* factor : {"1.25", "1.5", "1.75", "2"}) {
+    SCOPED_TRACE(factor);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(factor));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=HighDpiChild.*")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+  }
 }
 
 }  // namespace

@@ -66,26 +66,20 @@ class ScoresLocationTest : public ::testing::Test {
 TEST_F(ScoresLocationTest, NamedFileWinsThenTheCurrentDirectoryThenTheDataDirectory) {
   const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
   ASSERT_FALSE(data.isEmpty());
-  ScoresLocation where = findScoresFile(std::nullopt);
-  EXPECT_EQ(where.file, std::filesystem::path(data.toStdString()) / "velmora.dat");
-  EXPECT_TRUE(where.createDirectory);
+  EXPECT_EQ(findScoresFile(std::nullopt),
+            std::filesystem::path(data.toStdString()) / "velmora.dat");
 
   std::ofstream("velmora.dat") << "old 5\n";
-  where = findScoresFile(std::nullopt);
-  EXPECT_EQ(where.file, "velmora.dat");
-  EXPECT_FALSE(where.createDirectory);
-
-  where = findScoresFile(std::filesystem::path("other.dat"));
-  EXPECT_EQ(where.file, "other.dat");
-  EXPECT_FALSE(where.createDirectory);
+  EXPECT_EQ(findScoresFile(std::nullopt), "velmora.dat");
+  EXPECT_EQ(findScoresFile(std::filesystem::path("other.dat")), "other.dat");
 }
 
 TEST_F(ScoresLocationTest, FirstSaveMakesTheDataDirectory) {
+  // The per-user data directory, two levels of it missing, as on a first run.
   const std::filesystem::path file =
       std::filesystem::path(directory_.path().toStdString()) / "data" / "velmora" / "velmora.dat";
   MainWindowOptions options;
   options.scoresFile = file;
-  options.createScoresDirectory = true;
   auto window = shownMainWindow(std::move(options));
   EXPECT_FALSE(std::filesystem::exists(file.parent_path()));
   DialogAnswerer answerer;

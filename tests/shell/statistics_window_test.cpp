@@ -87,10 +87,23 @@ TEST(StatisticsWindow, RepaintsAfterEveryPressAndGameCommandWhileMarked) {
   EXPECT_EQ(statistics->paintCount(), paints + 2);
   window->dispatchCommand(CMD_EXPERT);
   EXPECT_EQ(statistics->paintCount(), paints + 3);
+  window->dispatchCommand(CMD_COLORS);
+  EXPECT_EQ(statistics->paintCount(), paints + 3) << "Colors does not refresh it";
+  // The main window's own paint, as after a dialog or an expose, refreshes it too.
+  paints = statistics->paintCount();
   window->view().repaint();
-  EXPECT_EQ(statistics->paintCount(), paints + 3) << "only showStatus refreshes it";
+  QTRY_VERIFY(statistics->paintCount() > paints);
+  paints = statistics->paintCount();
   window->showStatus();
-  EXPECT_EQ(statistics->paintCount(), paints + 4);
+  EXPECT_EQ(statistics->paintCount(), paints + 1);
+
+  // Left over: the main window's paint finds no window and touches nothing.
+  statistics->windowHandle()->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(window->statisticsWindow(), nullptr);
+  window->view().repaint();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(statisticMark(*window));
 }
 
 TEST(StatisticsWindow, CountTextIsColonBlankCount) {
