@@ -430,7 +430,9 @@ def restart_and_levels(ctx):
           "the Game menu's marks are not back on Beginner")
     # The level in force chosen again: the mark stays, a new game starts.
     g.menu("alt+g", "b")
-    g.expect_board(expected, "Beginner chosen again")
+    again, _ = ctx.replay.run(moves + ["RESTART", "EXPERT"] + moves + ["BEGINNER", "BEGINNER"])
+    check(again.data != expected.data, "the replay started no new game for Beginner again")
+    g.expect_board(again, "Beginner chosen again")
     check(ctx.menu_image(g, "alt+g").data == game_menu_beginner.data,
           "choosing Beginner again moved its mark")
 
@@ -639,7 +641,14 @@ def scaled(ctx, factor):
     g.expect_board(start, f"start-up at {factor}")
     for n in range(1, len(script) + 1):
         g.play(script[n - 1:n])
-        g.expect_board(ctx.replay.run(script[:n])[0], f"click {n} at {factor}")
+        try:
+            g.expect_board(ctx.replay.run(script[:n])[0], f"click {n} at {factor}")
+        except Failure as e:
+            _, x, y = script[n - 1].split()
+            x, y = int(x), int(y)
+            raise Failure(f"{e} (the press {script[n - 1]!r} went to screen pixel "
+                          f"{g.screen_point(x, y)}, which shows picture pixel {(x, y)} of cell "
+                          f"{((x - 5) // 31, (y - 5) // 31)})") from None
 
 
 @scenario
@@ -688,19 +697,28 @@ class Context:
         # The pointer away from where popups open, so that no item is highlighted under it.
         self.xs.xdotool("mousemove", self.xs.size[0] - 1, self.xs.size[1] - 1)
         popup = g.menu(key)
-        image = self.painted(g, popup[3:])
+        image = self.painted(g, popup[3:], window=popup[0])
         self.xs.xdotool("key", "Escape")
         self.xs.wait_for(f"the {key} popup to close", lambda: not g._viewable(popup[0]))
         # The bar stays in keyboard mode after its popup closes; a second Esc leaves it.
         self.xs.xdotool("key", "Escape")
         return image
 
-    def painted(self, g, region):
-        """A window's picture once it has been painted (not one colour) and stays."""
-        g.wait_screen(f"the window at {tuple(region)} to be painted",
-                      lambda i: len(set(i.data[k:k + 3] for k in range(0, len(i.data), 3))) > 1,
-                      lambda: self.xs.screenshot(region))
-        return g.settle(region)
+    def painted(self, g, region, window=None):
+        """A window's picture once it has been painted (not one colour) and stays; taken
+        from the screen, or from the window itself when one is given."""
+        grab = ((lambda: self.xs.window_shot(window)) if window is not None
+                else (lambda: self.xs.screenshot(region)))
+        last = g.wait_screen(
+            f"the window at {tuple(region)} to be painted",
+            lambda i: len(set(i.data[k:k + 3] for k in range(0, len(i.data), 3))) > 1, grab)
+        for _ in range(200):
+            time.sleep(0.03)
+            shot = grab()
+            if shot.data == last.data:
+                return shot
+            last = shot
+        raise Failure(f"the window at {tuple(region)} never settled")
 
     def close(self):
         for g in self.games:

@@ -391,6 +391,15 @@ class XServer:
             raise HarnessError(f"xwd failed: {r.stderr.decode().strip()}")
         return parse_xwd(r.stdout, region)
 
+    def window_shot(self, window):
+        """One window's own pixels. Popup menus need this: on Xvfb the root's picture shows
+        an override-redirect popup as black although the popup itself is painted."""
+        r = subprocess.run(["xwd", "-id", str(window), "-silent"],
+                           env={**os.environ, **self.env()}, capture_output=True, timeout=30)
+        if r.returncode != 0:
+            raise HarnessError(f"xwd -id failed: {r.stderr.decode().strip()}")
+        return parse_xwd(r.stdout)
+
     def wait_for(self, what, predicate, timeout=15.0, interval=0.02):
         deadline = time.monotonic() + timeout
         while True:
