@@ -10,6 +10,7 @@ import math
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -674,6 +675,22 @@ def installed_tree(ctx):
     g = ctx.start()
     g.play(script)
     g.expect_board(ctx.replay.run(script)[0], "a game from the installed program")
+    # The finished game's score goes to the per-user data directory, as the manual says,
+    # since no velmora.dat lies in the directory it was started from.
+    main_id = g.window[0]
+    g.menu("alt+f", "r")
+    dlg = ctx.xs.wait_for("the name-entry dialog",
+                          lambda: next((w for w in g.windows(TITLE) if w[0] != main_id), None))
+    ctx.xs.xdotool("windowfocus", "--sync", dlg[0])
+    ctx.xs.xdotool("key", "Return")
+    top = ctx.xs.wait_for("the top-ten dialog", lambda: (g.windows("Ten top") or [None])[0])
+    saved = os.path.join(ctx.workdir, "data", "velmora", "velmora.dat")
+    check(os.path.isfile(saved), "no velmora.dat in $XDG_DATA_HOME/velmora after a game")
+    check(not os.path.exists(os.path.join(g.cwd, "velmora.dat")),
+          "the installed program wrote velmora.dat into the directory it was started from")
+    ctx.xs.xdotool("windowfocus", "--sync", top[0])
+    ctx.xs.xdotool("key", "Return")
+    ctx.xs.wait_for("the top-ten dialog to close", lambda: not g.windows("Ten top"))
     g.menu("alt+f", "e")
     check(g.wait_exit() == 0, "the installed program did not end with 0")
 
@@ -748,6 +765,8 @@ def main():
     parser.add_argument("--write-screenshot")
     parser.add_argument("scenario", nargs="?", choices=sorted(SCENARIOS))
     args = parser.parse_args()
+    # A TERM (ctest's timeout, a user's kill) unwinds like a failure, so every child is ended.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAIL: terminated"))
     for tool in (args.program, args.replay):
         if not os.access(tool, os.X_OK):
             sys.exit(f"FAIL: not built: {tool}")
