@@ -752,6 +752,7 @@ def write_screenshot(args, path):
             g.play(script)
             g.expect_board(ctx.replay.run(script)[0], "the screenshot's game")
             _, _, _, x, y, w, h = g.window
+            os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
             g.settle((x, y, w, h)).write_png(path)
         finally:
             ctx.close()
