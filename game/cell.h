@@ -25,7 +25,7 @@ inline constexpr int BoardOrigin = 5;
 // Addressed as board[column][row]; every walk takes columns in the outer loop.
 using Board = std::array<std::array<Cell, BoardRows>, BoardColumns>;
 
-using TileKind = std::int16_t;  // 1..8; 0 is the empty template
+using TileKind = std::int16_t;     // 1..8; 0 is the empty template
 using AnchorPoint = std::int16_t;  // 0..15 on a 4 x 4 grid, row by row
 
 struct PixelOffset {
@@ -46,10 +46,22 @@ inline constexpr std::array<Cell, 9> TileCatalogue{{
 }};
 
 inline constexpr std::array<PixelOffset, 16> AnchorOffsets{{
-    {0, 0}, {8, 0}, {22, 0}, {30, 0},      //
-    {0, 8}, {8, 8}, {22, 8}, {30, 8},      //
-    {0, 22}, {8, 22}, {22, 22}, {30, 22},  //
-    {0, 30}, {8, 30}, {22, 30}, {30, 30},  //
+    {0, 0},
+    {8, 0},
+    {22, 0},
+    {30, 0},  //
+    {0, 8},
+    {8, 8},
+    {22, 8},
+    {30, 8},  //
+    {0, 22},
+    {8, 22},
+    {22, 22},
+    {30, 22},  //
+    {0, 30},
+    {8, 30},
+    {22, 30},
+    {30, 30},  //
 }};
 
 // Entry p is the point that p becomes after one quarter turn (counter-clockwise on screen).

@@ -60,8 +60,7 @@ void handleClick(Game& game, std::uint8_t button, std::int16_t x, std::int16_t y
     // A removal can empty the selected tile's cell (a loop already on the board when
     // the tile was selected); a selection must always name a tile, so it is dropped.
     const Selection& selection = game.selection;
-    if (selection.flag != 0 &&
-        game.board[selection.column][selection.row].state == CellEmpty) {
+    if (selection.flag != 0 && game.board[selection.column][selection.row].state == CellEmpty) {
       game.selection.flag = 0;
     }
   } else if (moved) {

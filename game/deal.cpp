@@ -32,13 +32,15 @@ int dealTile(Game& game) {
 
   // count - 1, not count: the last free cell is reached only by the draw 32767.
   const float fraction = game.random.randomFraction();
-  const int index = static_cast<int>(static_cast<double>(count - 1) * static_cast<double>(fraction));
+  const int index =
+      static_cast<int>(static_cast<double>(count - 1) * static_cast<double>(fraction));
   const std::int16_t code = freeCells[index];
   const int row = code / 10;
   const int column = code % 10;
 
   Cell tile = TileCatalogue[chooseKind(game)];
-  for (int turn = 0; turn < game.spawnTurns; ++turn) turnTile(tile);
+  for (int turn = 0; turn < game.spawnTurns; ++turn)
+    turnTile(tile);
   game.board[column][row] = tile;
   const PixelPosition at =
       cellToPixel(static_cast<std::int16_t>(column), static_cast<std::int16_t>(row));

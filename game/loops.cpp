@@ -16,20 +16,38 @@ struct EdgeLink {
 // false for points that lie on no edge.
 bool edgeLink(AnchorPoint exit, EdgeLink& link) {
   switch (exit) {
-    case 1: link = {0, -1, 13}; return true;
-    case 2: link = {0, -1, 14}; return true;
-    case 4: link = {-1, 0, 7}; return true;
-    case 8: link = {-1, 0, 11}; return true;
-    case 7: link = {1, 0, 4}; return true;
-    case 11: link = {1, 0, 8}; return true;
-    case 13: link = {0, 1, 1}; return true;
-    case 14: link = {0, 1, 2}; return true;
-    default: return false;
+    case 1:
+      link = {0, -1, 13};
+      return true;
+    case 2:
+      link = {0, -1, 14};
+      return true;
+    case 4:
+      link = {-1, 0, 7};
+      return true;
+    case 8:
+      link = {-1, 0, 11};
+      return true;
+    case 7:
+      link = {1, 0, 4};
+      return true;
+    case 11:
+      link = {1, 0, 8};
+      return true;
+    case 13:
+      link = {0, 1, 1};
+      return true;
+    case 14:
+      link = {0, 1, 2};
+      return true;
+    default:
+      return false;
   }
 }
 
 void clearMarks(LoopMarks& marks) {
-  for (auto& column : marks) column.fill(0);
+  for (auto& column : marks)
+    column.fill(0);
 }
 
 // Traces the line that leaves the start cell through its points[0]; true when it comes back.
@@ -95,7 +113,8 @@ void removeLoop(Game& game) {
         bottom = row;
       }
     }
-    for (int row = top; top >= 0 && row <= bottom; ++row) marks[row] = 1;
+    for (int row = top; top >= 0 && row <= bottom; ++row)
+      marks[row] = 1;
   }
   for (int column = 0; column < BoardColumns; ++column) {
     for (int row = 0; row < BoardRows; ++row) {

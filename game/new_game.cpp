@@ -25,9 +25,11 @@ void newGame(Game& game) {
   // The selection's column and row are left as they were.
   game.selection.flag = 0;
   game.random.randomSeed(game.clock());
-  for (auto& column : game.loopMarks) column.fill(0);
+  for (auto& column : game.loopMarks)
+    column.fill(0);
   game.kindCounts.fill(0);
-  for (int deal = 0; deal < 6; ++deal) dealTile(game);
+  for (int deal = 0; deal < 6; ++deal)
+    dealTile(game);
 
   // The finished game's score is offered after the new tiles are dealt, so the dialogs
   // run over the new board while the old score still shows.

@@ -38,12 +38,13 @@ void drawTile(Picture& picture, int x, int y, const Cell& cell, Look look) {
     plot(picture, x + 30, y + j, look.bottomRight);
   }
   for (int i = 1; i <= 29; ++i) {
-    for (int j = 1; j <= 29; ++j) plot(picture, x + i, y + j, look.inside);
+    for (int j = 1; j <= 29; ++j)
+      plot(picture, x + i, y + j, look.inside);
   }
   const int count = std::min<int>(cell.pointCount, 5);
   for (int k = 0; k < count - 1; ++k) {
-    drawSegment(picture, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-                cell.points[k], cell.points[k + 1], picture.lineColour);
+    drawSegment(picture, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), cell.points[k],
+                cell.points[k + 1], picture.lineColour);
   }
 }
 
@@ -51,10 +52,17 @@ void drawTile(Picture& picture, int x, int y, const Cell& cell, Look look) {
 
 void drawCell(Picture& picture, std::int16_t x, std::int16_t y, const Cell& cell) {
   switch (static_cast<std::uint16_t>(cell.state)) {
-    case CellEmpty: drawEmpty(picture, x, y); break;
-    case CellTile: drawTile(picture, x, y, cell, {34, 24, 29}); break;
-    case CellSelected: drawTile(picture, x, y, cell, {50, 50, 32}); break;
-    default: break;
+    case CellEmpty:
+      drawEmpty(picture, x, y);
+      break;
+    case CellTile:
+      drawTile(picture, x, y, cell, {34, 24, 29});
+      break;
+    case CellSelected:
+      drawTile(picture, x, y, cell, {50, 50, 32});
+      break;
+    default:
+      break;
   }
 }
 

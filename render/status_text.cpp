@@ -5,7 +5,9 @@
 
 namespace velmora {
 
-const char* levelName(std::int16_t level) { return level == 5 ? "Beginner" : "Expert"; }
+const char* levelName(std::int16_t level) {
+  return level == 5 ? "Beginner" : "Expert";
+}
 
 std::string shortScoreText(std::int16_t score) {
   char buffer[128];

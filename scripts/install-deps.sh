@@ -14,7 +14,7 @@ packages=(
   # end-to-end tests in a real X server
   xvfb xdotool x11-utils x11-apps imagemagick faketime libfaketime python3 fonts-dejavu-core
   # packaging checks
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file man-db
 )
 
 missing=()
