@@ -16,7 +16,7 @@ import time
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                 "tests", "e2e"))
-from xharness import XServer, HarnessError, stop_process  # noqa: E402
+from xharness import XServer, HarnessError, spawn, stop_process  # noqa: E402
 
 # Both programs paint this grey in the picture's bottom-left corner: the game's frame colour,
 # and the bare window's whole image.
@@ -33,6 +33,21 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / TICKS
 
 
+def wakeups(pid):
+    """Context switches of all the process's threads: a timer or a poll that wakes the
+    program shows here even when it costs less CPU than the clock tick can see."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/status") as f:
+                for line in f:
+                    if line.startswith(("voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:")):
+                        total += int(line.split()[1])
+        except FileNotFoundError:  # a thread that ended meanwhile
+            pass
+    return total
+
+
 def peak_rss_mb(pid):
     with open(f"/proc/{pid}/status") as f:
         for line in f:
@@ -43,10 +58,11 @@ def peak_rss_mb(pid):
 
 def start(xs, argv, title, cwd):
     env = {**os.environ, **xs.env(), "HOME": cwd, "XDG_DATA_HOME": cwd,
-           "XDG_RUNTIME_DIR": cwd, "XDG_CONFIG_HOME": cwd}
+           "XDG_RUNTIME_DIR": cwd, "XDG_CONFIG_HOME": cwd, "QT_QPA_PLATFORM": "xcb"}
+    for k in ("QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"):
+        env.pop(k, None)
     t0 = time.monotonic()
-    proc = subprocess.Popen(argv, env=env, cwd=cwd, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
+    proc = spawn(argv, env=env, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         win = xs.wait_for(f"{title} mapped", lambda: xs.xlib.find_window(title), interval=0.001)
         _, _, _, x, y, w, h = win
@@ -80,9 +96,10 @@ def measure(xs, argv, title, runs):
         proc, win, _ = start(xs, argv, title, cwd)
         try:
             wait_until_quiet(proc.pid)
-            before = cpu_seconds(proc.pid)
+            before, woken = cpu_seconds(proc.pid), wakeups(proc.pid)
             time.sleep(IDLE_SECONDS)
             idle = cpu_seconds(proc.pid) - before
+            idle_wakeups = wakeups(proc.pid) - woken
 
             # Clicks on the frame: each is handled and repainted but changes no game state, so
             # no dialog can open half-way.
@@ -97,7 +114,7 @@ def measure(xs, argv, title, runs):
         finally:
             stop_process(proc)
     return {"startup": statistics.median(startups), "memory": memory, "idle": idle,
-            "click": per_click}
+            "wakeups": idle_wakeups, "click": per_click}
 
 
 def main():
@@ -105,6 +122,7 @@ def main():
     parser.add_argument("build_dir")
     parser.add_argument("--runs", type=int, default=7, help="start-ups to take the median of")
     args = parser.parse_args()
+    args.build_dir = os.path.abspath(args.build_dir)  # the programs run in a scratch directory
     game = os.path.join(args.build_dir, "shell", "velmora")
     bare = os.path.join(args.build_dir, "bench", "whole_program", "bare_window")
     for p in (game, bare):
@@ -124,6 +142,7 @@ def main():
         ("start-up to first paint", "startup", lambda v: f"{v * 1000:.0f} ms"),
         ("peak resident memory", "memory", lambda v: f"{v:.1f} MB"),
         (f"CPU while idle for {IDLE_SECONDS} s", "idle", lambda v: f"{v * 1000:.0f} ms"),
+        (f"wake-ups while idle {IDLE_SECONDS} s", "wakeups", lambda v: f"{v}"),
         ("CPU per click", "click", lambda v: f"{v * 1000:.2f} ms"),
     ]
     print(f"{'':26} {'velmora':>12} {'bare Qt window':>16}")
@@ -132,7 +151,7 @@ def main():
     print()
     print(f"start-up ratio {g['startup'] / b['startup']:.2f} (target <= 1.3); "
           f"memory over bare {g['memory'] - b['memory']:+.1f} MB (target <= +8); "
-          f"idle CPU {g['idle'] * 1000:.0f} ms (target 0)")
+          f"idle CPU {g['idle'] * 1000:.0f} ms, {g['wakeups']} wake-ups (target 0)")
 
 
 if __name__ == "__main__":

@@ -6,8 +6,11 @@
 #   e2e.py --program BIN --replay BIN --write-screenshot FILE.png
 import argparse
 import json
+import math
 import os
+import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -17,7 +20,7 @@ import traceback
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xharness import (XServer, HarnessError, faketime_library, read_ppm,  # noqa: E402
-                      stop_process)
+                      spawn, stop_process)
 
 # The clock is frozen at this time, so every game of a run is dealt from the same seed.
 FROZEN_TIME = "2026-01-01 10:00:00.123"
@@ -90,9 +93,13 @@ class Game:
         if scale:
             env["QT_SCALE_FACTOR"] = str(scale)
         self.scale = scale or 1
+        # Screen pixel d (from the picture's origin) shows picture pixel
+        # floor((d + offset) / scale); the offsets are found from the start-up picture at a
+        # fractional factor, where the window's position in native pixels is rounded.
+        self.offset = (0.0, 0.0)
         self.log = open(os.path.join(workdir, "program.log"), "ab")
-        self.proc = subprocess.Popen([program, *args], env=env, cwd=self.cwd,
-                                     stdout=self.log, stderr=self.log)
+        self.proc = spawn([program, *args], env=env, cwd=self.cwd,
+                          stdout=self.log, stderr=self.log)
         try:
             self.window = xs.wait_for("the main window", lambda: self._main_window())
             self.origin = xs.wait_for("the picture on screen", self._find_picture)
@@ -131,14 +138,81 @@ class Game:
         except subprocess.TimeoutExpired:
             raise Failure("the program did not end")
 
+    # --- the mapping between screen and picture -----------------------------------------
+
+    def _source(self, d, axis):
+        return math.floor((d + self.offset[axis]) / self.scale)
+
+    def _scaled_rows(self, expected):
+        """The expected picture as the screen shows it: every screen pixel takes the picture
+        pixel it maps to; None for screen rows and columns that fall in the status band."""
+        size = round(PICTURE * self.scale)
+        cols = [self._source(d, 0) for d in range(size)]
+        bx, by, bw, bh = STATUS_BAND
+        rows = []
+        for d in range(size):
+            y = self._source(d, 1)
+            if not 0 <= y < PICTURE:
+                rows.append(None)
+                continue
+            src = expected.data[3 * PICTURE * y:3 * PICTURE * (y + 1)]
+            row = b"".join(src[3 * x:3 * x + 3] if 0 <= x < PICTURE else b"\0\0\0"
+                           for x in cols)
+            band = [i for i, x in enumerate(cols) if bx <= x < bx + bw] if by <= y < by + bh else []
+            rows.append((row, cols, band))
+        return rows
+
+    def _mismatches(self, shot, rows):
+        bad = []
+        for d, r in enumerate(rows):
+            if r is None:
+                continue
+            row, cols, band = r
+            got = shot.data[3 * shot.width * d:3 * shot.width * (d + 1)]
+            if got == row:
+                continue
+            skip = set(band)
+            for i in range(len(cols)):
+                if i not in skip and got[3 * i:3 * i + 3] != row[3 * i:3 * i + 3]:
+                    bad.append((cols[i], self._source(d, 1)))
+        return bad
+
+    def fit_mapping(self, expected):
+        """At a fractional factor: the sub-pixel offsets under which the screen shows exactly
+        the 1x picture, each screen pixel taking one picture pixel (nearest neighbour)."""
+        shot = self.picture()
+        size = round(PICTURE * self.scale)
+        # Offsets that give the same mapping of screen to picture pixels count once.
+        steps = {}
+        for i in range(-20, 21):
+            off = i / 20 * self.scale
+            steps.setdefault(tuple(math.floor((d + off) / self.scale) for d in range(size)), off)
+        score = None
+        for _ in range(2):  # each axis with the other's best so far, twice over
+            for axis in (0, 1):
+                best = None
+                for off in steps.values():
+                    self.offset = (off, self.offset[1]) if axis == 0 else (self.offset[0], off)
+                    n = len(self._mismatches(shot, self._scaled_rows(expected)))
+                    if best is None or n < best[0]:
+                        best = (n, off)
+                score = best[0]
+                self.offset = ((best[1], self.offset[1]) if axis == 0
+                               else (self.offset[0], best[1]))
+        if score:
+            self._fail_board(shot, expected, f"no nearest-neighbour mapping shows the 1x picture "
+                             f"at {self.scale} ({score} pixels differ at best)", [])
+
     # --- input --------------------------------------------------------------------------
 
     def screen_point(self, x, y):
-        """Where to press for picture pixel (x, y): a screen pixel that maps into it."""
+        """Where to press for picture pixel (x, y): the first screen pixel that shows it."""
         s = self.scale
-        # The first screen pixel whose left edge lies inside the picture pixel.
-        import math
-        return self.origin[0] + math.ceil(x * s), self.origin[1] + math.ceil(y * s)
+        sx = math.ceil(x * s - self.offset[0])
+        sy = math.ceil(y * s - self.offset[1])
+        check(self._source(sx, 0) == x and self._source(sy, 1) == y,
+              f"no screen pixel found for picture pixel {(x, y)}")
+        return self.origin[0] + sx, self.origin[1] + sy
 
     def press(self, button, x, y):
         sx, sy = self.screen_point(x, y)
@@ -149,76 +223,101 @@ class Game:
             kind, *rest = line.split()
             check(kind in ("L", "R"), f"cannot play {line!r} with the mouse")
             self.press(kind, int(rest[0]), int(rest[1]))
-        self.settle()
-
-    def keys(self, *keys):
-        self.focus()
-        for k in keys:
-            self.xs.xdotool("key", "--clearmodifiers", k)
-            time.sleep(0.15)
 
     def focus(self):
         self.xs.xdotool("windowfocus", "--sync", self.window[0])
 
-    def settle(self):
+    def key(self, key):
+        self.focus()
+        self.xs.xdotool("key", "--clearmodifiers", key)
+
+    def menu(self, menu_key, item_key=None):
+        """Opens a menu by its Alt mnemonic, waits for its popup, and chooses an item by its
+        mnemonic (or leaves the popup open when none is given); returns the popup window."""
+        self.focus()
+        before = {w[0] for w in self.xs.xlib.top_windows() if w[2]}
+        self.xs.xdotool("key", "--clearmodifiers", menu_key)
+        popup = self.xs.wait_for(f"the {menu_key} popup", lambda: next(
+            (w for w in self.xs.xlib.top_windows() if w[2] and w[0] not in before), None))
+        if item_key is not None:
+            self.xs.xdotool("key", item_key)
+            self.xs.wait_for(f"the {menu_key} popup to close",
+                             lambda: not self._viewable(popup[0]))
+        return popup
+
+    def _viewable(self, window):
+        return any(w[0] == window and w[2] for w in self.xs.xlib.top_windows())
+
+    def settle(self, region=None):
         """Waits until two screenshots in a row agree: the program has painted what it had."""
         last = None
-        for _ in range(100):
-            time.sleep(0.05)
-            shot = self.xs.screenshot()
+        for _ in range(200):
+            shot = self.xs.screenshot(region)
             if last is not None and shot.data == last.data:
                 return shot
             last = shot
+            time.sleep(0.03)
         raise Failure("the screen never settled")
+
+    def wait_screen(self, what, predicate, grab, timeout=10.0):
+        """Takes `grab()` until `predicate` holds for it; the last grab is returned."""
+        deadline = time.monotonic() + timeout
+        while True:
+            image = grab()
+            if predicate(image):
+                return image
+            if time.monotonic() > deadline:
+                raise Failure(f"timed out waiting until {what}")
+            time.sleep(0.03)
 
     # --- what is on screen --------------------------------------------------------------
 
-    def picture(self):
-        s = self.scale
-        size = round(PICTURE * s)
-        return self.settle().crop(self.origin[0], self.origin[1], size, size)
+    def picture_region(self):
+        size = round(PICTURE * self.scale)
+        return (self.origin[0], self.origin[1], size, size)
 
-    def status_band(self):
+    def picture(self):
+        return self.settle(self.picture_region())
+
+    def status_region(self):
         x, y, w, h = STATUS_BAND
         s = self.scale
-        shot = self.settle()
-        return shot.crop(self.origin[0] + round(x * s), self.origin[1] + round(y * s),
-                         round(w * s), round(h * s))
+        return (self.origin[0] + round(x * s), self.origin[1] + round(y * s),
+                round(w * s), round(h * s))
 
-    def expect_board(self, expected, what):
-        """The board and frame on screen equal the replay's picture, pixel for pixel (at a
-        whole scale factor) or pixel for nearest pixel (at a fractional one)."""
-        shot = self.picture()
-        bx, by, bw, bh = STATUS_BAND
-        s = self.scale
-        bad = []
-        for y in range(PICTURE):
-            for x in range(PICTURE):
-                if bx <= x < bx + bw and by <= y < by + bh:
-                    continue
-                want = expected.at(x, y)
-                if s == int(s):
-                    s = int(s)
-                    got = [shot.at(x * s + i, y * s + j) for i in range(s) for j in range(s)]
-                    ok = all(g == want for g in got)
-                else:
-                    # A fractional factor repeats some pixels once and some twice; the screen
-                    # pixel at the middle of a picture pixel must show it or, at an edge, a
-                    # neighbour's colour.
-                    got = shot.at(min(int((x + 0.5) * s), shot.width - 1),
-                                  min(int((y + 0.5) * s), shot.height - 1))
-                    near = {expected.at(min(max(x + dx, 0), PICTURE - 1),
-                                        min(max(y + dy, 0), PICTURE - 1))
-                            for dx in (-1, 0, 1) for dy in (-1, 0, 1)}
-                    ok = got in near
-                if not ok:
-                    bad.append((x, y))
-        if bad:
-            path = os.path.join(self.workdir, what.replace(" ", "_"))
-            shot.write_png(path + "-screen.png")
-            expected.write_png(path + "-expected.png")
-            raise Failure(f"{what}: {len(bad)} board pixels differ from the replay, first at "
-                          f"{bad[0]}; see {path}-screen.png and -expected.png")
+    def status_band(self):
+        return self.settle(self.status_region())
+
+    def wait_status(self, what, predicate):
+        return self.wait_screen(what, lambda band: predicate(band.data),
+                                lambda: self.xs.screenshot(self.status_region()))
+
+    def expect_board(self, expected, what, timeout=10.0):
+        """The board and frame on screen come to equal the replay's picture: every screen
+        pixel shows the picture pixel it maps to (at 2, each picture pixel doubled)."""
+        rows = self._scaled_rows(expected)
+        deadline = time.monotonic() + timeout
+        while True:
+            shot = self.xs.screenshot(self.picture_region())
+            bad = self._mismatches(shot, rows)
+            if not bad:
+                # Seen once; stay on it only if nothing is still being painted.
+                again = self.settle(self.picture_region())
+                bad = self._mismatches(again, rows)
+                if not bad:
+                    return
+                shot = again
+            if time.monotonic() > deadline:
+                self._fail_board(shot, expected, what, bad)
+            time.sleep(0.03)
+
+    def _fail_board(self, shot, expected, what, bad):
+        path = os.path.join(self.workdir, re.sub(r"[^A-Za-z0-9.]+", "_", what))
+        shot.write_png(path + "-screen.png")
+        expected.write_png(path + "-expected.png")
+        where = f", first at picture pixel {bad[0]}" if bad else ""
+        raise Failure(f"{what}: {len(bad)} board pixels differ from the replay{where}; "
+                      f"see {path}-screen.png and -expected.png")
 
 
 # --- scenarios ------------------------------------------------------------------------------
@@ -285,34 +384,37 @@ def loop_scored(ctx):
     band0 = g.status_band()
     g.play(script[:-1])
     g.expect_board(before, "before the loop closes")
-    band1 = g.status_band()
-    check(band1.data == band0.data, "the status line changed before anything was scored")
+    # The status line is written in the same press as the picture, so it is on screen by now.
+    check(g.status_band().data == band0.data, "the status line changed before anything was scored")
     g.play(script[-1:])
     g.expect_board(expected, "after the loop is removed")
-    check(g.status_band().data != band0.data, "the status line still shows score 0")
+    g.wait_status("the status line shows the new score", lambda band: band != band0.data)
 
 
 @scenario
 def restart_and_levels(ctx):
-    _, state = ctx.replay.run([])
+    first, state = ctx.replay.run([])
     t, f = tile_cells(state)[0], free_cells(state)[0]
     moves = ["L %d %d" % cell_centre(*t), "L %d %d" % cell_centre(*f)]
     g = ctx.start()
-    start_board = g.picture()
     start_band = g.status_band()
     game_menu_beginner = ctx.menu_image(g, "alt+g")
 
     g.play(moves)
-    g.keys("alt+f", "r")  # Restart
-    expected, _ = ctx.replay.run(moves + ["RESTART"])
+    g.menu("alt+f", "r")  # Restart
+    expected, restarted = ctx.replay.run(moves + ["RESTART"])
     g.expect_board(expected, "after Restart")
-    check(g.picture().data == start_board.data, "Restart with the same seed should deal the same")
+    # The same millisecond seeds the same kinds on the same cells; the orientations run on
+    # from the previous game, so the picture itself need not repeat.
+    check(tile_cells(restarted) == tile_cells(state)
+          and restarted["KindCounts"] == state["KindCounts"],
+          "Restart with the same seed should deal the same kinds on the same cells")
 
-    g.keys("alt+g", "e")  # Expert
+    g.menu("alt+g", "e")  # Expert
     expected, st = ctx.replay.run(moves + ["RESTART", "EXPERT"])
     check(st["Level"] == 6, "the replay is not on Expert")
     g.expect_board(expected, "after Expert")
-    check(g.status_band().data != start_band.data, "the status line does not name the new level")
+    g.wait_status("the status line names the new level", lambda band: band != start_band.data)
     game_menu_expert = ctx.menu_image(g, "alt+g")
     check(game_menu_expert.data != game_menu_beginner.data, "the Game menu's marks did not move")
     # On Expert a move deals two tiles.
@@ -321,15 +423,17 @@ def restart_and_levels(ctx):
     check(len(tile_cells(st)) == 8, "a move on Expert should leave eight tiles")
     g.expect_board(expected, "a move on Expert")
 
-    g.keys("alt+g", "b")  # back to Beginner
+    g.menu("alt+g", "b")  # back to Beginner
     expected, _ = ctx.replay.run(moves + ["RESTART", "EXPERT"] + moves + ["BEGINNER"])
     g.expect_board(expected, "after Beginner")
-    check(g.status_band().data == start_band.data, "the status line is not back to Beginner")
+    g.wait_status("the status line is back to Beginner", lambda band: band == start_band.data)
     check(ctx.menu_image(g, "alt+g").data == game_menu_beginner.data,
           "the Game menu's marks are not back on Beginner")
     # The level in force chosen again: the mark stays, a new game starts.
-    g.keys("alt+g", "b")
-    g.expect_board(expected, "Beginner chosen again")
+    g.menu("alt+g", "b")
+    again, _ = ctx.replay.run(moves + ["RESTART", "EXPERT"] + moves + ["BEGINNER", "BEGINNER"])
+    check(again.data != expected.data, "the replay started no new game for Beginner again")
+    g.expect_board(again, "Beginner chosen again")
     check(ctx.menu_image(g, "alt+g").data == game_menu_beginner.data,
           "choosing Beginner again moved its mark")
 
@@ -339,19 +443,27 @@ def colors(ctx):
     g = ctx.start()
     start_band = g.status_band()
     menu_on = ctx.menu_image(g, "alt+o")
-    g.keys("alt+o", "c")
+    g.menu("alt+o", "c")
     expected, _ = ctx.replay.run(["COLORS"])
     g.expect_board(expected, "Colors off")
+    g.wait_status("after Colors the status line shows the score without the level",
+                  lambda band: band != start_band.data)
+    short_band = g.status_band()
     check(ctx.menu_image(g, "alt+o").data != menu_on.data, "the Colors mark did not go off")
-    check(g.status_band().data != start_band.data,
-          "after Colors the status line should show the score without the level")
-    g.keys("alt+o", "c")
+    g.menu("alt+o", "c")
     expected, _ = ctx.replay.run(["COLORS", "COLORS"])
     g.expect_board(expected, "Colors on again")
     check(ctx.menu_image(g, "alt+o").data == menu_on.data, "the Colors mark is not back on")
     # A press off the board changes nothing but writes the whole status line again.
+    check(g.status_band().data == short_band.data, "the short status line went before a press")
     g.play(["L 1 1"])
-    check(g.status_band().data == start_band.data, "a press did not restore the status line")
+    g.wait_status("a press restores the full status line", lambda band: band == start_band.data)
+
+
+# The client of the statistics window: what the original's 150 x 250 window, caption and
+# thin border included, held inside. No window manager runs here, so there is no frame and
+# the window's corner is the client's.
+STATISTICS_CLIENT = (148, 229)
 
 
 @scenario
@@ -359,42 +471,60 @@ def statistics_window(ctx):
     _, state = ctx.replay.run([])
     t = tile_cells(state)[0]
     g = ctx.start()
-    g.keys("alt+o", "s")
+    menu_unmarked = ctx.menu_image(g, "alt+o")
+    g.menu("alt+o", "s")
     win = ctx.xs.wait_for("the statistics window", lambda: (g.windows("Statistic") or [None])[0])
     _, _, _, x, y, w, h = win
     check((x, y) == (335, 10), f"the statistics window is at {(x, y)}, not (335, 10)")
-    check((w, h) == (150, 250) or (w == 150 and h < 250), f"statistics window size {(w, h)}")
-    first = g.settle().crop(x, y, w, h)
+    check((w, h) == STATISTICS_CLIENT, f"statistics window size {(w, h)}, not {STATISTICS_CLIENT}")
+    region = (x, y, w, h)
+    first = ctx.painted(g, region)
+    menu_marked = ctx.menu_image(g, "alt+o")
+    check(menu_marked.data != menu_unmarked.data, "Statistic did not set its mark")
     # A turn deals a tile, so one count goes up.
     g.play(["R %d %d" % cell_centre(*t)])
-    after_turn = g.settle().crop(x, y, w, h)
-    check(after_turn.data != first.data, "the counts did not change after a dealing click")
-    g.keys("alt+f", "r")
-    check(g.settle().crop(x, y, w, h).data == first.data,
-          "after Restart the counts are not those of the same first deal")
+    grab = lambda: ctx.xs.screenshot(region)  # noqa: E731
+    g.wait_screen("the counts change after a dealing click", lambda i: i.data != first.data, grab)
+    g.menu("alt+f", "r")
+    g.wait_screen("after Restart the counts are those of the same first deal",
+                  lambda i: i.data == first.data, grab)
 
     # Closed by its close box: the mark stays on, so the next Statistic only clears it.
     ctx.xs.xlib.send_delete_window(win[0])
     ctx.xs.wait_for("the statistics window to close", lambda: not g.windows("Statistic"))
     check(g.proc.poll() is None, "closing the statistics window ended the program")
-    g.keys("alt+o", "s")
-    time.sleep(0.5)
+    check(ctx.menu_image(g, "alt+o").data == menu_marked.data,
+          "the Statistic mark went off with the close box")
+    g.menu("alt+o", "s")
+    # The popup opens only after the command has been handled, so it is a sync point.
+    check(ctx.menu_image(g, "alt+o").data == menu_unmarked.data, "Statistic did not clear its mark")
     check(not g.windows("Statistic"), "Statistic after a close-box close should only clear the mark")
-    g.keys("alt+o", "s")
+    g.menu("alt+o", "s")
     ctx.xs.wait_for("the statistics window again", lambda: g.windows("Statistic"))
     # Closed by the menu.
-    g.keys("alt+o", "s")
+    g.menu("alt+o", "s")
     ctx.xs.wait_for("the statistics window to close by the menu", lambda: not g.windows("Statistic"))
+    check(ctx.menu_image(g, "alt+o").data == menu_unmarked.data,
+          "closing by the menu did not clear the mark")
 
 
-def dialog_stays_for_escape_and_ends_on_enter(ctx, g, title, open_keys):
+def stays_open(ctx, g, title, seconds=0.5):
+    """A dialog that should ignore a key: it is still there for a while afterwards."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if not g.windows(title):
+            return False
+        time.sleep(0.03)
+    return True
+
+
+def dialog_stays_for_escape_and_ends_on_enter(ctx, g, title, open_dialog):
     expected, _ = ctx.replay.run([])
-    g.keys(*open_keys)
+    open_dialog()
     dlg = ctx.xs.wait_for(f"the {title} dialog", lambda: (g.windows(title) or [None])[0])
     ctx.xs.xdotool("windowfocus", "--sync", dlg[0])
     ctx.xs.xdotool("key", "Escape")
-    time.sleep(0.5)
-    check(g.windows(title), f"Esc closed the {title} dialog")
+    check(stays_open(ctx, g, title), f"Esc closed the {title} dialog")
     ctx.xs.xdotool("windowfocus", "--sync", dlg[0])
     ctx.xs.xdotool("key", "Return")
     ctx.xs.wait_for(f"the {title} dialog to close on Enter", lambda: not g.windows(title))
@@ -404,8 +534,9 @@ def dialog_stays_for_escape_and_ends_on_enter(ctx, g, title, open_keys):
 @scenario
 def about_and_help(ctx):
     g = ctx.start()
-    dialog_stays_for_escape_and_ends_on_enter(ctx, g, "About", ["alt+f", "a"])
-    dialog_stays_for_escape_and_ends_on_enter(ctx, g, "Help", ["alt+h"])
+    dialog_stays_for_escape_and_ends_on_enter(ctx, g, "About", lambda: g.menu("alt+f", "a"))
+    # Help stands alone on the bar: its mnemonic runs it at once.
+    dialog_stays_for_escape_and_ends_on_enter(ctx, g, "Help", lambda: g.key("alt+h"))
     # Help also by mouse, on the bar's right end; a window-manager close ends it like OK.
     _, _, _, x, y, w, h = g.window
     menu_mid = y + (g.origin[1] - y) // 2
@@ -420,39 +551,40 @@ def about_and_help(ctx):
 def name_entry_and_top_ten(ctx):
     script = read_script("loop.txt")
     scores = os.path.join(ctx.workdir, "velmora.dat")
-    _, state = ctx.replay.run(script)
+    expected, state = ctx.replay.run(script)
     check(state["Score"] > 1, "the kept loop script does not reach the top ten")
     expected_scores = os.path.join(ctx.workdir, "expected.dat")
     ctx.replay.run(script + ["NAME Tester", "RESTART"], scores=expected_scores)
 
     g = ctx.start(args=["--scores", scores])
     g.play(script)
-    g.keys("alt+f", "r")
+    g.expect_board(expected, "the game before Restart")
     main_id = g.window[0]
+    g.menu("alt+f", "r")
     dlg = ctx.xs.wait_for("the name-entry dialog",
                           lambda: next((w for w in g.windows(TITLE) if w[0] != main_id), None))
     ctx.xs.xdotool("windowfocus", "--sync", dlg[0])
     ctx.xs.xdotool("key", "Escape")
-    time.sleep(0.3)
-    check(any(w[0] == dlg[0] for w in g.windows(TITLE)), "Esc closed the name-entry dialog")
+    check(stays_open(ctx, g, TITLE) and any(w[0] == dlg[0] for w in g.windows(TITLE)),
+          "Esc closed the name-entry dialog")
     ctx.xs.xdotool("key", "--clearmodifiers", "ctrl+a")
     ctx.xs.xdotool("type", "--delay", "30", "Tester")
     ctx.xs.xdotool("key", "Return")
     top = ctx.xs.wait_for("the top-ten dialog", lambda: (g.windows("Ten top") or [None])[0])
-    shown = g.settle().crop(*top[3:])
+    shown = ctx.painted(g, top[3:])
     with open(scores, "rb") as f, open(expected_scores, "rb") as e:
         check(f.read() == e.read(), "velmora.dat differs from the replay's table with 'Tester'")
     ctx.xs.xdotool("windowfocus", "--sync", top[0])
     ctx.xs.xdotool("key", "Return")
     ctx.xs.wait_for("the top-ten dialog to close", lambda: not g.windows("Ten top"))
-    g.keys("alt+f", "e")
+    g.menu("alt+f", "e")
     check(g.wait_exit() == 0, "Exit did not end with 0")
 
     # The same table opened by Ten top in a fresh run looks the same: the name is in it.
     g = ctx.start(args=["--scores", expected_scores])
-    g.keys("alt+f", "t")
+    g.menu("alt+f", "t")
     top2 = ctx.xs.wait_for("Ten top from the menu", lambda: (g.windows("Ten top") or [None])[0])
-    again = g.settle().crop(*top2[3:])
+    again = ctx.painted(g, top2[3:])
     if again.data != shown.data:
         shown.write_png(os.path.join(ctx.workdir, "top-after-game.png"))
         again.write_png(os.path.join(ctx.workdir, "top-from-menu.png"))
@@ -462,9 +594,9 @@ def name_entry_and_top_ten(ctx):
 @scenario
 def exit_by_menu(ctx):
     g = ctx.start()
-    g.keys("alt+o", "s")
+    g.menu("alt+o", "s")
     ctx.xs.wait_for("the statistics window", lambda: g.windows("Statistic"))
-    g.keys("alt+f", "e")
+    g.menu("alt+f", "e")
     check(g.wait_exit() == 0, f"Exit ended with {g.proc.returncode}")
 
 
@@ -482,26 +614,42 @@ def menu_by_mouse(ctx):
     moves = ["L %d %d" % cell_centre(*t), "L %d %d" % cell_centre(*f)]
     g = ctx.start()
     g.play(moves)
+    g.expect_board(ctx.replay.run(moves)[0], "the moves before the menu")
     _, _, _, x, y, w, h = g.window
+    before = {w_[0] for w_ in ctx.xs.xlib.top_windows() if w_[2]}
     ctx.xs.xdotool("mousemove", x + 12, y + (g.origin[1] - y) // 2, "click", 1)
-    time.sleep(0.3)
+    ctx.xs.wait_for("the File menu opened by mouse", lambda: any(
+        w_[2] and w_[0] not in before for w_ in ctx.xs.xlib.top_windows()))
     ctx.xs.xdotool("key", "r")
     expected, _ = ctx.replay.run(moves + ["RESTART"])
     g.expect_board(expected, "Restart from the File menu opened by mouse")
 
 
 def scaled(ctx, factor):
-    _, state = ctx.replay.run([])
+    start, state = ctx.replay.run([])
     tiles, free = tile_cells(state), free_cells(state)
     script = ["R %d %d" % cell_centre(*tiles[0]),
               "L %d %d" % cell_centre(*tiles[1]), "L %d %d" % cell_centre(*free[0]),
-              # Presses near the far edges of cells must still land in them.
+              # Presses on the first and last pixels of cells must still land in them.
               "R %d %d" % (31 * tiles[2][0] + 5, 31 * tiles[2][1] + 5),
               "R %d %d" % (31 * tiles[3][0] + 35, 31 * tiles[3][1] + 35)]
     g = ctx.start(scale=factor)
-    g.expect_board(ctx.replay.run([])[0], f"start-up at {factor}")
-    g.play(script)
-    g.expect_board(ctx.replay.run(script)[0], f"clicks at {factor}")
+    if factor != int(factor):
+        # Not every picture pixel gets the same number of screen pixels; find which screen
+        # pixel shows which, so that presses aim at what the screen shows and the board is
+        # compared exactly under that mapping.
+        g.fit_mapping(start)
+    g.expect_board(start, f"start-up at {factor}")
+    for n in range(1, len(script) + 1):
+        g.play(script[n - 1:n])
+        try:
+            g.expect_board(ctx.replay.run(script[:n])[0], f"click {n} at {factor}")
+        except Failure as e:
+            _, x, y = script[n - 1].split()
+            x, y = int(x), int(y)
+            raise Failure(f"{e} (the press {script[n - 1]!r} went to screen pixel "
+                          f"{g.screen_point(x, y)}, which shows picture pixel {(x, y)} of cell "
+                          f"{((x - 5) // 31, (y - 5) // 31)})") from None
 
 
 @scenario
@@ -527,7 +675,23 @@ def installed_tree(ctx):
     g = ctx.start()
     g.play(script)
     g.expect_board(ctx.replay.run(script)[0], "a game from the installed program")
-    g.keys("alt+f", "e")
+    # The finished game's score goes to the per-user data directory, as the manual says,
+    # since no velmora.dat lies in the directory it was started from.
+    main_id = g.window[0]
+    g.menu("alt+f", "r")
+    dlg = ctx.xs.wait_for("the name-entry dialog",
+                          lambda: next((w for w in g.windows(TITLE) if w[0] != main_id), None))
+    ctx.xs.xdotool("windowfocus", "--sync", dlg[0])
+    ctx.xs.xdotool("key", "Return")
+    top = ctx.xs.wait_for("the top-ten dialog", lambda: (g.windows("Ten top") or [None])[0])
+    saved = os.path.join(ctx.workdir, "data", "velmora", "velmora.dat")
+    check(os.path.isfile(saved), "no velmora.dat in $XDG_DATA_HOME/velmora after a game")
+    check(not os.path.exists(os.path.join(g.cwd, "velmora.dat")),
+          "the installed program wrote velmora.dat into the directory it was started from")
+    ctx.xs.xdotool("windowfocus", "--sync", top[0])
+    ctx.xs.xdotool("key", "Return")
+    ctx.xs.wait_for("the top-ten dialog to close", lambda: not g.windows("Ten top"))
+    g.menu("alt+f", "e")
     check(g.wait_exit() == 0, "the installed program did not end with 0")
 
 
@@ -545,17 +709,33 @@ class Context:
         self.games.append(g)
         return g
 
-    def menu_image(self, g, keys):
+    def menu_image(self, g, key):
         """The popup menu as it shows, then closed again with Esc."""
-        before = g.settle()
-        g.keys(keys)
-        after = g.settle()
-        g.xs.xdotool("key", "Escape")
-        g.xs.xdotool("key", "Escape")
-        g.settle()
-        diff = [i for i in range(0, len(after.data), 3) if after.data[i:i + 3] != before.data[i:i + 3]]
-        check(diff, f"{keys} opened nothing")
-        return after
+        # The pointer away from where popups open, so that no item is highlighted under it.
+        self.xs.xdotool("mousemove", self.xs.size[0] - 1, self.xs.size[1] - 1)
+        popup = g.menu(key)
+        image = self.painted(g, popup[3:], window=popup[0])
+        self.xs.xdotool("key", "Escape")
+        self.xs.wait_for(f"the {key} popup to close", lambda: not g._viewable(popup[0]))
+        # The bar stays in keyboard mode after its popup closes; a second Esc leaves it.
+        self.xs.xdotool("key", "Escape")
+        return image
+
+    def painted(self, g, region, window=None):
+        """A window's picture once it has been painted (not one colour) and stays; taken
+        from the screen, or from the window itself when one is given."""
+        grab = ((lambda: self.xs.window_shot(window)) if window is not None
+                else (lambda: self.xs.screenshot(region)))
+        last = g.wait_screen(
+            f"the window at {tuple(region)} to be painted",
+            lambda i: len(set(i.data[k:k + 3] for k in range(0, len(i.data), 3))) > 1, grab)
+        for _ in range(200):
+            time.sleep(0.03)
+            shot = grab()
+            if shot.data == last.data:
+                return shot
+            last = shot
+        raise Failure(f"the window at {tuple(region)} never settled")
 
     def close(self):
         for g in self.games:
@@ -567,10 +747,13 @@ def write_screenshot(args, path):
     with XServer() as xs, tempfile.TemporaryDirectory(prefix="velmora-shot-") as workdir:
         ctx = Context(args, xs, workdir)
         try:
+            script = read_script("screenshot.txt")
             g = ctx.start()
-            g.play(read_script("screenshot.txt"))
+            g.play(script)
+            g.expect_board(ctx.replay.run(script)[0], "the screenshot's game")
             _, _, _, x, y, w, h = g.window
-            g.settle().crop(x, y, w, h).write_png(path)
+            os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+            g.settle((x, y, w, h)).write_png(path)
         finally:
             ctx.close()
 
@@ -583,6 +766,8 @@ def main():
     parser.add_argument("--write-screenshot")
     parser.add_argument("scenario", nargs="?", choices=sorted(SCENARIOS))
     args = parser.parse_args()
+    # A TERM (ctest's timeout, a user's kill) unwinds like a failure, so every child is ended.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAIL: terminated"))
     for tool in (args.program, args.replay):
         if not os.access(tool, os.X_OK):
             sys.exit(f"FAIL: not built: {tool}")

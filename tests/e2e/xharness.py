@@ -55,6 +55,21 @@ def faketime_library():
     raise HarnessError("libfaketime not found: install the Debian package libfaketime")
 
 
+def _die_with_parent():
+    """Run in each child before exec: if the harness itself is killed (a ctest timeout), the
+    kernel ends the child too, so no Xvfb or program outlives a run."""
+    libc = ctypes.CDLL(ctypes.util.find_library("c") or "libc.so.6", use_errno=True)
+    PR_SET_PDEATHSIG = 1
+    libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+def spawn(argv, **kwargs):
+    """Popen for a child the harness owns: it dies with the harness on Linux."""
+    if hasattr(os, "sched_getaffinity"):  # Linux: prctl is there
+        kwargs.setdefault("preexec_fn", _die_with_parent)
+    return subprocess.Popen(argv, **kwargs)
+
+
 def stop_process(proc, timeout=5.0):
     """Ends one process we started, by its id: TERM, then KILL."""
     if proc is None or proc.poll() is not None:
@@ -329,7 +344,7 @@ class XServer:
 
     def __enter__(self):
         read_fd, write_fd = os.pipe()
-        self.proc = subprocess.Popen(
+        self.proc = spawn(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
              f"{self.size[0]}x{self.size[1]}x24", "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
@@ -375,6 +390,15 @@ class XServer:
         if r.returncode != 0:
             raise HarnessError(f"xwd failed: {r.stderr.decode().strip()}")
         return parse_xwd(r.stdout, region)
+
+    def window_shot(self, window):
+        """One window's own pixels. Popup menus need this: on Xvfb the root's picture shows
+        an override-redirect popup as black although the popup itself is painted."""
+        r = subprocess.run(["xwd", "-id", str(window), "-silent"],
+                           env={**os.environ, **self.env()}, capture_output=True, timeout=30)
+        if r.returncode != 0:
+            raise HarnessError(f"xwd -id failed: {r.stderr.decode().strip()}")
+        return parse_xwd(r.stdout)
 
     def wait_for(self, what, predicate, timeout=15.0, interval=0.02):
         deadline = time.monotonic() + timeout
