@@ -3,6 +3,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 #include <cstring>
 
 #include "game/game.h"
@@ -92,13 +93,42 @@ void BoardView::paintEvent(QPaintEvent*) {
 }
 
 void BoardView::mousePressEvent(QMouseEvent* event) {
-  // The local position keeps its fractions on the way here; the global one may not.
-  const QPointF at = mapToGlobal(event->position());
+  std::uint8_t button = 0;
   if (event->button() == Qt::LeftButton) {
-    emit pressed(0, at);
+    button = 0;
   } else if (event->button() == Qt::RightButton) {
-    emit pressed(1, at);
+    button = 1;
+  } else {
+    return;
   }
+  QPointF local = event->position();
+  QPointF global = event->globalPosition();
+  if (windowPress_.valid && windowPress_.timestamp == event->timestamp() &&
+      windowPress_.button == event->button()) {
+    local = windowPress_.position - QPointF(mapTo(window(), QPoint(0, 0)));
+    global = windowPress_.globalPosition;
+  }
+  windowPress_.valid = false;
+  emit pressed(button, local, global);
+}
+
+void BoardView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  QObject* handle = window()->windowHandle();
+  if (handle != nullptr && handle != watchedWindow_) {
+    handle->installEventFilter(this);
+    watchedWindow_ = handle;
+  }
+}
+
+bool BoardView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == watchedWindow_ &&
+      (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+    const auto* press = static_cast<const QMouseEvent*>(event);
+    windowPress_ = {true, press->timestamp(), press->button(), press->position(),
+                    press->globalPosition()};
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void BoardView::mouseDoubleClickEvent(QMouseEvent* event) {

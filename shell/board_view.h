@@ -29,8 +29,9 @@ class BoardView : public QWidget {
   std::uint64_t paintCount() const { return paintCount_; }
 
  signals:
-  // A left (0) or right (1) press, also the second press of a quick pair.
-  void pressed(std::uint8_t button, QPointF globalPosition);
+  // A left (0) or right (1) press, also the second press of a quick pair: where it
+  // lies in this widget and on the screen, both in logical pixels with their fractions.
+  void pressed(std::uint8_t button, QPointF localPosition, QPointF globalPosition);
   // The client painted itself, neither for presentImage nor for presentStatus: the window
   // system's paint, or one after a dialog. Such a paint refreshes the statistics window
   // as the status line's own paint does.
@@ -40,9 +41,25 @@ class BoardView : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void refreshFrame();
+
+  // The latest press as the top-level window received it. Qt 6.4 rounds a press to whole
+  // logical pixels on its way from the window to a widget, which at fractional scale
+  // factors can name the picture pixel next to the one under the cursor; the window's
+  // own event still carries the exact position.
+  struct WindowPress {
+    bool valid = false;
+    quint64 timestamp = 0;
+    Qt::MouseButton button = Qt::NoButton;
+    QPointF position;
+    QPointF globalPosition;
+  };
+  WindowPress windowPress_;
+  QObject* watchedWindow_ = nullptr;
 
   const Game& game_;
   // Top-down copy of the two bottom-up halves, refreshed at every paint.

@@ -81,14 +81,15 @@ void MainWindow::setCursorReader(std::function<QPoint()> reader) {
   cursorReader_ = std::move(reader);
 }
 
-void MainWindow::handlePress(std::uint8_t button, QPointF pressGlobal) {
+void MainWindow::handlePress(std::uint8_t button, QPointF pressLocal, QPointF pressGlobal) {
   // The click goes where the cursor is now. Qt reads the cursor in whole logical
-  // pixels, rounded; while it is still where the press was, the press's own
-  // fractional position is the same point without the rounding.
+  // pixels, rounded, and at fractional scale factors the window's own place on the screen
+  // is rounded too, so a cursor that has not moved can read up to a pixel away from the
+  // press. Within that, the press's own fractional position is the same point, unrounded.
   const QPoint cursor = cursorReader_();
-  const bool unmoved = std::abs(pressGlobal.x() - cursor.x()) <= 0.5 &&
-                       std::abs(pressGlobal.y() - cursor.y()) <= 0.5;
-  const QPointF local = view_->mapFromGlobal(unmoved ? pressGlobal : QPointF(cursor));
+  const bool unmoved =
+      std::abs(pressGlobal.x() - cursor.x()) < 1.0 && std::abs(pressGlobal.y() - cursor.y()) < 1.0;
+  const QPointF local = unmoved ? pressLocal : view_->mapFromGlobal(QPointF(cursor));
   // Read now: the window may have moved to a screen of another ratio since the last paint.
   const double ratio = view_->devicePixelRatioF();
   const QPoint origin = view_->mapTo(view_->window(), QPoint(0, 0));

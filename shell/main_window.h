@@ -55,7 +55,7 @@ class MainWindow : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void handlePress(std::uint8_t button, QPointF pressGlobal);
+  void handlePress(std::uint8_t button, QPointF pressLocal, QPointF pressGlobal);
   void runStatisticCommand();
   // The statistics window while the mark is on and the window is there, else null.
   StatisticsWindow* markedStatistics() const;

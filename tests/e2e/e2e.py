@@ -206,10 +206,18 @@ class Game:
     # --- input --------------------------------------------------------------------------
 
     def screen_point(self, x, y):
-        """Where to press for picture pixel (x, y): the first screen pixel that shows it."""
+        """Where to press for picture pixel (x, y): the screen pixel that shows it nearest
+        its cell's border, the first one for a pixel in the first half of its cell and the
+        last one otherwise, so that a press rounded the wrong way leaves the cell."""
         s = self.scale
-        sx = math.ceil(x * s - self.offset[0])
-        sy = math.ceil(y * s - self.offset[1])
+
+        def edge(p, axis):
+            if (p - 5) % 31 < 15:
+                return math.ceil(p * s - self.offset[axis])
+            return math.ceil((p + 1) * s - self.offset[axis]) - 1
+
+        sx = edge(x, 0)
+        sy = edge(y, 1)
         check(self._source(sx, 0) == x and self._source(sy, 1) == y,
               f"no screen pixel found for picture pixel {(x, y)}")
         return self.origin[0] + sx, self.origin[1] + sy
