@@ -147,22 +147,6 @@ TEST(Commands, RestartDealsANewGameAndOffersTheScore) {
 }
 
 // The last paint of the client showed the picture as it is now.
-bool viewShowsThePicture(const MainWindow& window) {
-  const QImage& frame = window.view().frame();
-  for (int y = 0; y < ImageHeight; ++y)
-    for (int x = 0; x < ImageWidth; ++x)
-      if (frame.pixelIndex(x, y) != window.picture().pixel(x, y)) return false;
-  return true;
-}
-
-int tileCount(const Game& game) {
-  int count = 0;
-  for (const auto& column : game.board)
-    for (const Cell& cell : column)
-      count += cell.state == CellTile;
-  return count;
-}
-
 TEST(TopTenSeam, PaintsDuringItsDialogsShowTheNewTilesAndTheOldScore) {
   auto window = shownMainWindow();
   window->dispatchCommand(CMD_STATISTIC);

@@ -39,14 +39,6 @@ void setBoard(MainWindow& window, std::initializer_list<std::tuple<int, int, int
   redrawBoard(game.picture, game.board);
 }
 
-int tileCount(const Game& game) {
-  int count = 0;
-  for (const auto& column : game.board)
-    for (const Cell& cell : column)
-      count += cell.state == CellTile;
-  return count;
-}
-
 TEST(MainWindowStartUp, WindowIsTheFixedCaptionedClientUnderItsMenu) {
   auto window = shownMainWindow();
   EXPECT_EQ(window->windowTitle(), "VELMORA");

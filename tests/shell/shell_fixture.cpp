@@ -105,4 +105,26 @@ DialogAnswerer::~DialogAnswerer() {
   return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult viewShowsThePicture(const MainWindow& window) {
+  const QImage& frame = window.view().frame();
+  for (int y = 0; y < ImageHeight; ++y) {
+    const uchar* line = frame.constScanLine(y);
+    for (int x = 0; x < ImageWidth; ++x) {
+      if (line[x] != window.picture().pixel(x, y)) {
+        return ::testing::AssertionFailure() << "shown pixel " << x << "," << y << " is stale";
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+int tileCount(const Game& game) {
+  int count = 0;
+  for (const auto& column : game.board) {
+    for (const Cell& cell : column)
+      count += cell.state == CellTile;
+  }
+  return count;
+}
+
 }  // namespace velmora::test

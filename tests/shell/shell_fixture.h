@@ -39,4 +39,10 @@ class DialogAnswerer {
 // tile, and the picture is what drawing the board from scratch gives.
 ::testing::AssertionResult boardInvariantsHold(const MainWindow& window);
 
+// The last paint showed the picture as it is now.
+::testing::AssertionResult viewShowsThePicture(const MainWindow& window);
+
+// How many board cells hold a tile.
+int tileCount(const Game& game);
+
 }  // namespace velmora::test

@@ -22,20 +22,6 @@ int soakSteps() {
   return steps.isEmpty() ? 20000 : steps.toInt();
 }
 
-// The last paint showed the picture as it is now.
-::testing::AssertionResult viewShowsThePicture(const MainWindow& window) {
-  const QImage& frame = window.view().frame();
-  for (int y = 0; y < ImageHeight; ++y) {
-    const uchar* line = frame.constScanLine(y);
-    for (int x = 0; x < ImageWidth; ++x) {
-      if (line[x] != window.picture().pixel(x, y)) {
-        return ::testing::AssertionFailure() << "shown pixel " << x << "," << y << " is stale";
-      }
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
 int dealtTiles(const Game& game) {
   int dealt = 0;
   for (std::int16_t count : game.kindCounts)
