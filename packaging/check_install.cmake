@@ -11,7 +11,7 @@ set(expected
   ${BINDIR}/velmora
   ${DATADIR}/applications/${APP_ID}.desktop
   ${DATADIR}/metainfo/${APP_ID}.metainfo.xml
-  ${MANDIR}/man6/velmora.6)
+  ${MANDIR}/man6/velmora.6.gz)
 foreach(size ${ICON_SIZES})
   list(APPEND expected ${DATADIR}/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
 endforeach()
