@@ -25,8 +25,10 @@ run: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
+# The shell's benchmark needs no display: it runs on Qt's offscreen platform.
 bench: build
-	@for b in $(BUILD)/bench/*_bench $(BUILD)/bench/*/*_bench; do [ -x "$$b" ] && "$$b"; done; true
+	@for b in $(BUILD)/bench/*_bench $(BUILD)/bench/*/*_bench; do \
+	  [ -x "$$b" ] && QT_QPA_PLATFORM=offscreen "$$b"; done; true
 
 install: build
 	cmake --install $(BUILD)
