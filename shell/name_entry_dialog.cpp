@@ -27,6 +27,15 @@ void runNameEntryDialog(QWidget* owner, HighScores& highScores) {
   // fourteen is also what the name can hold.
   field->setMaxLength(PlayerNameMaxLength);
 
+  // The name holds 14 bytes of UTF-8, so letters beyond ASCII take more than one place;
+  // the field keeps no more than the name can, so that it shows what will be stored.
+  QObject::connect(field, &QLineEdit::textEdited, dialog, [field](const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    if (utf8.size() <= PlayerNameMaxLength) return;
+    HighScores cut;
+    setPlayerName(cut, std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    field->setText(QString::fromStdString(playerNameText(cut)));
+  });
   // Every change is copied at once, as the field's notifications did, and once more at
   // the end so that however the dialog ends the name is the field's last text.
   QObject::connect(field, &QLineEdit::textChanged, dialog,

@@ -294,6 +294,10 @@ TEST_F(DialogsTest, NameEntryStoresTheFieldsText) {
        },
        "Anonimus123456"},
       {"UTF-8 name", [](QLineEdit&) { type(QStringLiteral("Zo\u00EB")); }, "Zo\xC3\xAB"},
+      {"accented name over 14 bytes",
+       [](QLineEdit&) { type(QStringLiteral("M\u00FCller-L\u00FCdenscheid")); },
+       "M\xC3\xBCller-L\xC3\xBC"
+       "den"},
       {"markup kept as typed", [](QLineEdit&) { type(QStringLiteral("<b>x</b>")); }, "<b>x</b>"},
   };
   for (const NameCase& c : cases) {
@@ -308,8 +312,10 @@ TEST_F(DialogsTest, NameEntryStoresTheFieldsText) {
                    EXPECT_EQ(labelTexts(dialog),
                              (std::vector<QString>{"Congratulations !", "Enter Your name :"}));
                    c.act(*field);
-                   // The name follows the field while the dialog is still open.
+                   // The name follows the field while the dialog is still open, and the
+                   // field shows what is stored.
                    EXPECT_EQ(playerNameText(highScores_), c.stored);
+                   EXPECT_EQ(field->text().toStdString(), c.stored);
                    press(Qt::Key_Return);
                  });
     EXPECT_EQ(playerNameText(highScores_), c.stored);
