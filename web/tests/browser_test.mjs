@@ -22,6 +22,15 @@ function options() {
 }
 
 const opts = options();
+for (const file of ['index.html', 'velmora.js', 'velmora.wasm', 'velmora-page.js', 'style.css']) {
+  try {
+    readFileSync(join(opts.dist, file));
+  } catch {
+    console.log(`FAIL the page is not built: ${join(opts.dist, file)} is missing (make web)`);
+    console.log('0 passed, 1 failed');
+    process.exit(1);
+  }
+}
 const work = mkdtempSync(join(tmpdir(), 'velmora-web-test-'));
 let scratch = 0;
 
@@ -421,26 +430,44 @@ test('a chosen file is loaded by the same loader, stored and offered for downloa
 
 // ---- Running -----------------------------------------------------------------------------
 
-const { browser, close } = await h.launch();
+let browser;
+let close;
+try {
+  ({ browser, close } = await h.launch());
+} catch (error) {
+  console.log(`FAIL chromium could not be started: ${error.message}`);
+  console.log('0 passed, 1 failed');
+  process.exit(1);
+}
 const { server, url } = await h.startServer(opts.dist);
 let passed = 0;
 let failed = 0;
 const only = process.env.VELMORA_WEB_TEST_FILTER;
-try {
-  for (const t of tests) {
-    if (only && !t.name.includes(only)) continue;
+const queue = tests.filter((t) => !only || t.name.includes(only));
+// A few pages at once, each in a browser context of its own.
+const jobs = Math.max(1, Number(process.env.VELMORA_WEB_TEST_JOBS) || 3);
+async function worker() {
+  for (let t = queue.shift(); t; t = queue.shift()) {
     const started = Date.now();
-    const contexts = browser.browserContexts().length;
+    const opened = [];
+    const track = { browser: { createBrowserContext: async () => {
+      const context = await browser.createBrowserContext();
+      opened.push(context);
+      return context;
+    } }, url };
     try {
-      await t.body({ browser, url });
+      await t.body(track);
       ++passed;
       console.log(`ok   ${t.name} (${Date.now() - started} ms)`);
     } catch (error) {
       ++failed;
       console.log(`FAIL ${t.name}: ${error.message}`);
     }
-    for (const c of browser.browserContexts().slice(contexts)) await c.close().catch(() => {});
+    for (const c of opened) await c.close().catch(() => {});
   }
+}
+try {
+  await Promise.all(Array.from({ length: jobs }, worker));
 } finally {
   server.close();
   await close();
