@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:?usage: scripts/build-web.sh BUILD_DIR [BUILD_TYPE]}
-type=${2:-Release}
+type=${2:-MinSizeRel}
 
 command -v emcmake >/dev/null 2>&1 || {
   echo "build-web: emscripten is not installed (scripts/install-web-deps.sh installs it)" >&2
