@@ -1,8 +1,10 @@
 // The page's game: start-up, presses and commands over the core, exported to the page's script.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "game/game.h"
@@ -35,8 +37,15 @@ struct WebGame {
   // After Colors the status band shows the short text until the next paint or press.
   bool shortStatus = false;
   int frozenClock = -1;
+  // The picture as last handed to the page, and the RGBA bytes it was shown with.
+  OffscreenImage shown{};
+  bool shownValid = false;
   std::uint32_t rgba[ImageWidth * ImageHeight] = {};
+  // What changed at the last velmora_picture: x0, y0, x1, y1 (exclusive); empty when x0 == x1.
+  std::int32_t dirty[4] = {};
   std::string text;
+  std::string status;
+  std::int32_t statusVersion = 0;
 };
 
 WebGame* page = nullptr;
@@ -141,6 +150,8 @@ EMSCRIPTEN_KEEPALIVE int velmora_marks() {
 }
 
 // The picture as 320 x 320 RGBA bytes, top row first, through the displayed colour table.
+// Only the pixels that changed since the last call are converted; velmora_dirty tells
+// which rectangle that was, so the page repaints no more than that.
 EMSCRIPTEN_KEEPALIVE const std::uint32_t* velmora_picture() {
   std::uint32_t colours[256];
   for (int v = 0; v < 256; ++v) {
@@ -148,23 +159,59 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* velmora_picture() {
     // Little-endian memory order R, G, B, A.
     colours[v] = 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
   }
-  std::uint32_t* out = page->rgba;
+  const OffscreenImage& image = page->picture.image;
+  int x0 = ImageWidth, y0 = ImageHeight, x1 = 0, y1 = 0;
   for (int y = 0; y < ImageHeight; ++y) {
     const std::size_t row = static_cast<std::size_t>(ImageHeight - 1 - y) * HalfWidth;
-    const std::uint8_t* left = page->picture.image.left.data() + row;
-    const std::uint8_t* right = page->picture.image.right.data() + row;
-    for (int x = 0; x < HalfWidth; ++x)
-      *out++ = colours[left[x]];
-    for (int x = 0; x < HalfWidth; ++x)
-      *out++ = colours[right[x]];
+    for (int half = 0; half < 2; ++half) {
+      const std::uint8_t* now = (half == 0 ? image.left : image.right).data() + row;
+      std::uint8_t* was = (half == 0 ? page->shown.left : page->shown.right).data() + row;
+      // Eight pixels at a time: a press changes a few cells, so most words are equal.
+      for (int word = 0; word < HalfWidth / 8; ++word) {
+        std::uint64_t a;
+        std::uint64_t b;
+        std::memcpy(&a, now + word * 8, 8);
+        std::memcpy(&b, was + word * 8, 8);
+        if (page->shownValid && a == b) continue;
+        const int base = half * HalfWidth + word * 8;
+        std::uint32_t* out = page->rgba + static_cast<std::size_t>(y) * ImageWidth + base;
+        for (int k = 0; k < 8; ++k)
+          out[k] = colours[now[word * 8 + k]];
+        std::memcpy(was + word * 8, &a, 8);
+        x0 = std::min(x0, base);
+        x1 = std::max(x1, base + 8);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y + 1);
+      }
+    }
   }
+  page->shownValid = true;
+  if (x1 <= x0) x0 = x1 = y0 = y1 = 0;
+  page->dirty[0] = x0;
+  page->dirty[1] = y0;
+  page->dirty[2] = x1;
+  page->dirty[3] = y1;
   return page->rgba;
 }
 
+EMSCRIPTEN_KEEPALIVE const std::int32_t* velmora_dirty() {
+  return page->dirty;
+}
+
+// Changes whenever the status text does, so the page reads the text only then.
+EMSCRIPTEN_KEEPALIVE int velmora_status_version() {
+  std::string now = page->shortStatus ? shortScoreText(page->game.score)
+                                      : statusLine(page->game.score, page->game.level);
+  if (now != page->status) {
+    page->status = std::move(now);
+    ++page->statusVersion;
+  }
+  return page->statusVersion;
+}
+
 EMSCRIPTEN_KEEPALIVE const char* velmora_status() {
-  page->text = page->shortStatus ? shortScoreText(page->game.score)
-                                 : statusLine(page->game.score, page->game.level);
-  return page->text.c_str();
+  velmora_status_version();
+  return page->status.c_str();
 }
 
 // The statistics window's figures as JSON: [{text:[x,y,"…"], box:[l,t,size], lines:[[…]]}].

@@ -26,13 +26,11 @@
   let busy = false;       // a press or command is running (possibly paused in a dialog)
   let ended = false;
   let scale = 1;          // device pixels per picture pixel
-  const picture = document.createElement('canvas');
-  picture.width = PictureSize;
-  picture.height = PictureSize;
 
   // ---- Drawing -------------------------------------------------------------------------
 
   function layout() {
+    fullPaint = true;
     const ratio = window.devicePixelRatio || 1;
     scale = Math.max(1, Math.round(ratio));
     const css = (PictureSize * scale) / ratio;
@@ -47,14 +45,54 @@
     statusBox.style.transformOrigin = '0 0';
   }
 
+  let image = null;          // the picture's RGBA bytes in the module's memory
+  let fullPaint = true;      // after a layout change the whole canvas is drawn again
+  let statusVersion = -1;
+  let shownMarks = -1;
+
+  // Puts a rectangle of the picture onto the canvas, each pixel as scale x scale device
+  // pixels. Straight onto the canvas: drawing through a second canvas costs far more.
+  function putScaled(pixels, x, y, width, height) {
+    const context = canvas.getContext('2d');
+    if (scale === 1) {
+      context.putImageData(image, 0, 0, x, y, width, height);
+      return;
+    }
+    const source = new Uint32Array(M.HEAPU8.buffer, pixels, PictureSize * PictureSize);
+    const block = context.createImageData(width * scale, height * scale);
+    const out = new Uint32Array(block.data.buffer);
+    const rowLength = width * scale;
+    for (let row = 0; row < height; ++row) {
+      const from = (y + row) * PictureSize + x;
+      const first = row * scale * rowLength;
+      for (let column = 0; column < width; ++column) {
+        const value = source[from + column];
+        for (let k = 0; k < scale; ++k) out[first + column * scale + k] = value;
+      }
+      for (let k = 1; k < scale; ++k) out.copyWithin(first + k * rowLength, first, first + rowLength);
+    }
+    context.putImageData(block, x * scale, y * scale);
+  }
+
+  // Copies what changed of the picture onto the canvas, then the status line over it.
   function paint() {
     const pixels = M._velmora_picture();
-    const bytes = new Uint8ClampedArray(M.HEAPU8.buffer, pixels, PictureSize * PictureSize * 4);
-    picture.getContext('2d').putImageData(new ImageData(bytes, PictureSize, PictureSize), 0, 0);
-    const context = canvas.getContext('2d');
-    context.imageSmoothingEnabled = false;
-    context.drawImage(picture, 0, 0, canvas.width, canvas.height);
-    statusBox.textContent = M.UTF8ToString(M._velmora_status());
+    if (!image) {
+      image = new ImageData(new Uint8ClampedArray(M.HEAPU8.buffer, pixels, PictureSize * PictureSize * 4),
+                            PictureSize, PictureSize);
+    }
+    const d = M.HEAP32.subarray(M._velmora_dirty() >> 2, (M._velmora_dirty() >> 2) + 4);
+    let [x0, y0, x1, y1] = d;
+    if (fullPaint) {
+      [x0, y0, x1, y1] = [0, 0, PictureSize, PictureSize];
+      fullPaint = false;
+    }
+    if (x1 > x0) putScaled(pixels, x0, y0, x1 - x0, y1 - y0);
+    const version = M._velmora_status_version();
+    if (version !== statusVersion) {
+      statusVersion = version;
+      statusBox.textContent = M.UTF8ToString(M._velmora_status());
+    }
     if (!statistic.hidden) paintStatistics();
     updateMarks();
   }
@@ -96,11 +134,13 @@
   }
 
   // Presses and commands may pause in a dialog; while one runs the window takes no input.
+  // One that does not pause is carried out and painted at once, inside its event.
   async function run(name, args) {
     if (busy || ended) return;
     setBusy(true);
     try {
-      await M.ccall(name, null, args.map(() => 'number'), args, { async: true });
+      const result = M.ccall(name, null, args.map(() => 'number'), args);
+      if (result instanceof Promise) await result;
     } finally {
       setBusy(false);
     }
@@ -260,6 +300,8 @@
 
   function updateMarks() {
     const bits = marks();
+    if (bits === shownMarks) return;
+    shownMarks = bits;
     for (const menu of menus) {
       for (const { element, entry } of menu.entries) {
         if (!entry.checkable) continue;
@@ -289,6 +331,7 @@
   }
 
   function closeMenus() {
+    if (openMenu < 0 && barFocus < 0) return;
     for (const menu of menus) {
       menu.item.classList.remove('open', 'focused');
       if (menu.popup) menu.popup.hidden = true;
@@ -600,6 +643,7 @@
       buildMenu();
       layout();
       paint();
+      performance.mark('velmora-first-picture');
       document.body.dataset.ready = 'true';
       window.dispatchEvent(new Event('velmora-ready'));
     },

@@ -69,7 +69,11 @@ export async function openPage(browser, url, { clock = null, scale = 1 } = {}) {
   await page.setViewport({ width: 720, height: 560, deviceScaleFactor: scale });
   const address = clock === null ? url : `${url}?clock=${clock}`;
   await page.goto(address);
-  await waitReady(page);
+  try {
+    await waitReady(page);
+  } catch (error) {
+    throw new Error(`the page did not start: ${error.message}; ${errors.join('; ')}`);
+  }
   return { context, page, errors, address };
 }
 
