@@ -14,9 +14,6 @@ namespace velmora {
 
 namespace {
 
-constexpr int PatienceMilliseconds = 5000;
-constexpr int PollMilliseconds = 2;
-
 // Waits for the lock on `fd`, giving up after the patience runs out.
 bool lockWithin(int fd) {
 #ifdef __EMSCRIPTEN__
@@ -24,6 +21,8 @@ bool lockWithin(int fd) {
   (void)fd;
   return true;
 #else
+  constexpr int PatienceMilliseconds = 5000;
+  constexpr int PollMilliseconds = 2;
   for (int waited = 0; waited <= PatienceMilliseconds; waited += PollMilliseconds) {
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
     if (errno != EWOULDBLOCK && errno != EINTR) return false;
