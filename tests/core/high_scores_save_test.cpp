@@ -242,29 +242,41 @@ TEST_F(HighScoreSaveTest, TwoCopiesSavingAtOnceKeepBothEntries) {
   for (int round = 0; round < 100; ++round) {
     SCOPED_TRACE(round);
     writeBytes(dataFile, oldText);
-    int barrier[2];
-    ASSERT_EQ(pipe(barrier), 0);
+    // Each copy says when it has loaded; the parent's close then lets both go at once.
+    int loadedPipe[2];
+    int goPipe[2];
+    ASSERT_EQ(pipe(loadedPipe), 0);
+    ASSERT_EQ(pipe(goPipe), 0);
     std::vector<pid_t> copies;
     for (const std::int16_t score : {std::int16_t{20000}, std::int16_t{25000}}) {
       const pid_t pid = fork();
       ASSERT_GE(pid, 0);
       if (pid == 0) {
-        close(barrier[1]);
+        close(goPipe[1]);
+        close(loadedPipe[0]);
         HighScores scores;
         loadHighScores(scores, path);
+        if (write(loadedPipe[1], "L", 1) != 1) _exit(2);
         char go = 0;
-        // Both copies have loaded; the parent's close lets them go together.
-        if (read(barrier[0], &go, 1) != 0) _exit(2);
+        if (read(goPipe[0], &go, 1) != 0) _exit(2);
         setPlayerName(scores, "copy" + std::to_string(score));
         insertHighScore(scores, score, Beginner);
         _exit(scores.unsaved.empty() ? 0 : 1);
       }
       copies.push_back(pid);
     }
-    close(barrier[0]);
-    // Give both time to load, so that neither sees the other's entry at start.
-    usleep(2000);
-    close(barrier[1]);
+    close(goPipe[0]);
+    close(loadedPipe[1]);
+    char signals[2];
+    std::size_t got = 0;
+    while (got < 2) {
+      const ssize_t n = read(loadedPipe[0], signals + got, 2 - got);
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    close(loadedPipe[0]);
+    EXPECT_EQ(got, 2u);
+    close(goPipe[1]);
     for (const pid_t pid : copies) {
       int status = 0;
       ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -357,12 +369,17 @@ TEST_F(HighScoreSaveTest, AFileWithoutReadPermissionIsNeverReplaced) {
       true);
   if (result == CannotDropPrivileges) GTEST_SKIP() << "running as root and cannot become nobody";
   EXPECT_EQ(result, 0);
+  // Readable again, so that the test (not running as root) can compare.
+  std::filesystem::permissions(dataFile, std::filesystem::perms::owner_read);
   EXPECT_EQ(readBytes(dataFile), oldText);
   EXPECT_TRUE(strayFiles().empty());
 }
 
-TEST_F(HighScoreSaveTest, AReadOnlyDirectoryKeepsTheFileAndTheEntryInMemory) {
+TEST_F(HighScoreSaveTest, AReadOnlyDirectoryAndFileKeepTheFileAndTheEntryInMemory) {
   writeBytes(dataFile, oldText);
+  std::filesystem::permissions(dataFile, std::filesystem::perms::owner_read |
+                                             std::filesystem::perms::group_read |
+                                             std::filesystem::perms::others_read);
   std::filesystem::permissions(
       dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
                std::filesystem::perms::group_read | std::filesystem::perms::group_exec |

@@ -4,12 +4,14 @@
 #
 # Variables: TOOL, WORK (a scratch directory), ARGUMENTS (the arguments, separated by '|'),
 # MESSAGE (a regular expression the error output must match), EXIT_CODE (default 2),
-# SCORES_START (optional: the scores file the run begins with).
+# SCORES_START (optional: the scores file the run begins with), OUTPUTS_WRITTEN (set when
+# the failure comes after the state and picture were written, as a failed save of the
+# scores does: they must then be there).
 
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 string(REPLACE "|" ";" arguments "${ARGUMENTS}")
-string(REPLACE "@WORK@" "${WORK}" arguments "${arguments}")
+string(REPLACE "<WORK>" "${WORK}" arguments "${arguments}")
 if(NOT DEFINED EXIT_CODE)
   set(EXIT_CODE 2)
 endif()
@@ -37,6 +39,14 @@ if(SCORES_START)
     message(FATAL_ERROR "the scores file was changed")
   endif()
   file(REMOVE ${WORK}/velmora.dat)
+endif()
+if(OUTPUTS_WRITTEN)
+  foreach(output state.json picture.ppm)
+    if(NOT EXISTS ${WORK}/${output})
+      message(FATAL_ERROR "${output} was not written")
+    endif()
+    file(REMOVE ${WORK}/${output})
+  endforeach()
 endif()
 file(GLOB left_behind LIST_DIRECTORIES true ${WORK}/* ${WORK}/.*)
 if(left_behind)
