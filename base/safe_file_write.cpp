@@ -164,12 +164,12 @@ bool PendingFile::openTemporary(const std::filesystem::path& directory, int& fai
 
 void PendingFile::takeOldOwnerAndMode() const {
   if (!replacing_) return;
-  // The owner only root may keep; the group wherever this user belongs to it.
-  if (fchown(fd_, old_.st_uid, old_.st_gid) != 0 &&
-      fchown(fd_, static_cast<uid_t>(-1), old_.st_gid) != 0) {
-    // The new file keeps this user's own group.
+  // Only root may keep the owner; anyone keeps the group where they belong to it. What
+  // cannot be kept stays this user's own.
+  if (fchown(fd_, old_.st_uid, old_.st_gid) != 0) {
+    [[maybe_unused]] const int group = fchown(fd_, static_cast<uid_t>(-1), old_.st_gid);
   }
-  fchmod(fd_, old_.st_mode & 0777);
+  [[maybe_unused]] const int mode = fchmod(fd_, old_.st_mode & 0777);
 }
 
 bool PendingFile::write(std::string_view bytes, std::string& error) {

@@ -174,7 +174,7 @@ bool saveHighScores(HighScores& highScores, std::string* error) {
   }
   if (!highScores.saveAllowed) {
     reason = "not saving over " + highScores.path.string() +
-             ": it could not be read, and its scores would be lost";
+             ": it was no regular file that could be read at start";
     return false;
   }
   // Without the lock (a file system that has none) the last save wins.
