@@ -39,7 +39,8 @@ class HighScores {
   std::filesystem::path path;
   // Cleared when the file exists but could not be read: a save would lose its scores.
   bool saveAllowed = true;
-  // Cleared, insertHighScore leaves the saving to a later saveHighScores.
+  // When false, insertHighScore leaves the saving to a later saveHighScores (the replay
+  // tool saves once, after its outputs).
   bool saveOnInsert = true;
   // The entries inserted since the last save that reached the file.
   std::vector<HighScoreInsertion> unsaved;
@@ -59,11 +60,10 @@ void insertHighScore(HighScores& highScores, std::int16_t score, std::int16_t le
 // again, the unsaved entries are inserted into what it holds now (so another copy's new
 // entries are kept), and the result is written and becomes the table in memory. When the
 // file cannot be read at that moment, or no entry is unsaved, the table in memory is
-// written. The file is
-// replaced atomically, links followed and its mode kept (see PendingFile), and only where
-// it is a regular file or absent; missing directories are made. False with `error` set
-// when nothing was written; then the old file is whole and the table in memory keeps
-// its entries.
+// written. The file is replaced atomically, links followed and its mode kept (see
+// PendingFile), and only where it is a regular file or absent; missing directories are
+// made. False with `error` set when nothing was written; then the old file is whole and
+// the table in memory keeps its entries, to be carried by the next save.
 bool saveHighScores(HighScores& highScores, std::string* error = nullptr);
 
 // The text of the data file and its reader, for the loader and for tests.

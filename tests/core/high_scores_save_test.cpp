@@ -426,26 +426,29 @@ TEST_F(HighScoreSaveTest, TheTemporaryFileIsNeverOpenedThroughWhatIsAlreadyThere
       {"dangling symlink", [&] { std::filesystem::create_symlink(target, plantedName); }},
       {"file", [&] { writeBytes(plantedName, "planted"); }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::filesystem::remove(target);
-    std::filesystem::remove(plantedName);
-    writeBytes(dataFile, oldText);
-    c.plant();
-    const auto targetBefore = readBytes(target);
-    const auto plantedBefore = readBytes(plantedName);
-    setTemporaryNamerForTesting([] { return std::string("planted.tmp"); });
-    HighScores scores;
-    loadHighScores(scores, dataFile);
-    EXPECT_EQ(insertWinner(scores), 0);
-    EXPECT_EQ(readBytes(dataFile), oldText);
-    EXPECT_EQ(readBytes(target), targetBefore);
-    EXPECT_EQ(readBytes(plantedName), plantedBefore);
-    // With a fresh name the same table saves.
-    setTemporaryNamerForTesting(nullptr);
-    EXPECT_TRUE(saveHighScores(scores));
-    EXPECT_EQ(readBytes(dataFile), formatHighScores(scores.table));
-  }
+  for (const bool unnamed : {true, false})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      SCOPED_TRACE(unnamed ? "unnamed temporary file" : "named temporary file");
+      allowUnnamedTemporariesForTesting(unnamed);
+      std::filesystem::remove(target);
+      std::filesystem::remove(plantedName);
+      writeBytes(dataFile, oldText);
+      c.plant();
+      const auto targetBefore = readBytes(target);
+      const auto plantedBefore = readBytes(plantedName);
+      setTemporaryNamerForTesting([] { return std::string("planted.tmp"); });
+      HighScores scores;
+      loadHighScores(scores, dataFile);
+      EXPECT_EQ(insertWinner(scores), 0);
+      EXPECT_EQ(readBytes(dataFile), oldText);
+      EXPECT_EQ(readBytes(target), targetBefore);
+      EXPECT_EQ(readBytes(plantedName), plantedBefore);
+      // With a fresh name the same table saves.
+      setTemporaryNamerForTesting(nullptr);
+      EXPECT_TRUE(saveHighScores(scores));
+      EXPECT_EQ(readBytes(dataFile), formatHighScores(scores.table));
+    }
 }
 
 TEST_F(HighScoreSaveTest, AWriteFailingAtAnyByteLeavesTheOldFile) {
