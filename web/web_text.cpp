@@ -3,44 +3,13 @@
 
 #include <cstdint>
 
+#include "base/utf8.h"
 #include "shell/dialog_templates.h"
 #include "shell/menu_resource.h"
 
 namespace velmora {
 
 namespace {
-
-// The length of the valid UTF-8 sequence starting at text[i], or 0.
-std::size_t utf8Length(std::string_view text, std::size_t i) {
-  const auto c = static_cast<unsigned char>(text[i]);
-  std::size_t n = 0;
-  std::uint32_t min = 0;
-  std::uint32_t value = 0;
-  if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2;
-    min = 0x80;
-    value = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3;
-    min = 0x800;
-    value = c & 0x0F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4;
-    min = 0x10000;
-    value = c & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + n > text.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    const auto d = static_cast<unsigned char>(text[i + k]);
-    if ((d & 0xC0) != 0x80) return 0;
-    value = (value << 6) | (d & 0x3F);
-  }
-  if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-  return n;
-}
 
 void appendInt(std::string& out, const char* key, int value) {
   out += '"';
@@ -57,7 +26,7 @@ std::string jsonString(std::string_view text) {
   static constexpr char digits[] = "0123456789abcdef";
   for (std::size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
-    const std::size_t n = utf8Length(text, i);
+    const std::size_t n = utf8SequenceLength(text, i);
     if (n == 0) {
       out += "\\ufffd";
       ++i;
