@@ -630,6 +630,7 @@
   window.Module = {
     velmoraPage: page,
     onRuntimeInitialized: async () => {
+      performance.mark('velmora-runtime');
       const module = window.Module;
       try {
         module.FS.mkdir(ScoresDir);
@@ -639,6 +640,7 @@
       }
       M = module;
       await syncScores(true);
+      performance.mark('velmora-scores-read');
       M._velmora_start(startClock());
       buildMenu();
       layout();
