@@ -241,6 +241,31 @@ test('a scored game asks the name, shows it in Ten top and keeps it after a relo
   assertEqual(again[0].texts.slice(13, 23), top.slice(13, 23), 'Ten top after reload');
 });
 
+test('a board filling up in a press asks the name from inside that press', async ({ browser, url }) => {
+  // Four points, then right presses over every cell until the board is full.
+  let script = readFileSync(join(opts.golden, 'loop_scores.replay'), 'utf8') + '\nNAME Press Filled\n';
+  for (let round = 0; round < 4; ++round) {
+    for (let c = 0; c < 10; ++c) {
+      for (let r = 0; r < 9; ++r) script += `R ${31 * c + 20} ${31 * r + 20}\n`;
+    }
+  }
+  const expected = replay(script, { clock: 35, startScores: Buffer.alloc(0) });
+  assertEqual(expected.state.finishedGames, [4], 'the replay ends one game of 4 points');
+  const { page } = await h.openPage(browser, url, { clock: 35 });
+  const dialogs = await h.playScript(page, script);
+  assertEqual(dialogs.map((d) => d.dialog), ['dialog-exmpdlg', 'dialog-tentop'], 'dialogs');
+  assertEqual(differingPixels(await h.canvasRgb(page), expected.picture, 1), 0, 'canvas pixels differing');
+  assertEqual((await h.storedScores(page)).toString('latin1'), expected.scores.toString('latin1'),
+              'stored file');
+});
+
+test('File, Exit ends the page', async ({ browser, url }) => {
+  const { page } = await h.openPage(browser, url, { clock: 1 });
+  await h.chooseByMouse(page, 'File', 'Exit');
+  assert(await page.$eval('#window', (e) => e.hidden), 'the window is gone');
+  assert(await page.$eval('#ended', (e) => !e.hidden), 'the page says the game has ended');
+});
+
 // ---- The name field's limits, Esc and Enter ---------------------------------------------
 
 test('the name field keeps 14 characters and 14 bytes; Esc is ignored, Enter is OK',
