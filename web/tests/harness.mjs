@@ -193,7 +193,8 @@ const MenuCommands = {
 // once) and a top-ten dialog with OK. Returns the dialogs seen, in order, with their texts.
 export async function settle(page, name) {
   const seen = [];
-  for (let round = 0; round < 400; ++round) {
+  const deadline = Date.now() + 30000;
+  while (Date.now() < deadline) {
     const state = await page.evaluate(() => ({
       busy: document.body.dataset.busy === 'true',
       dialog: document.querySelector('#modal .dialog')?.id ?? null,
