@@ -26,8 +26,11 @@ build: configure
 run: build
 	$(BUILD)/shell/velmora
 
-# The browser tests drive the page, so it is built first.
-test: build web
+# The browser tests drive the page, so it is built first; when that fails the other tests
+# still run and the browser tests fail, saying what is missing.
+test: build
+	-@$(MAKE) --no-print-directory web
+	-@scripts/install-web-test-deps.sh
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
 # The shell's benchmark needs no display: it runs on Qt's offscreen platform.

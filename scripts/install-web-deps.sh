@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what building and testing the web page needs: Debian's emscripten, chromium and
-# node (npm only when no npm is there), then puppeteer-core as pinned in
-# web/tests/package-lock.json. No browser is ever downloaded. Uses sudo when not root.
+# Installs what building the web page and running its browser tests needs from Debian:
+# emscripten, chromium and node (npm only when no npm is there). The tests' node modules
+# come from scripts/install-web-test-deps.sh. Uses sudo when not root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,13 +27,4 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo[@]}" apt-get "${lock[@]}" install -y -q --no-install-recommends "${missing[@]}"
 else
   echo "install-web-deps: all ${#packages[@]} packages are installed"
-fi
-
-# The browser tests' node modules, exactly as locked; reinstalled only when the lock changed.
-modules=web/tests/node_modules
-if [ ! -f "$modules/.package-lock.json" ] || [ web/tests/package-lock.json -nt "$modules/.package-lock.json" ]; then
-  echo "install-web-deps: installing the browser tests' node modules (npm ci)"
-  (cd web/tests && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund)
-else
-  echo "install-web-deps: the browser tests' node modules are installed"
 fi

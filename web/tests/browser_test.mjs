@@ -6,7 +6,15 @@ import { mkdirSync, mkdtempSync, readFileSync, readdirSync, writeFileSync, rmSyn
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import * as h from './harness.mjs';
+let h;
+try {
+  h = await import('./harness.mjs');
+} catch (error) {
+  console.log(`FAIL the browser tests cannot run: ${error.message}`);
+  console.log('(scripts/install-web-deps.sh installs puppeteer-core as locked in web/tests)');
+  console.log('0 passed, 1 failed');
+  process.exit(1);
+}
 
 function options() {
   const args = process.argv.slice(2);
