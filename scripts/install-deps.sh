@@ -7,6 +7,8 @@ packages=(
   # build
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  # the dialogs' font (Helvetica's metrics), asked for by name
+  fonts-liberation2
   # unit tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # formatting and the fuzzer
