@@ -29,6 +29,8 @@ PICTURE = 320
 # The white band the status line is written into; everything else is the board and its frame.
 STATUS_BAND = (4, 289, 312, 27)
 TITLE = "VELMORA"
+# The grey of the picture's outer frame, around its black line.
+FRAME_GREY = (143, 143, 143)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPTS = os.path.join(HERE, "scripts")
@@ -116,14 +118,16 @@ class Game:
 
     def _find_picture(self):
         """The screen pixel of picture (0, 0): the first row of the frame's black line (row 3)
-        below the menu bar, less three picture pixels."""
+        below the menu bar, less three picture pixels. The line must have the frame's grey
+        above it and to its left: a window not painted yet reads black all over."""
         _, _, _, x, y, w, h = self.window
         shot = self.xs.screenshot((x, y, w, h))
         s = self.scale
-        for row in range(h):
+        for row in range(1, h):
             if shot.at(w // 2, row) == (0, 0, 0):
                 col = next((c for c in range(w) if shot.at(c, row) == (0, 0, 0)), None)
-                if col is None:
+                if (col is None or col == 0 or shot.at(col - 1, row) != FRAME_GREY
+                        or shot.at(col, row - 1) != FRAME_GREY):
                     return None
                 return x + col - round(3 * s), y + row - round(3 * s)
         return None
