@@ -23,11 +23,19 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
-run: build
+# Builds the game alone (target velmora), not the tests and benchmarks. Run as root with no
+# login session (a container, su), there is no XDG_RUNTIME_DIR and Qt says so at start-up;
+# the game is then given a private one in the build directory.
+run: configure
+	cmake --build $(BUILD) -j$(JOBS) --target velmora
+	@if [ -z "$$XDG_RUNTIME_DIR" ]; then \
+	  export XDG_RUNTIME_DIR="$(abspath $(BUILD))/runtime"; \
+	  mkdir -p -m 700 "$$XDG_RUNTIME_DIR"; chmod 700 "$$XDG_RUNTIME_DIR"; fi; \
 	$(BUILD)/shell/velmora
 
-# The browser tests drive the page, so it is built first; when that fails the other tests
-# still run and the browser tests fail, saying what is missing.
+# Builds everything, then runs every test once. The browser tests drive the page, so it is
+# built first; when that fails the other tests still run and the browser tests fail,
+# saying what is missing.
 test: build
 	-@$(MAKE) --no-print-directory web
 	-@scripts/install-web-test-deps.sh
@@ -41,8 +49,9 @@ bench: build
 install: build
 	cmake --install $(BUILD)
 
-package: build
-	cd $(BUILD) && cpack -G DEB
+# The .deb, from a Release tree of its own with Debian's hardening flags.
+package: deps
+	packaging/build-deb.sh $(BUILD)/package
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
