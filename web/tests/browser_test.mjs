@@ -11,7 +11,7 @@ try {
   h = await import('./harness.mjs');
 } catch (error) {
   console.log(`FAIL the browser tests cannot run: ${error.message}`);
-  console.log('(scripts/install-web-deps.sh installs puppeteer-core as locked in web/tests)');
+  console.log('(scripts/install-web-test-deps.sh installs puppeteer-core as locked in web/tests)');
   console.log('0 passed, 1 failed');
   process.exit(1);
 }
