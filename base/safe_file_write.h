@@ -19,8 +19,8 @@ struct FileWriteOptions {
   // Missing directories above the file are made (a per-user data directory on its first
   // save).
   bool makeDirectories = false;
-  // When the directory takes no new file but the file itself may be written, the file
-  // is rewritten in place (see commit()).
+  // When the directory takes no new file, or will not let the file be replaced, but the
+  // file itself may be written, the file is rewritten in place (see commit()).
   bool inPlaceWhenDirectoryRefuses = false;
 };
 
@@ -50,6 +50,8 @@ class PendingFile {
 
   bool openTemporary(const std::filesystem::path& directory, int& failure);
   bool linkUnnamed(std::string& error);
+  bool reopenInPlace();
+  bool writeInPlace();
   void takeOldOwnerAndMode() const;
   bool fail(std::string& error, const std::string& message);
   void discard();

@@ -186,6 +186,23 @@ const TargetCase targetCases[] = {
        ASSERT_EQ(stat(path.c_str(), &after), 0);
        EXPECT_EQ(after.st_ino, before.st_ino);
      }},
+    // A shared directory open to all with the sticky bit: a new file may be made there,
+    // but another user's file may not be renamed over, only written.
+    {"StickyDirectoryOthersWritableFileInPlace",
+     [](const auto& dir, const auto& path, const auto& old) -> std::string {
+       if (geteuid() != 0) return "a file of another user needs root to make";
+       std::string made = makeOldFile(path, old, 0666);
+       std::filesystem::permissions(
+           dir, std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+       return made;
+     },
+     true, true, true, "velmora.dat",
+     [](const auto& path, const struct stat& before) {
+       struct stat after {};
+       ASSERT_EQ(stat(path.c_str(), &after), 0);
+       EXPECT_EQ(after.st_ino, before.st_ino);
+       EXPECT_EQ(after.st_uid, before.st_uid);
+     }},
 };
 
 class SaveTargetTest : public HighScoreSaveTest,
