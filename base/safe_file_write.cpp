@@ -108,7 +108,7 @@ bool PendingFile::open(const std::filesystem::path& path, std::string& error) {
       fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
       if (fd_ < 0) return fail(error, "cannot write " + name + ": " + describe(errno));
       mode_ = Mode::Through;
-      return true;
+      return throughOpenFile(error);
     case FileKind::Regular:
       // Opening it for writing (without truncating) asks the system, which knows about
       // root, access lists and read-only mounts, whether this user may write it.
@@ -138,6 +138,27 @@ bool PendingFile::open(const std::filesystem::path& path, std::string& error) {
   if (writable >= 0) close(writable);
   return fail(error, "cannot create a file in " + directoryOf(target_).string() + " for " + name +
                          ": " + describe(failure));
+}
+
+// A regular file reached through the kernel's link to an open file (/dev/stdout on a
+// shell's "> log" or ">> log"): the bytes go where that open file writes, after what it
+// holds, as a shell's redirection would put them; a fresh open would write from its
+// start over them.
+bool PendingFile::throughOpenFile(std::string& error) {
+  struct stat opened {};
+  if (fstat(fd_, &opened) != 0 || !S_ISREG(opened.st_mode)) return true;
+  struct stat output {};
+  if (fstat(STDOUT_FILENO, &output) == 0 && output.st_dev == opened.st_dev &&
+      output.st_ino == opened.st_ino) {
+    close(fd_);
+    fd_ = -1;
+    mode_ = Mode::StandardOutput;
+    return true;
+  }
+  const int flags = fcntl(fd_, F_GETFL);
+  if (flags < 0 || fcntl(fd_, F_SETFL, flags | O_APPEND) != 0)
+    return fail(error, "cannot write " + path_.string() + ": " + describe(errno));
+  return true;
 }
 
 bool PendingFile::openTemporary(const std::filesystem::path& directory, int& failure) {

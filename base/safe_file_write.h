@@ -11,8 +11,9 @@
 namespace velmora {
 
 struct FileWriteOptions {
-  // A path naming a FIFO, a device or a socket: false refuses it, true writes the bytes
-  // into it (as a shell's redirection would) instead of replacing it.
+  // A path naming a FIFO, a device, a socket or a file held open (/dev/stdout): false
+  // refuses it, true writes the bytes into it (as a shell's redirection would) instead of
+  // replacing it.
   bool writeThroughNonRegular = false;
   // "-" means standard output.
   bool dashIsStandardOutput = false;
@@ -49,6 +50,7 @@ class PendingFile {
   enum class Mode { Closed, Unnamed, Named, InPlace, Through, StandardOutput };
 
   bool openTemporary(const std::filesystem::path& directory, int& failure);
+  bool throughOpenFile(std::string& error);
   bool linkUnnamed(std::string& error);
   bool reopenInPlace();
   bool writeInPlace();
