@@ -121,8 +121,8 @@ function differingPixels(actual, expected, scale, skip = null) {
 // device pixels of that screenshot.
 async function screenshotRgb(page, scale) {
   const canvas = await page.$('#picture');
-  const png = (await canvas.screenshot({ encoding: 'base64' }));
-  const [width, height, base64, box] = await page.evaluate(async (data) => {
+  const png = await canvas.screenshot({ encoding: 'base64' });
+  const shot = await h.readPixels(page, async (data) => {
     const image = new Image();
     image.src = 'data:image/png;base64,' + data;
     await image.decode();
@@ -131,23 +131,15 @@ async function screenshotRgb(page, scale) {
     c.height = image.naturalHeight;
     const context = c.getContext('2d');
     context.drawImage(image, 0, 0);
-    const pixels = context.getImageData(0, 0, c.width, c.height).data;
-    const rgb = new Uint8Array((pixels.length / 4) * 3);
-    for (let i = 0, j = 0; i < pixels.length; i += 4) {
-      rgb[j++] = pixels[i];
-      rgb[j++] = pixels[i + 1];
-      rgb[j++] = pixels[i + 2];
-    }
-    let text = '';
-    for (let i = 0; i < rgb.length; i += 0x8000) text += String.fromCharCode(...rgb.subarray(i, i + 0x8000));
     const at = document.getElementById('picture').getBoundingClientRect();
     const s = document.getElementById('status').getBoundingClientRect();
-    return [c.width, c.height, btoa(text),
-            { x0: s.left - at.left, y0: s.top - at.top, x1: s.right - at.left, y1: s.bottom - at.top }];
+    return { width: c.width, height: c.height, data: context.getImageData(0, 0, c.width, c.height).data,
+             extra: { x0: s.left - at.left, y0: s.top - at.top, x1: s.right - at.left, y1: s.bottom - at.top } };
   }, png);
+  const box = shot.extra;
   const skip = { x0: Math.floor(box.x0 * scale), y0: Math.floor(box.y0 * scale),
                  x1: Math.ceil(box.x1 * scale), y1: Math.ceil(box.y1 * scale) };
-  return { shot: { width, height, rgb: Buffer.from(base64, 'base64') }, skip };
+  return { shot, skip };
 }
 
 // Every golden replay script with its clock and whether it keeps a scores file, as the

@@ -88,23 +88,38 @@ export async function reload(page) {
 
 // ---- Reading the page ------------------------------------------------------------------
 
-export async function canvasRgb(page) {
-  const base64 = await page.evaluate(() => {
+// Runs in the page: RGBA bytes as base64 RGB, to carry them out of the page compactly.
+function rgbBase64(data) {
+  const rgb = new Uint8Array((data.length / 4) * 3);
+  for (let i = 0, j = 0; i < data.length; i += 4) {
+    rgb[j++] = data[i];
+    rgb[j++] = data[i + 1];
+    rgb[j++] = data[i + 2];
+  }
+  let text = '';
+  for (let i = 0; i < rgb.length; i += 0x8000) {
+    text += String.fromCharCode(...rgb.subarray(i, i + 0x8000));
+  }
+  return btoa(text);
+}
+
+// Runs `read(arg)` in the page, which gives {width, height, data (RGBA), extra}; returns the
+// pixels as RGB bytes and `extra` as it was.
+export async function readPixels(page, read, arg = null) {
+  const [width, height, base64, extra] = await page.evaluate(async (helper, reader, value) => {
+    const toBase64 = new Function(`return ${helper}`)();
+    const result = await new Function(`return ${reader}`)()(value);
+    return [result.width, result.height, toBase64(result.data), result.extra ?? null];
+  }, rgbBase64.toString(), read.toString(), arg);
+  return { width, height, rgb: Buffer.from(base64, 'base64'), extra };
+}
+
+export function canvasRgb(page) {
+  return readPixels(page, () => {
     const canvas = document.getElementById('picture');
     const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    const rgb = new Uint8Array((data.length / 4) * 3);
-    for (let i = 0, j = 0; i < data.length; i += 4) {
-      rgb[j++] = data[i];
-      rgb[j++] = data[i + 1];
-      rgb[j++] = data[i + 2];
-    }
-    let text = '';
-    for (let i = 0; i < rgb.length; i += 0x8000) {
-      text += String.fromCharCode(...rgb.subarray(i, i + 0x8000));
-    }
-    return [canvas.width, canvas.height, btoa(text)];
+    return { width: canvas.width, height: canvas.height, data };
   });
-  return { width: base64[0], height: base64[1], rgb: Buffer.from(base64[2], 'base64') };
 }
 
 export function status(page) {
