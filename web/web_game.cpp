@@ -9,6 +9,7 @@
 
 #include "game/game.h"
 #include "render/cells.h"
+#include "render/icon.h"
 #include "render/picture.h"
 #include "render/status_text.h"
 #include "scores/high_scores.h"
@@ -259,6 +260,17 @@ EMSCRIPTEN_KEEPALIVE int velmora_load_scores() {
 }  // extern "C"
 
 extern "C" {
+
+// The program's icon as 32 x 32 RGBA bytes, for the page's icon.
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* velmora_icon() {
+  static std::uint32_t rgba[IconSize * IconSize];
+  const auto pixels = iconPixels();
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    const std::uint32_t rgb = pixels[i];
+    rgba[i] = 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+  }
+  return rgba;
+}
 
 EMSCRIPTEN_KEEPALIVE const char* velmora_menu() {
   page->text = menuJson();

@@ -618,6 +618,19 @@
     note.textContent = taken ? 'Scores loaded from ' + file.name : 'Could not read ' + file.name;
   });
 
+  // The page's icon is the program's own, drawn by the same code.
+  function setIcon() {
+    const size = 32;
+    const pixels = M._velmora_icon();
+    const c = document.createElement('canvas');
+    c.width = size;
+    c.height = size;
+    c.getContext('2d').putImageData(
+        new ImageData(new Uint8ClampedArray(M.HEAPU8.buffer.slice(pixels, pixels + size * size * 4)),
+                      size, size), 0, 0);
+    document.querySelector('link[rel="icon"]').href = c.toDataURL('image/png');
+  }
+
   // ---- Start-up --------------------------------------------------------------------------
 
   function startClock() {
@@ -643,6 +656,7 @@
       performance.mark('velmora-scores-read');
       M._velmora_start(startClock());
       buildMenu();
+      setIcon();
       layout();
       paint();
       performance.mark('velmora-first-picture');
