@@ -20,11 +20,11 @@ Press centreOf(int column, int row) {
 // A press worth measuring leaves a loop and a full board alone: neither path would be
 // the ordinary one.
 bool isOrdinary(Game& game, const RulesState& before, std::uint8_t button, Press press) {
-  restoreRules(game, before);
+  game.rules() = before;
   handleClick(game, button, press.x, press.y);
   const bool ordinary =
       game.score == before.score && tileCount(game.board) > tileCount(before.board);
-  restoreRules(game, before);
+  game.rules() = before;
   return ordinary;
 }
 
@@ -32,7 +32,7 @@ void BM_ClickTurn(benchmark::State& state) {
   Session session;
   Game& game = session.game;
   playToMidGame(game);
-  const RulesState before = saveRules(game);
+  const RulesState before = game.rules();
   Press press{};
   bool found = false;
   for (int column = 0; column < BoardColumns && !found; ++column) {
@@ -47,9 +47,9 @@ void BM_ClickTurn(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    handleClick(game, 1, press.x, press.y);
+    session.core.press(1, press.x, press.y);
     benchmark::DoNotOptimize(game.board);
-    restoreRules(game, before);
+    game.rules() = before;
   }
   state.counters["tiles"] = tileCount(before.board);
 }
@@ -59,7 +59,7 @@ void BM_ClickMove(benchmark::State& state) {
   Session session;
   Game& game = session.game;
   playToMidGame(game);
-  RulesState before = saveRules(game);
+  RulesState before = game.rules();
   Press target{};
   bool found = false;
   for (int column = 0; column < BoardColumns && !found; ++column) {
@@ -83,9 +83,9 @@ void BM_ClickMove(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    handleClick(game, 0, target.x, target.y);
+    session.core.press(0, target.x, target.y);
     benchmark::DoNotOptimize(game.board);
-    restoreRules(game, before);
+    game.rules() = before;
   }
   state.counters["tiles"] = tileCount(before.board);
 }

@@ -10,11 +10,11 @@ void BM_NewGame(benchmark::State& state) {
   Session session;
   Game& game = session.game;
   playToMidGame(game);
-  const RulesState before = saveRules(game);
+  const RulesState before = game.rules();
   for (auto _ : state) {
     newGame(game);
     benchmark::DoNotOptimize(game.board);
-    restoreRules(game, before);
+    game.rules() = before;
   }
 }
 BENCHMARK(BM_NewGame);

@@ -51,6 +51,8 @@ void drawTile(Picture& picture, int x, int y, const Cell& cell, Look look) {
 }  // namespace
 
 void drawCell(Picture& picture, std::int16_t x, std::int16_t y, const Cell& cell) {
+  // A line along the cell's edge reaches one pixel past it.
+  picture.dirty.add(x - 1, y - 1, CellSize + 2, CellSize + 2);
   switch (static_cast<std::uint16_t>(cell.state)) {
     case CellEmpty:
       drawEmpty(picture, x, y);

@@ -53,6 +53,23 @@ struct ImageDescriptor {
   std::uint8_t* rightHalf = nullptr;
 };
 
+// A rectangle of picture pixels, columns left..right-1 and rows top..bottom-1.
+struct PictureRegion {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+
+  bool empty() const { return left >= right || top >= bottom; }
+  // Grows to hold the given rectangle too, clipped to the picture.
+  void add(int x, int y, int width, int height);
+  friend bool operator==(const PictureRegion&, const PictureRegion&) = default;
+};
+
+// Palette indices of the sides of tile lines, with Colors on and off.
+inline constexpr std::uint8_t LineColourOn = 50;
+inline constexpr std::uint8_t LineColourOff = 0;
+
 // Palette, picture and line colour; everything here can be rebuilt from the board.
 class Picture {
  public:
@@ -63,8 +80,10 @@ class Picture {
   GamePalette palette{};
   ImageDescriptor descriptor{};
   OffscreenImage image{};
-  // Palette index of the sides of tile lines: 50 with Colors on, 0 with it off.
-  std::uint8_t lineColour = 50;
+  std::uint8_t lineColour = LineColourOn;
+  // What has been drawn since the picture was last shown. The frame, the cells and whole
+  // redraws record it; a caller of plotPixel records what it plots itself.
+  PictureRegion dirty{};
 
   // The pixel at picture (x, y), 0 <= x, y < 320.
   std::uint8_t pixel(int x, int y) const;

@@ -6,9 +6,7 @@
 #include <QWindow>
 #include <cstring>
 
-#include "game/game.h"
-#include "render/picture.h"
-#include "render/status_text.h"
+#include "session/session.h"
 
 namespace velmora {
 
@@ -18,9 +16,9 @@ constexpr QPoint StatusOrigin{10, 290};
 
 }  // namespace
 
-BoardView::BoardView(const Game& game, QWidget* parent)
+BoardView::BoardView(Session& session, QWidget* parent)
     : QWidget(parent),
-      game_(game),
+      session_(session),
       frame_(ImageWidth, ImageHeight, QImage::Format_Indexed8),
       shown_(ImageWidth, ImageHeight, QImage::Format_RGB32) {
   setFixedSize(ImageWidth, ImageHeight);
@@ -36,7 +34,7 @@ void BoardView::takePalette() {
   QList<QRgb> table(256);
   for (int value = 0; value < 256; ++value) {
     const std::uint32_t rgb =
-        displayColour(game_.picture.palette, static_cast<std::uint8_t>(value));
+        displayColour(session_.picture().palette, static_cast<std::uint8_t>(value));
     table[value] = qRgb((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
   }
   frame_.setColorTable(table);
@@ -55,7 +53,7 @@ void BoardView::presentStatus() {
 }
 
 void BoardView::refreshFrame() {
-  const OffscreenImage& image = game_.picture.image;
+  const OffscreenImage& image = session_.picture().image;
   const QList<QRgb> table = frame_.colorTable();
   for (int y = 0; y < ImageHeight; ++y) {
     const std::size_t source = static_cast<std::size_t>(ImageHeight - 1 - y) * HalfWidth;
@@ -73,8 +71,8 @@ void BoardView::paintEvent(QPaintEvent*) {
   // A paint that does not come from presentImage is the window's own paint, which
   // always shows the full line: so the short text after Colors lasts until then.
   const bool shortText = request_ == PaintRequest::Image;
-  shownStatusText_ = QString::fromStdString(shortText ? shortScoreText(game_.score)
-                                                      : statusLine(game_.score, game_.level));
+  shownStatusText_ =
+      QString::fromStdString(shortText ? session_.shortStatusText() : session_.statusLine());
 
   QPainter painter(this);
   // Whole device-pixel ratios scale by whole pixels; no smoothing at any ratio.

@@ -8,13 +8,13 @@
 
 namespace velmora {
 
-struct Game;
+class Session;
 
 class BoardView : public QWidget {
   Q_OBJECT
 
  public:
-  BoardView(const Game& game, QWidget* parent);
+  BoardView(Session& session, QWidget* parent);
 
   // Takes the colour table from the picture's palette; once, after it is built.
   void takePalette();
@@ -61,7 +61,7 @@ class BoardView : public QWidget {
   WindowPress windowPress_;
   QObject* watchedWindow_ = nullptr;
 
-  const Game& game_;
+  Session& session_;
   // Top-down copy of the two bottom-up halves, refreshed at every paint.
   QImage frame_;
   // The same through its colour table. Qt would convert the indexed image on every

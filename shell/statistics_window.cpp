@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <cstdio>
 
-#include "game/game.h"
+#include "session/session.h"
 #include "shell/statistics_layout.h"
 
 namespace velmora {
@@ -30,11 +30,11 @@ QString statisticCountText(std::int16_t count) {
   return QString::fromLatin1(buffer);
 }
 
-StatisticsWindow::StatisticsWindow(const Game& game, QWidget* owner, QPoint at,
+StatisticsWindow::StatisticsWindow(const Session& session, QWidget* owner, QPoint at,
                                    const QString& title)
     : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      game_(game) {
+      session_(session) {
   setWindowTitle(title);
   setFixedSize(ClientWidth, ClientHeight);
   // The close box destroys the window; the owner learns of it through a guarded pointer.
@@ -54,7 +54,7 @@ void StatisticsWindow::paintEvent(QPaintEvent*) {
 
   for (int kind = 1; kind <= 8; ++kind) {
     const StatisticsRow& row = StatisticsLayout[kind - 1];
-    const QString text = statisticCountText(game_.kindCounts[kind]);
+    const QString text = statisticCountText(session_.statisticsCounts()[kind]);
     const QPoint origin(row.textX, row.textY);
     painter.fillRect(QRect(origin, QSize(metrics.horizontalAdvance(text), metrics.height())),
                      Qt::white);

@@ -7,7 +7,7 @@
 
 namespace velmora {
 
-struct Game;
+class Session;
 
 // ": %d" with the count.
 QString statisticCountText(std::int16_t count);
@@ -21,7 +21,7 @@ class StatisticsWindow : public QWidget {
   static constexpr int ClientHeight = 229;
 
   // A tool window owned by `owner`, at the screen position `at` (its frame's corner).
-  StatisticsWindow(const Game& game, QWidget* owner, QPoint at, const QString& title);
+  StatisticsWindow(const Session& session, QWidget* owner, QPoint at, const QString& title);
 
   // How often it has painted, for tests.
   std::uint64_t paintCount() const { return paintCount_; }
@@ -30,7 +30,7 @@ class StatisticsWindow : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  const Game& game_;
+  const Session& session_;
   std::uint64_t paintCount_ = 0;
 };
 
