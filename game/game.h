@@ -5,16 +5,14 @@
 #include <cstdint>
 #include <functional>
 
-#include "game/cell.h"
+#include "board/cell.h"
+#include "board/level.h"
 #include "game/random.h"
 
 namespace velmora {
 
 class Picture;
 class HighScores;
-
-inline constexpr std::int16_t LevelBeginner = 5;
-inline constexpr std::int16_t LevelExpert = 6;
 
 struct Selection {
   std::int16_t flag = 0;

@@ -9,11 +9,20 @@ namespace velmora {
 
 namespace {
 
+// Palette indices of a tile's square: light top and left sides, dark bottom and right
+// sides, and the inside.
 struct Look {
   std::uint8_t topLeft;
   std::uint8_t bottomRight;
   std::uint8_t inside;
 };
+
+// An empty cell: a grey outline around white.
+constexpr std::uint8_t EmptyOutline = 25;
+constexpr std::uint8_t EmptyInside = 52;
+// A tile stands out from the board; a selected tile shows raised, with red sides.
+constexpr Look TileLook{34, 24, 29};
+constexpr Look SelectedLook{50, 50, 32};
 
 void plot(Picture& picture, int x, int y, std::uint8_t colour) {
   plotPixel(picture, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), colour);
@@ -23,7 +32,7 @@ void drawEmpty(Picture& picture, int x, int y) {
   for (int i = 0; i <= 30; ++i) {
     for (int j = 0; j <= 30; ++j) {
       const bool edge = i == 0 || j == 0 || i == 30 || j == 30;
-      plot(picture, x + i, y + j, edge ? 25 : 52);
+      plot(picture, x + i, y + j, edge ? EmptyOutline : EmptyInside);
     }
   }
 }
@@ -58,10 +67,10 @@ void drawCell(Picture& picture, std::int16_t x, std::int16_t y, const Cell& cell
       drawEmpty(picture, x, y);
       break;
     case CellTile:
-      drawTile(picture, x, y, cell, {34, 24, 29});
+      drawTile(picture, x, y, cell, TileLook);
       break;
     case CellSelected:
-      drawTile(picture, x, y, cell, {50, 50, 32});
+      drawTile(picture, x, y, cell, SelectedLook);
       break;
     default:
       break;

@@ -180,10 +180,8 @@ std::string formatHighScores(const HighScoreTable& table) {
   out.reserve(HighScoreEntries * 32);
   for (int i = 0; i < HighScoreEntries; ++i) {
     appendName(out, entryName(table, i));
-    // The low 16 bits as a signed number, as the original wrote them.
-    const auto low = static_cast<std::int16_t>(table.scores[i] & 0xFFFF);
     out += ' ';
-    out += std::to_string(low);
+    out += std::to_string(shownScore(table.scores[i]));
     out += "\r\n";
   }
   return out;

@@ -8,6 +8,8 @@
 
 namespace velmora {
 
+static_assert(BeginnerBlockLevel == LevelBeginner, "the table's first block is Beginner's");
+
 Session::Session() : game_(picture_, highScores_) {}
 
 void Session::start(const std::filesystem::path& scoresFile) {

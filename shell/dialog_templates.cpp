@@ -1,5 +1,6 @@
 // The About, Help, name-entry and top-ten templates, control for control.
 #include "shell/dialog_templates.h"
+#include "velmora_version.h"
 
 #include <array>
 

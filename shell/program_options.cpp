@@ -1,5 +1,6 @@
 // Reading the command line, before any window system is touched.
 #include "shell/program_options.h"
+#include "velmora_version.h"
 
 #include <string_view>
 

@@ -12,6 +12,7 @@
 #include "tools/replay_session.h"
 #include "tools/script.h"
 #include "tools/state_json.h"
+#include "velmora_version.h"
 
 namespace {
 
