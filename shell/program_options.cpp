@@ -30,7 +30,7 @@ ProgramOptions parseProgramOptions(int argc, const char* const* argv) {
       }
       options.scoresFile = std::filesystem::path(std::string(file));
     }
-    // Every other argument is ignored, as the program always did.
+    // Every other argument is ignored on purpose.
   }
   return options;
 }

@@ -11,8 +11,8 @@ namespace velmora {
 
 namespace {
 
-// A line from `from` that stops one pixel short of `to`, as the pictograms were drawn
-// with MoveTo and LineTo. Qt's flat cap drops the pixel at the far end of the line's
+// A line from `from` that stops one pixel short of `to`: a pictogram's lines leave their
+// end pixels to the next line. Qt's flat cap drops the pixel at the far end of the line's
 // own direction, not at its end point, so the end is taken off here. The pictograms
 // hold level and upright lines only.
 void drawLineToward(QPainter& painter, QPoint from, QPoint to) {
