@@ -1,6 +1,8 @@
 // The player's press on a mid-game board: a turn and a move, drawing and dealing included.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "bench_boards.h"
 
 namespace velmora::bench {
@@ -29,7 +31,9 @@ bool isOrdinary(Game& game, const RulesState& before, std::uint8_t button, Press
 }
 
 void BM_ClickTurn(benchmark::State& state) {
-  Session session;
+  // On the heap: a picture this size on the stack measures where the stack happens to lie.
+  const auto owned = std::make_unique<Session>();
+  Session& session = *owned;
   Game& game = session.game;
   playToMidGame(game);
   const RulesState before = game.rules();
@@ -56,7 +60,9 @@ void BM_ClickTurn(benchmark::State& state) {
 BENCHMARK(BM_ClickTurn);
 
 void BM_ClickMove(benchmark::State& state) {
-  Session session;
+  // On the heap: a picture this size on the stack measures where the stack happens to lie.
+  const auto owned = std::make_unique<Session>();
+  Session& session = *owned;
   Game& game = session.game;
   playToMidGame(game);
   RulesState before = game.rules();

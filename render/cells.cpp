@@ -2,6 +2,7 @@
 #include "render/cells.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "render/picture.h"
 
@@ -24,8 +25,9 @@ constexpr std::uint8_t EmptyInside = 52;
 constexpr Look TileLook{34, 24, 29};
 constexpr Look SelectedLook{50, 50, 32};
 
+// The callers below record their area first.
 void plot(Picture& picture, int x, int y, std::uint8_t colour) {
-  plotPixel(picture, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), colour);
+  storePixel(picture, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), colour);
 }
 
 void drawEmpty(Picture& picture, int x, int y) {
@@ -60,7 +62,7 @@ void drawTile(Picture& picture, int x, int y, const Cell& cell, Look look) {
 }  // namespace
 
 void drawCell(Picture& picture, std::int16_t x, std::int16_t y, const Cell& cell) {
-  // A line along the cell's edge reaches one pixel past it.
+  // The square, and a line along its edge, which reaches one pixel past it.
   picture.dirty.add(x - 1, y - 1, CellSize + 2, CellSize + 2);
   switch (static_cast<std::uint16_t>(cell.state)) {
     case CellEmpty:
@@ -82,6 +84,8 @@ void drawSegment(Picture& picture, std::int16_t originX, std::int16_t originY, A
   if (a < 0 || a > 15 || b < 0 || b > 15) return;
   const PixelOffset pa = AnchorOffsets[a];
   const PixelOffset pb = AnchorOffsets[b];
+  picture.dirty.add(originX + std::min(pa.x, pb.x) - 1, originY + std::min(pa.y, pb.y) - 1,
+                    std::abs(pa.x - pb.x) + 3, std::abs(pa.y - pb.y) + 3);
   // With Colors off the centre is 0 - 2, which wraps to 254 on purpose.
   const auto centre = static_cast<std::uint8_t>(colour - 2);
   // Each range stops one short of the larger end, so lines reaching the bottom or right

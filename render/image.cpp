@@ -15,22 +15,6 @@ std::size_t byteOffset(int x, int y) {
 
 }  // namespace
 
-void PictureRegion::add(int x, int y, int width, int height) {
-  const int l = std::max(x, 0);
-  const int t = std::max(y, 0);
-  const int r = std::min(x + width, ImageWidth);
-  const int b = std::min(y + height, ImageHeight);
-  if (l >= r || t >= b) return;
-  if (empty()) {
-    *this = {l, t, r, b};
-    return;
-  }
-  left = std::min(left, l);
-  top = std::min(top, t);
-  right = std::max(right, r);
-  bottom = std::max(bottom, b);
-}
-
 std::uint8_t Picture::pixel(int x, int y) const {
   if (x < HalfWidth) return image.left[byteOffset(x, y)];
   return image.right[byteOffset(x - HalfWidth, y)];
@@ -54,13 +38,13 @@ void createImage(Picture& picture, std::int16_t width, std::int16_t height) {
   d.rightHalf = picture.image.right.data();
   std::fill(picture.image.left.begin(), picture.image.left.end(), BackgroundColour);
   std::fill(picture.image.right.begin(), picture.image.right.end(), BackgroundColour);
+  picture.dirty = {0, 0, ImageWidth, ImageHeight};
   for (int i = 0; i < 256; ++i)
     d.colourTable[i] = static_cast<std::uint16_t>(i);
   drawFrame(picture);
 }
 
 void drawFrame(Picture& picture) {
-  picture.dirty.add(0, 0, ImageWidth, ImageHeight);
   for (int i = 0; i < 4; ++i) {
     const std::uint8_t a = i == 3 ? 20 : BackgroundColour;
     const std::uint8_t b = i == 3 ? 33 : BackgroundColour;

@@ -2,9 +2,11 @@
 #include "shell/board_view.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWindow>
 #include <cstring>
+#include <utility>
 
 #include "session/session.h"
 
@@ -38,35 +40,58 @@ void BoardView::takePalette() {
     table[value] = qRgb((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
   }
   frame_.setColorTable(table);
+  wholeFrameStale_ = true;
 }
 
 void BoardView::presentImage() {
-  request_ = PaintRequest::Image;
-  repaint();
-  request_ = PaintRequest::Window;
+  present(PaintRequest::Image);
 }
 
 void BoardView::presentStatus() {
-  request_ = PaintRequest::Status;
-  repaint();
+  present(PaintRequest::Status);
+}
+
+QRect BoardView::statusTextRect(const QString& text) const {
+  const QFontMetrics metrics = fontMetrics();
+  return {StatusOrigin, QSize(metrics.horizontalAdvance(text), metrics.height())};
+}
+
+void BoardView::present(PaintRequest request) {
+  // What changed: the cells drawn since the last paint, and the status text where it was
+  // and where it goes. Nothing else on screen can differ from what the paint would show.
+  const PictureRegion drawn = session_.dirtyRegion();
+  const QString text = QString::fromStdString(
+      request == PaintRequest::Image ? session_.shortStatusText() : session_.statusLine());
+  QRegion region = QRegion(shownStatusRect_) | statusTextRect(text);
+  if (!drawn.empty()) {
+    region |= QRect(QPoint(drawn.left, drawn.top), QPoint(drawn.right - 1, drawn.bottom - 1));
+  }
+  request_ = request;
+  repaint(region);
   request_ = PaintRequest::Window;
 }
 
 void BoardView::refreshFrame() {
+  PictureRegion drawn = session_.takeDirtyRegion();
+  if (std::exchange(wholeFrameStale_, false)) drawn = {0, 0, ImageWidth, ImageHeight};
+  if (drawn.empty()) return;
   const OffscreenImage& image = session_.picture().image;
   const QList<QRgb> table = frame_.colorTable();
-  for (int y = 0; y < ImageHeight; ++y) {
+  const QRgb* colourOf = table.constData();
+  const auto columns = static_cast<std::size_t>(drawn.right - drawn.left);
+  for (int y = drawn.top; y < drawn.bottom; ++y) {
     const std::size_t source = static_cast<std::size_t>(ImageHeight - 1 - y) * HalfWidth;
     uchar* line = frame_.scanLine(y);
     std::memcpy(line, image.left.data() + source, HalfWidth);
     std::memcpy(line + HalfWidth, image.right.data() + source, HalfWidth);
     auto* colours = reinterpret_cast<QRgb*>(shown_.scanLine(y));
-    for (int x = 0; x < ImageWidth; ++x)
-      colours[x] = table[line[x]];
+    for (std::size_t x = static_cast<std::size_t>(drawn.left); x < drawn.left + columns; ++x)
+      colours[x] = colourOf[line[x]];
   }
 }
 
-void BoardView::paintEvent(QPaintEvent*) {
+void BoardView::paintEvent(QPaintEvent* event) {
+  paintedRegion_ = event->region();
   refreshFrame();
   // A paint that does not come from presentImage is the window's own paint, which
   // always shows the full line: so the short text after Colors lasts until then.
@@ -74,6 +99,8 @@ void BoardView::paintEvent(QPaintEvent*) {
   shownStatusText_ =
       QString::fromStdString(shortText ? session_.shortStatusText() : session_.statusLine());
 
+  // The painter is clipped to the region asked for; outside it the screen already shows
+  // what this would draw.
   QPainter painter(this);
   // Whole device-pixel ratios scale by whole pixels; no smoothing at any ratio.
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -81,9 +108,8 @@ void BoardView::paintEvent(QPaintEvent*) {
 
   // Black text on opaque white, over the character cells of the text only.
   const QFontMetrics metrics = painter.fontMetrics();
-  const QRect cells(StatusOrigin,
-                    QSize(metrics.horizontalAdvance(shownStatusText_), metrics.height()));
-  painter.fillRect(cells, Qt::white);
+  shownStatusRect_ = statusTextRect(shownStatusText_);
+  painter.fillRect(shownStatusRect_, Qt::white);
   painter.setPen(Qt::black);
   painter.drawText(StatusOrigin + QPoint(0, metrics.ascent()), shownStatusText_);
   ++paintCount_;

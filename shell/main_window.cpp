@@ -98,7 +98,9 @@ void MainWindow::presentImage() {
 
 void MainWindow::showStatus() {
   view_->presentStatus();
-  if (StatisticsWindow* statistics = markedStatistics()) statistics->repaint();
+  // The statistics window is refreshed when what it shows is out of date.
+  StatisticsWindow* statistics = markedStatistics();
+  if (statistics != nullptr && !statistics->showsCurrentCounts()) statistics->repaint();
 }
 
 StatisticsWindow* MainWindow::markedStatistics() const {
@@ -112,7 +114,8 @@ StatisticsWindow* MainWindow::markedStatistics() const {
 void MainWindow::refreshStatisticsLater() {
   // The client's own paint refreshes the statistics window too. Painting another window
   // from inside a paint is asking for trouble, so it is queued: it follows at once.
-  if (StatisticsWindow* statistics = markedStatistics()) statistics->update();
+  StatisticsWindow* statistics = markedStatistics();
+  if (statistics != nullptr && !statistics->showsCurrentCounts()) statistics->update();
 }
 
 void MainWindow::toggleMenuCheck(std::uint16_t id) {

@@ -46,6 +46,10 @@ StatisticsWindow::StatisticsWindow(const Session& session, QWidget* owner, QPoin
   move(at);
 }
 
+bool StatisticsWindow::showsCurrentCounts() const {
+  return painted_ && shownCounts_ == session_.statisticsCounts();
+}
+
 void StatisticsWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setPen(QPen(Qt::black, 0));
@@ -71,6 +75,8 @@ void StatisticsWindow::paintEvent(QPaintEvent*) {
       drawLineToward(painter, at(points[i - 1]), at(points[i]));
     }
   }
+  shownCounts_ = session_.statisticsCounts();
+  painted_ = true;
   ++paintCount_;
 }
 

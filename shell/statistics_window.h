@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "game/game.h"
+
 namespace velmora {
 
 class Session;
@@ -25,6 +27,8 @@ class StatisticsWindow : public QWidget {
 
   // How often it has painted, for tests.
   std::uint64_t paintCount() const { return paintCount_; }
+  // Whether its latest paint showed the counts the session holds now.
+  bool showsCurrentCounts() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -32,6 +36,8 @@ class StatisticsWindow : public QWidget {
  private:
   const Session& session_;
   std::uint64_t paintCount_ = 0;
+  bool painted_ = false;
+  KindCounts shownCounts_{};
 };
 
 }  // namespace velmora
