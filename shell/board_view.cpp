@@ -52,6 +52,8 @@ void BoardView::presentStatus() {
 }
 
 QRect BoardView::statusTextRect(const QString& text) const {
+  // Measuring a text lays it out; the text shown last is measured already.
+  if (text == shownStatusText_ && !shownStatusRect_.isNull()) return shownStatusRect_;
   const QFontMetrics metrics = fontMetrics();
   return {StatusOrigin, QSize(metrics.horizontalAdvance(text), metrics.height())};
 }
@@ -96,8 +98,10 @@ void BoardView::paintEvent(QPaintEvent* event) {
   // A paint that does not come from presentImage is the window's own paint, which
   // always shows the full line: so the short text after Colors lasts until then.
   const bool shortText = request_ == PaintRequest::Image;
-  shownStatusText_ =
+  const QString text =
       QString::fromStdString(shortText ? session_.shortStatusText() : session_.statusLine());
+  shownStatusRect_ = statusTextRect(text);
+  shownStatusText_ = text;
 
   // The painter is clipped to the region asked for; outside it the screen already shows
   // what this would draw.
@@ -107,11 +111,9 @@ void BoardView::paintEvent(QPaintEvent* event) {
   painter.drawImage(QPoint(0, 0), shown_);
 
   // Black text on opaque white, over the character cells of the text only.
-  const QFontMetrics metrics = painter.fontMetrics();
-  shownStatusRect_ = statusTextRect(shownStatusText_);
   painter.fillRect(shownStatusRect_, Qt::white);
   painter.setPen(Qt::black);
-  painter.drawText(StatusOrigin + QPoint(0, metrics.ascent()), shownStatusText_);
+  painter.drawText(StatusOrigin + QPoint(0, painter.fontMetrics().ascent()), shownStatusText_);
   ++paintCount_;
   if (request_ == PaintRequest::Window) emit windowPainted();
 }
@@ -134,6 +136,12 @@ void BoardView::mousePressEvent(QMouseEvent* event) {
   }
   windowPress_.valid = false;
   emit pressed(button, local, global);
+}
+
+void BoardView::changeEvent(QEvent* event) {
+  // Another font measures the status text anew; the whole client is repainted then.
+  if (event->type() == QEvent::FontChange) shownStatusRect_ = QRect();
+  QWidget::changeEvent(event);
 }
 
 void BoardView::showEvent(QShowEvent* event) {
