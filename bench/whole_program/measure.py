@@ -116,7 +116,8 @@ def cpu_per_click(xs, pid, point):
 
 
 def press_to_change(xs, win, point):
-    """Median seconds from a press at `point` to the window's change on screen."""
+    """Seconds from a press at `point` to the window's change on screen: the median and
+    the tenth percentile, which shows the path itself when other work delays the median."""
     with DamageProbe(xs.display, win[0]) as probe:
         probe.move_to(*point)
         times = []
@@ -126,7 +127,8 @@ def press_to_change(xs, win, point):
                 raise HarnessError("a press drew nothing into the window")
             times.append(seen)
             time.sleep(0.02)  # let the program go idle, as between a person's presses
-    return statistics.median(times[5:])  # the first few warm caches
+    times = times[5:]  # the first few warm caches
+    return statistics.median(times), statistics.quantiles(times, n=10)[0]
 
 
 def measure(xs, argv, title, runs, find_target):
@@ -154,13 +156,13 @@ def measure(xs, argv, title, runs, find_target):
                 raise HarnessError(f"{title}: no point to press found")
             per_tile_click = cpu_per_click(xs, proc.pid, target)
             wait_until_quiet(proc.pid)
-            latency = press_to_change(xs, win, target)
+            latency, latency_p10 = press_to_change(xs, win, target)
             memory = peak_rss_mb(proc.pid)
         finally:
             stop_process(proc)
     return {"startup": statistics.median(startups), "memory": memory, "idle": idle,
             "wakeups": idle_wakeups, "click": per_click, "tile_click": per_tile_click,
-            "latency": latency}
+            "latency": latency, "latency_p10": latency_p10}
 
 
 def main():
@@ -193,6 +195,7 @@ def main():
         ("CPU per click (frame)", "click", lambda v: f"{v * 1000:.2f} ms"),
         ("CPU per click (tile)", "tile_click", lambda v: f"{v * 1000:.2f} ms"),
         ("press to change on screen", "latency", lambda v: f"{v * 1000:.2f} ms"),
+        ("  fastest tenth up to", "latency_p10", lambda v: f"{v * 1000:.2f} ms"),
     ]
     print(f"{'':26} {'velmora':>12} {'bare Qt window':>16}")
     for label, key, fmt in rows:
