@@ -38,6 +38,7 @@ class ReplaySession {
   const Game& game() const { return session_.game(); }
   const Picture& picture() const { return session_.picture(); }
   const HighScores& highScores() const { return session_.highScores(); }
+  HighScores& highScores() { return session_.highScores(); }
   // The final Score of every game that ended after start-up, in order.
   const std::vector<std::int16_t>& finishedGames() const { return finishedGames_; }
 
