@@ -3,7 +3,7 @@
 
 #include <QPainter>
 
-#include "game/game.h"
+#include "session/session.h"
 #include "shell/statistics_drawing.h"
 
 namespace velmora {
@@ -12,11 +12,11 @@ QString statisticCountText(std::int16_t count) {
   return QString::fromStdString(statisticCountLabel(count));
 }
 
-StatisticsWindow::StatisticsWindow(const Game& game, QWidget* owner, QPoint at,
+StatisticsWindow::StatisticsWindow(const Session& session, QWidget* owner, QPoint at,
                                    const QString& title)
     : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      game_(game) {
+      session_(session) {
   setWindowTitle(title);
   setFixedSize(ClientWidth, ClientHeight);
   // The close box destroys the window; the owner learns of it through a guarded pointer.
@@ -28,13 +28,17 @@ StatisticsWindow::StatisticsWindow(const Game& game, QWidget* owner, QPoint at,
   move(at);
 }
 
+bool StatisticsWindow::showsCurrentCounts() const {
+  return painted_ && shownCounts_ == session_.statisticsCounts();
+}
+
 void StatisticsWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setPen(QPen(Qt::black, 0));
   painter.setBrush(Qt::white);
   const QFontMetrics metrics = painter.fontMetrics();
 
-  for (const StatisticsKindFigures& kind : statisticsFigures(game_.kindCounts)) {
+  for (const StatisticsKindFigures& kind : statisticsFigures(session_.statisticsCounts())) {
     const QString text = QString::fromStdString(kind.count.text);
     const QPoint origin(kind.count.x, kind.count.y);
     painter.fillRect(QRect(origin, QSize(metrics.horizontalAdvance(text), metrics.height())),
@@ -45,6 +49,8 @@ void StatisticsWindow::paintEvent(QPaintEvent*) {
     for (const StatisticsLine& line : kind.lines)
       painter.drawLine(line.x0, line.y0, line.x1, line.y1);
   }
+  shownCounts_ = session_.statisticsCounts();
+  painted_ = true;
   ++paintCount_;
 }
 

@@ -1,21 +1,16 @@
-// The page's game: start-up, presses and commands over the core, exported to the page's script.
+// The page's game: start-up, presses and commands over the session, exported to the page's script.
 #include <emscripten.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
-#include "game/game.h"
-#include "render/cells.h"
 #include "render/icon.h"
-#include "render/picture.h"
-#include "render/status_text.h"
-#include "scores/high_scores.h"
+#include "session/session.h"
 #include "shell/commands.h"
 #include "shell/statistics_drawing.h"
 #include "web/web_dialogs.h"
+#include "web/web_picture.h"
 #include "web/web_text.h"
 
 namespace velmora {
@@ -26,10 +21,8 @@ constexpr const char* ScoresFile = "/data/velmora.dat";
 constexpr const char* UploadFile = "/tmp/uploaded.dat";
 
 struct WebGame {
-  Picture picture;
-  HighScores highScores;
-  Game game{picture, highScores};
-  PageDialogs dialogs{game, highScores};
+  Session session;
+  PageDialogs dialogs{session.game(), session.highScores()};
   // The check marks of the menu, flipped by the commands like the desktop's.
   bool colorsMark = true;
   bool beginnerMark = true;
@@ -38,12 +31,7 @@ struct WebGame {
   // After Colors the status band shows the short text until the next paint or press.
   bool shortStatus = false;
   int frozenClock = -1;
-  // The picture as last handed to the page, and the RGBA bytes it was shown with.
-  OffscreenImage shown{};
-  bool shownValid = false;
-  std::uint32_t rgba[ImageWidth * ImageHeight] = {};
-  // What changed at the last velmora_picture: x0, y0, x1, y1 (exclusive); empty when x0 == x1.
-  std::int32_t dirty[4] = {};
+  PagePicture shown;
   std::string text;
   std::string status;
   std::int32_t statusVersion = 0;
@@ -72,13 +60,10 @@ EMSCRIPTEN_KEEPALIVE void velmora_start(int clockMillisecond) {
   page = new WebGame;
   page->frozenClock = clockMillisecond;
   if (clockMillisecond >= 0 && clockMillisecond <= 999) {
-    page->game.clock = [] { return static_cast<std::uint16_t>(page->frozenClock); };
+    page->session.setClock([] { return static_cast<std::uint16_t>(page->frozenClock); });
   }
-  page->game.dialogs = &page->dialogs;
-  loadHighScores(page->highScores, ScoresFile);
-  createImage(page->picture, ImageWidth, ImageHeight);
-  newGame(page->game);
-  buildPalette(page->picture);
+  page->session.setDialogs(&page->dialogs);
+  page->session.start(ScoresFile);
 }
 
 EMSCRIPTEN_KEEPALIVE void velmora_set_clock(int clockMillisecond) {
@@ -90,8 +75,8 @@ EMSCRIPTEN_KEEPALIVE void velmora_set_clock(int clockMillisecond) {
 EMSCRIPTEN_KEEPALIVE void velmora_press(int button, int x, int y) {
   if (button != 0 && button != 1) return;
   if (x < 0 || y < 0 || x >= ImageWidth || y >= ImageHeight) return;
-  handleClick(page->game, static_cast<std::uint8_t>(button), static_cast<std::int16_t>(x),
-              static_cast<std::int16_t>(y));
+  page->session.press(static_cast<std::uint8_t>(button), static_cast<std::int16_t>(x),
+                      static_cast<std::int16_t>(y));
   page->shortStatus = false;
 }
 
@@ -113,22 +98,19 @@ EMSCRIPTEN_KEEPALIVE void velmora_command(int id) {
       break;
     case CMD_COLORS:
       toggle(page->colorsMark);
-      page->picture.lineColour = page->picture.lineColour == 50 ? 0 : 50;
-      redrawBoard(page->picture, page->game.board);
+      page->session.toggleColors();
       page->shortStatus = true;
       break;
     case CMD_RESTART:
-      newGame(page->game);
+      page->session.restart();
       page->shortStatus = false;
       break;
-    // The old level's mark is flipped first, then the new one's; the level is set before
-    // the new game, so the abandoned score meets the new level's table.
+    // The old level's mark is flipped first, then the new one's.
     case CMD_BEGINNER:
     case CMD_EXPERT:
-      toggle(levelMark(page->game.level));
+      toggle(levelMark(page->session.game().level));
       toggle(levelMark(static_cast<std::int16_t>(id)));
-      page->game.level = static_cast<std::int16_t>(id);
-      newGame(page->game);
+      page->session.chooseLevel(static_cast<std::int16_t>(id));
       page->shortStatus = false;
       break;
     case CMD_STATISTIC:
@@ -150,59 +132,20 @@ EMSCRIPTEN_KEEPALIVE int velmora_marks() {
          (page->expertMark ? 1 << CMD_EXPERT : 0) | (page->statisticMark ? 1 << CMD_STATISTIC : 0);
 }
 
-// The picture as 320 x 320 RGBA bytes, top row first, through the displayed colour table.
-// Only the pixels that changed since the last call are converted; velmora_dirty tells
-// which rectangle that was, so the page repaints no more than that.
+// The picture as 320 x 320 RGBA bytes, top row first; only what was drawn since the last
+// call is converted, and velmora_dirty tells which rectangle that was.
 EMSCRIPTEN_KEEPALIVE const std::uint32_t* velmora_picture() {
-  std::uint32_t colours[256];
-  for (int v = 0; v < 256; ++v) {
-    const std::uint32_t rgb = displayColour(page->picture.palette, static_cast<std::uint8_t>(v));
-    // Little-endian memory order R, G, B, A.
-    colours[v] = 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
-  }
-  const OffscreenImage& image = page->picture.image;
-  int x0 = ImageWidth, y0 = ImageHeight, x1 = 0, y1 = 0;
-  for (int y = 0; y < ImageHeight; ++y) {
-    const std::size_t row = static_cast<std::size_t>(ImageHeight - 1 - y) * HalfWidth;
-    for (int half = 0; half < 2; ++half) {
-      const std::uint8_t* now = (half == 0 ? image.left : image.right).data() + row;
-      std::uint8_t* was = (half == 0 ? page->shown.left : page->shown.right).data() + row;
-      // Eight pixels at a time: a press changes a few cells, so most words are equal.
-      for (int word = 0; word < HalfWidth / 8; ++word) {
-        std::uint64_t a;
-        std::uint64_t b;
-        std::memcpy(&a, now + word * 8, 8);
-        std::memcpy(&b, was + word * 8, 8);
-        if (page->shownValid && a == b) continue;
-        const int base = half * HalfWidth + word * 8;
-        std::uint32_t* out = page->rgba + static_cast<std::size_t>(y) * ImageWidth + base;
-        for (int k = 0; k < 8; ++k)
-          out[k] = colours[now[word * 8 + k]];
-        std::memcpy(was + word * 8, &a, 8);
-        x0 = std::min(x0, base);
-        x1 = std::max(x1, base + 8);
-        y0 = std::min(y0, y);
-        y1 = std::max(y1, y + 1);
-      }
-    }
-  }
-  page->shownValid = true;
-  if (x1 <= x0) x0 = x1 = y0 = y1 = 0;
-  page->dirty[0] = x0;
-  page->dirty[1] = y0;
-  page->dirty[2] = x1;
-  page->dirty[3] = y1;
-  return page->rgba;
+  return page->shown.update(page->session.picture(), page->session.takeDirtyRegion());
 }
 
 EMSCRIPTEN_KEEPALIVE const std::int32_t* velmora_dirty() {
-  return page->dirty;
+  return page->shown.dirty();
 }
 
 // Changes whenever the status text does, so the page reads the text only then.
 EMSCRIPTEN_KEEPALIVE int velmora_status_version() {
-  std::string now = page->shortStatus ? shortScoreText(page->game.score)
-                                      : statusLine(page->game.score, page->game.level);
+  std::string now =
+      page->shortStatus ? page->session.shortStatusText() : page->session.statusLine();
   if (now != page->status) {
     page->status = std::move(now);
     ++page->statusVersion;
@@ -218,7 +161,7 @@ EMSCRIPTEN_KEEPALIVE const char* velmora_status() {
 // The statistics window's figures as JSON: [{text:[x,y,"…"], box:[l,t,size], lines:[[…]]}].
 EMSCRIPTEN_KEEPALIVE const char* velmora_statistics() {
   std::string out = "[";
-  for (const StatisticsKindFigures& kind : statisticsFigures(page->game.kindCounts)) {
+  for (const StatisticsKindFigures& kind : statisticsFigures(page->session.statisticsCounts())) {
     if (out.size() > 1) out += ',';
     out += "{\"text\":[" + std::to_string(kind.count.x) + "," + std::to_string(kind.count.y) + "," +
            jsonString(kind.count.text) + "],\"box\":[" + std::to_string(kind.box.left) + "," +
@@ -239,7 +182,7 @@ EMSCRIPTEN_KEEPALIVE const char* velmora_statistics() {
 
 // The table as the data file holds it, for a download.
 EMSCRIPTEN_KEEPALIVE const char* velmora_scores_file() {
-  page->text = formatHighScores(page->highScores.table);
+  page->text = formatHighScores(page->session.highScores().table);
   return page->text.c_str();
 }
 
@@ -250,10 +193,11 @@ EMSCRIPTEN_KEEPALIVE int velmora_load_scores() {
   loadHighScores(loaded, UploadFile);
   std::remove(UploadFile);
   if (!loaded.saveAllowed) return 0;
-  page->highScores.table = loaded.table;
+  HighScores& highScores = page->session.highScores();
+  highScores.table = loaded.table;
   // The chosen table replaces the stored one, also when the stored one could not be read.
-  page->highScores.saveAllowed = true;
-  saveHighScores(page->highScores);
+  highScores.saveAllowed = true;
+  saveHighScores(highScores);
   return 1;
 }
 
