@@ -613,7 +613,16 @@
     // The table file is a few kilobytes; the loader reads at most its first megabyte.
     const bytes = new Uint8Array(await file.slice(0, 1 << 20).arrayBuffer());
     M.FS.writeFile(UploadFile, bytes);
-    const taken = M._velmora_load_scores();
+    // Saving can pause (its file sync waits for IndexedDB), so the call is awaited whole
+    // before the stored files are synced.
+    setBusy(true);
+    let taken = 0;
+    try {
+      const result = M.ccall('velmora_load_scores', 'number', [], []);
+      taken = result instanceof Promise ? await result : result;
+    } finally {
+      setBusy(false);
+    }
     await syncScores(false);
     note.textContent = taken ? 'Scores loaded from ' + file.name : 'Could not read ' + file.name;
   });
