@@ -680,6 +680,16 @@ def scale_1_25(ctx):
 
 
 @scenario
+def scale_1_5(ctx):
+    scaled(ctx, 1.5)
+
+
+@scenario
+def scale_1_75(ctx):
+    scaled(ctx, 1.75)
+
+
+@scenario
 def installed_tree(ctx):
     prefix = os.path.join(ctx.workdir, "prefix")
     r = subprocess.run(["cmake", "--install", ctx.args.build_dir, "--prefix", prefix],
