@@ -1,6 +1,8 @@
-// Painting the picture and the status text, and passing button presses on.
+// Painting the picture and the status text, and passing button presses and board keys on.
 #include "shell/board_view.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -9,6 +11,8 @@
 #include "game/game.h"
 #include "render/picture.h"
 #include "render/status_text.h"
+#include "shell/board_accessible.h"
+#include "shell/cursor_outline.h"
 
 namespace velmora {
 
@@ -30,6 +34,13 @@ BoardView::BoardView(const Game& game, QWidget* parent)
   setContextMenuPolicy(Qt::PreventContextMenu);
   QList<QRgb> black(256, qRgb(0, 0, 0));
   frame_.setColorTable(black);
+  // Board keys reach the client whenever its window has the focus.
+  setFocusPolicy(Qt::StrongFocus);
+  installBoardAccessibility();
+  setAccessibleName(QStringLiteral("Board"));
+  setAccessibleDescription(QStringLiteral(
+      "Ten columns by nine rows of cells. The arrow keys move the cell cursor; Space or "
+      "Enter acts as the left button on its cell, T or Shift+Space as the right button."));
 }
 
 void BoardView::takePalette() {
@@ -54,6 +65,12 @@ void BoardView::presentStatus() {
   request_ = PaintRequest::Window;
 }
 
+void BoardView::repaintCursor() {
+  request_ = PaintRequest::Cursor;
+  repaint();
+  request_ = PaintRequest::Window;
+}
+
 void BoardView::refreshFrame() {
   const OffscreenImage& image = game_.picture.image;
   const QList<QRgb> table = frame_.colorTable();
@@ -72,9 +89,13 @@ void BoardView::paintEvent(QPaintEvent*) {
   refreshFrame();
   // A paint that does not come from presentImage is the window's own paint, which
   // always shows the full line: so the short text after Colors lasts until then.
+  // The cursor's own paint leaves the text as it was, so that moving the cursor never
+  // brings the level name back early after Colors.
   const bool shortText = request_ == PaintRequest::Image;
-  shownStatusText_ = QString::fromStdString(shortText ? shortScoreText(game_.score)
-                                                      : statusLine(game_.score, game_.level));
+  if (request_ != PaintRequest::Cursor || shownStatusText_.isEmpty()) {
+    shownStatusText_ = QString::fromStdString(shortText ? shortScoreText(game_.score)
+                                                        : statusLine(game_.score, game_.level));
+  }
 
   QPainter painter(this);
   // Whole device-pixel ratios scale by whole pixels; no smoothing at any ratio.
@@ -88,17 +109,23 @@ void BoardView::paintEvent(QPaintEvent*) {
   painter.fillRect(cells, Qt::white);
   painter.setPen(Qt::black);
   painter.drawText(StatusOrigin + QPoint(0, metrics.ascent()), shownStatusText_);
+  // Over the window only: the picture, and what tests read of it, stays the game's.
+  if (cursor_.visible()) drawCursorOutline(painter, cursor_.cell());
   ++paintCount_;
   if (request_ == PaintRequest::Window) emit windowPainted();
 }
 
 void BoardView::mousePressEvent(QMouseEvent* event) {
+  // Any mouse press hides the keyboard cursor; a game press repaints anyway.
+  const bool cursorShown = cursor_.visible();
+  cursor_.hide();
   std::uint8_t button = 0;
   if (event->button() == Qt::LeftButton) {
     button = 0;
   } else if (event->button() == Qt::RightButton) {
     button = 1;
   } else {
+    if (cursorShown) repaintCursor();
     return;
   }
   QPointF local = event->position();
@@ -110,6 +137,28 @@ void BoardView::mousePressEvent(QMouseEvent* event) {
   }
   windowPress_.valid = false;
   emit pressed(button, local, global);
+}
+
+void BoardView::keyPressEvent(QKeyEvent* event) {
+  const std::optional<BoardKey> key = boardKeyFor(event->keyCombination());
+  // Keys belong to the board only while nothing modal or popped up is over it.
+  if (!key || QApplication::activeModalWidget() != nullptr ||
+      QApplication::activePopupWidget() != nullptr) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  const bool pressKey = *key == BoardKey::LeftPress || *key == BoardKey::RightPress;
+  // A held press key is one press; held arrows keep moving.
+  if (pressKey && event->isAutoRepeat()) return;
+  const std::optional<CursorPress> press = cursor_.onKey(*key, game_.selection);
+  if (!press) {
+    repaintCursor();
+    reportCursorCell(*this, QAccessible::Focus);
+    return;
+  }
+  emit keyPressed(press->button, press->at.x, press->at.y);
+  reportCursorCell(*this, QAccessible::NameChanged);
 }
 
 void BoardView::showEvent(QShowEvent* event) {

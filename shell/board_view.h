@@ -1,10 +1,13 @@
-// The main window's client: the picture through its colour table and the status text.
+// The main window's client: the picture through its colour table, the status text and the
+// keyboard cursor over them.
 #pragma once
 
 #include <QImage>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+
+#include "shell/keyboard_cursor.h"
 
 namespace velmora {
 
@@ -28,10 +31,16 @@ class BoardView : public QWidget {
   const QString& shownStatusText() const { return shownStatusText_; }
   std::uint64_t paintCount() const { return paintCount_; }
 
+  const Game& game() const { return game_; }
+  const KeyboardCursor& keyboardCursor() const { return cursor_; }
+
  signals:
   // A left (0) or right (1) press, also the second press of a quick pair: where it
   // lies in this widget and on the screen, both in logical pixels with their fractions.
   void pressed(std::uint8_t button, QPointF localPosition, QPointF globalPosition);
+  // A key pressed a button on the keyboard cursor's cell: at that cell's client pixel,
+  // as a mouse press there would.
+  void keyPressed(std::uint8_t button, std::int16_t x, std::int16_t y);
   // The client painted itself, neither for presentImage nor for presentStatus: the window
   // system's paint, or one after a dialog. Such a paint refreshes the statistics window
   // as the status line's own paint does.
@@ -41,11 +50,14 @@ class BoardView : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void refreshFrame();
+  // Paints at once for a moved, shown or hidden cursor; the status text stays as shown.
+  void repaintCursor();
 
   // The latest press as the top-level window received it. Qt 6.4 rounds a press to whole
   // logical pixels on its way from the window to a widget, which at fractional scale
@@ -68,10 +80,11 @@ class BoardView : public QWidget {
   // draw, allocating as it goes; a lookup per pixel here costs a tenth of that.
   QImage shown_;
   // Who asked for the paint under way.
-  enum class PaintRequest { Window, Image, Status };
+  enum class PaintRequest { Window, Image, Status, Cursor };
   PaintRequest request_ = PaintRequest::Window;
   QString shownStatusText_;
   std::uint64_t paintCount_ = 0;
+  KeyboardCursor cursor_;
 };
 
 }  // namespace velmora

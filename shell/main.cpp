@@ -1,7 +1,9 @@
 // velmora: the desktop program's entry point.
 #include <QApplication>
 #include <cstdio>
+#include <utility>
 
+#include "shell/first_game_clock.h"
 #include "shell/main_window.h"
 #include "shell/program_options.h"
 #include "shell/scores_location.h"
@@ -25,7 +27,12 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
   QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
 
-  velmora::MainWindow window({velmora::findScoresFile(options.scoresFile)});
+  velmora::MainWindowOptions windowOptions{velmora::findScoresFile(options.scoresFile)};
+  if (options.firstGame) {
+    windowOptions.clock =
+        velmora::firstReadingThen(*options.firstGame, velmora::realClockMillisecond);
+  }
+  velmora::MainWindow window(std::move(windowOptions));
   window.show();
   return QApplication::exec();
 }
