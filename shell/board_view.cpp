@@ -161,6 +161,12 @@ void BoardView::keyPressEvent(QKeyEvent* event) {
   reportCursorCell(*this, QAccessible::NameChanged);
 }
 
+// A widget repaints itself when it gains or loses the focus; this one looks the same either
+// way, and such a paint would bring the full status line back early after Colors, whenever a
+// menu or dialog closes.
+void BoardView::focusInEvent(QFocusEvent*) {}
+void BoardView::focusOutEvent(QFocusEvent*) {}
+
 void BoardView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   QObject* handle = window()->windowHandle();

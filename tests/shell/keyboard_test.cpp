@@ -230,6 +230,12 @@ TEST(KeyboardPlay, MovingTheCursorKeepsTheShortTextAfterColors) {
   typeInto(*window, Qt::Key_Down);
   EXPECT_EQ(window->view().paintCount(), paints + 2);
   EXPECT_EQ(window->view().shownStatusText(), "You score : 0");
+  // Nor does the board repaint when it loses or regains the focus, as when a menu closes.
+  window->view().clearFocus();
+  window->view().setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(window->view().paintCount(), paints + 2);
+  EXPECT_EQ(window->view().shownStatusText(), "You score : 0");
   // A press, from a key as from the mouse, writes the whole line again.
   typeInto(*window, Qt::Key_Space);
   EXPECT_EQ(window->view().shownStatusText(), QString::fromStdString(statusLine(0, 5)));
