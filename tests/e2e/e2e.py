@@ -820,17 +820,20 @@ def keyboard_play(ctx):
     expected_scores = os.path.join(ctx.workdir, "expected.dat")
     end, _ = ctx.replay.run(script + [turn] * turns, scores=expected_scores)
     ctx.replay.run(script + ["NAME Keys"] + [turn] * turns, scores=expected_scores + ".named")
-    ctx.xs.xdotool("windowfocus", "--sync", dlg[0])
+    # No window is focused from outside here: the program gives each dialog the keys itself.
+    focused = lambda w: lambda: ctx.xs.xdotool("getwindowfocus").strip() == str(w)  # noqa: E731
+    ctx.xs.wait_for("the name-entry dialog to take the keys", focused(dlg[0]))
     ctx.xs.xdotool("key", "--clearmodifiers", "ctrl+a")
     ctx.xs.xdotool("type", "--delay", "30", "Keys")
     ctx.xs.xdotool("key", "Return")
     top = ctx.xs.wait_for("the top-ten dialog", lambda: (g.windows("Ten top") or [None])[0])
     with open(scores, "rb") as f, open(expected_scores + ".named", "rb") as e:
         check(f.read() == e.read(), "the scores file differs from the replay's with 'Keys'")
-    ctx.xs.xdotool("windowfocus", "--sync", top[0])
+    ctx.xs.wait_for("the top-ten dialog to take the keys", focused(top[0]))
     ctx.xs.xdotool("key", "Return")
     ctx.xs.wait_for("the top-ten dialog to close", lambda: not g.windows("Ten top"))
     g.expect_board(end, "the next game after the name dialog", exclude=keys.cursor_rect())
+    # Giving the main window the focus back is a window manager's work, and none runs here.
     g.menu("alt+f", "e")
     check(g.wait_exit() == 0, "Exit by its mnemonic did not end with 0")
 
