@@ -27,7 +27,9 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
   QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
 
-  velmora::MainWindowOptions windowOptions{velmora::findScoresFile(options.scoresFile)};
+  const std::filesystem::path scoresFile = velmora::findScoresFile(options.scoresFile);
+  if (scoresFile.empty()) std::fputs(velmora::NoDataDirectoryNotice, stderr);
+  velmora::MainWindowOptions windowOptions{scoresFile};
   if (options.firstGame) {
     windowOptions.clock =
         velmora::firstReadingThen(*options.firstGame, velmora::realClockMillisecond);
