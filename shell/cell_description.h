@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "game/cell.h"
+#include "board/cell.h"
 #include "game/game.h"
 
 namespace velmora {

@@ -3,7 +3,7 @@
 
 #include <QColor>
 
-#include "game/cell.h"
+#include "board/cell.h"
 
 class QPainter;
 

@@ -10,7 +10,7 @@ namespace velmora {
 void runInfoDialog(QWidget* owner, InfoDialog which) {
   auto* dialog =
       new TemplateDialog(which == InfoDialog::About ? aboutTemplate() : helpTemplate(), owner);
-  // The original left the focus to chance; on OK, Enter and Space both end the dialog.
+  // The focus starts on OK, so Enter and Space both end the dialog.
   dialog->control(DialogOkId)->setFocus();
   execAndDispose(dialog);
 }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "game/cell.h"
+#include "board/cell.h"
 #include "game/game.h"
 
 namespace velmora {

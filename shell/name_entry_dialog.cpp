@@ -23,8 +23,8 @@ void storeName(HighScores& highScores, const QLineEdit& field) {
 void runNameEntryDialog(QWidget* owner, HighScores& highScores) {
   auto* dialog = new TemplateDialog(nameEntryTemplate(), owner);
   auto* field = static_cast<QLineEdit*>(dialog->control(NameFieldId));
-  // The original field took no more than its width showed, about fourteen characters;
-  // fourteen is also what the name can hold.
+  // The field takes no more than its width shows, about fourteen characters, which is
+  // also what the name can hold.
   field->setMaxLength(PlayerNameMaxLength);
 
   // The name holds 14 bytes of UTF-8, so letters beyond ASCII take more than one place;
@@ -36,7 +36,7 @@ void runNameEntryDialog(QWidget* owner, HighScores& highScores) {
     setPlayerName(cut, std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
     field->setText(QString::fromStdString(playerNameText(cut)));
   });
-  // Every change is copied at once, as the field's notifications did, and once more at
+  // Every change is copied at once, and once more at
   // the end so that however the dialog ends the name is the field's last text.
   QObject::connect(field, &QLineEdit::textChanged, dialog,
                    [&highScores, field] { storeName(highScores, *field); });

@@ -221,6 +221,33 @@ TEST(KeyboardPlay, AMousePressHidesTheCursorAndTheNextKeyShowsItAgain) {
   EXPECT_FALSE(window->view().keyboardCursor().visible());
 }
 
+bool covers(const QRegion& region, QRect rect) {
+  return region.intersected(rect) == QRegion(rect);
+}
+
+QRect cellRect(int column, int row) {
+  return {cellPixel(column, row), QSize(CellSize, CellSize)};
+}
+
+TEST(KeyboardPlay, EachPaintCoversWhereTheCursorWasAndWhereItIs) {
+  auto window = activeMainWindow();
+  const BoardView& view = window->view();
+  typeInto(*window, Qt::Key_Down);
+  EXPECT_TRUE(covers(view.paintedRegion(), cellRect(0, 0)));
+  typeInto(*window, Qt::Key_Right);
+  EXPECT_TRUE(covers(view.paintedRegion(), cellRect(0, 0)));
+  EXPECT_TRUE(covers(view.paintedRegion(), cellRect(1, 0)));
+  EXPECT_FALSE(covers(view.paintedRegion(), cellRect(2, 0)));
+  // At the edge nothing moves, and nothing is painted.
+  typeInto(*window, Qt::Key_Up);
+  const auto paints = view.paintCount();
+  typeInto(*window, Qt::Key_Up);
+  EXPECT_EQ(view.paintCount(), paints);
+  // A press elsewhere that hides it repaints its cell too.
+  pressAt(*window, Qt::LeftButton, QPoint(100, 300));
+  EXPECT_TRUE(covers(view.paintedRegion(), cellRect(1, 0)));
+}
+
 TEST(KeyboardPlay, MovingTheCursorKeepsTheShortTextAfterColors) {
   auto window = activeMainWindow();
   window->dispatchCommand(CMD_COLORS);
