@@ -910,9 +910,27 @@ class Context:
             time.sleep(0.03)
             shot = grab()
             if shot.data == last.data:
+                if window is not None:
+                    self._shown_on_top(window, region)
                 return shot
             last = shot
         raise Failure(f"the window at {tuple(region)} never settled")
+
+    def _shown_on_top(self, window, region):
+        """A window read from its own pixels is also what a person sees there: no window stands
+        over it, and it is not stacked under the main window."""
+        deadline = time.monotonic() + 5.0
+        while True:
+            own, seen = self.xs.window_as_seen(window)
+            if own.data == seen.data:
+                return
+            if time.monotonic() > deadline:
+                base = os.path.join(self.workdir, f"window-{window}")
+                own.write_png(base + "-own.png")
+                seen.write_png(base + "-seen.png")
+                raise Failure(f"the window at {tuple(region)} is not what the screen shows there "
+                              f"(another window over it?); see {base}-own.png and -seen.png")
+            time.sleep(0.03)
 
     def close(self):
         for g in self.games:
