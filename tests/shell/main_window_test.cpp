@@ -209,7 +209,9 @@ TEST(MainWindowPresses, OtherButtonsAndReleasesDoNothing) {
   QTest::mousePress(&view, Qt::MiddleButton, {}, QPoint(10, 10));
   QTest::mouseRelease(&view, Qt::MiddleButton, {}, QPoint(10, 10));
   QTest::mouseMove(&view, QPoint(40, 40));
-  QTest::keyClick(&view, Qt::Key_Space);
+  // Keys that are no board keys do nothing either.
+  QTest::keyClick(&view, Qt::Key_A);
+  QTest::keyClick(&view, Qt::Key_Escape);
   EXPECT_EQ(window->game().selection.flag, 0);
   EXPECT_EQ(view.paintCount(), paints);
 }
