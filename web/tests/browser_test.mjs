@@ -3,6 +3,7 @@
 //
 // usage: node browser_test.mjs --dist DIR --replay TOOL --golden DIR
 import { mkdirSync, mkdtempSync, readFileSync, readdirSync, writeFileSync, rmSync } from 'node:fs';
+import { request as httpRequest } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -451,6 +452,39 @@ test('a chosen file is loaded by the same loader, stored and offered for downloa
     return Array.from(new Uint8Array(await blob.arrayBuffer()));
   });
   assertEqual(downloaded, Array.from(stored), 'downloaded file');
+});
+
+// ---- The server: only the folder's own files, and no request ends it ---------------------
+
+// One GET with the path sent exactly as written (no client-side clean-up of "..").
+function rawGet(base, path) {
+  return new Promise((done, fail) => {
+    const { hostname, port } = new URL(base);
+    const request = httpRequest({ hostname, port, path, method: 'GET' }, (response) => {
+      response.resume();
+      response.on('end', () => done(response.statusCode));
+    });
+    request.on('error', fail);
+    request.end();
+  });
+}
+
+test('the server gives the folder\'s files only and survives malformed requests', async () => {
+  const { server, url } = await h.startServer(opts.dist);
+  try {
+    const cases = [
+      ['/', 200], ['/velmora.wasm', 200], ['/style.css', 200],
+      ['/../CMakeLists.txt', 404], ['/%2e%2e/%2e%2e/CMakeLists.txt', 404],
+      ['/..%2f..%2fCMakeLists.txt', 404], ['/nothing.js', 404], ['/%00.js', 404],
+      ['/%', 400], ['/%E0%A4%A', 400],
+    ];
+    for (const [path, status] of cases) {
+      assertEqual(await rawGet(url, path), status, `GET ${path}`);
+    }
+    assertEqual(await rawGet(url, '/index.html'), 200, 'GET /index.html after them');
+  } finally {
+    server.close();
+  }
 });
 
 // ---- Running -----------------------------------------------------------------------------
