@@ -596,8 +596,12 @@
 
   $('download').addEventListener('click', () => {
     if (!M) return;
-    const text = M.UTF8ToString(M._velmora_scores_file());
-    const bytes = new TextEncoder().encode(text);
+    // The file's bytes as they are: a name in an old code page is no UTF-8 and must not be
+    // turned into replacement characters. The text holds no NUL (names never do).
+    const start = M._velmora_scores_file();
+    let end = start;
+    while (M.HEAPU8[end] !== 0) ++end;
+    const bytes = M.HEAPU8.slice(start, end);
     const link = document.createElement('a');
     link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
     link.download = 'velmora.dat';

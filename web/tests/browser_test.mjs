@@ -428,7 +428,8 @@ for (const table of damagedTables) {
 
 test('a chosen file is loaded by the same loader, stored and offered for download',
      async ({ browser, url }) => {
-  const chosen = Buffer.from('Ada 9\nBo 7\nCy -1\n');
+  // "Jos\xE9" is a name in an old code page: its byte is no UTF-8 and must come back as it is.
+  const chosen = Buffer.from('Ada 9\nJos\xe9 8\nBo 7\nCy -1\n', 'latin1');
   const path = join(work, 'velmora.dat');
   writeFileSync(path, chosen);
   const expected = replay('', { clock: 1, startScores: chosen });
