@@ -205,15 +205,20 @@ test('touch tap and long press play like left and right presses', async ({ brows
   const { page } = await h.openPage(browser, url, { clock: 1 });
   const box = await (await page.$('#picture')).boundingBox();
   const at = (x, y) => [box.x + x + 0.5, box.y + y + 0.5];
-  await page.touchscreen.tap(...at(175, 20));
-  await h.settle(page, null);
+  // A right press that turns a tile, then a left press that selects another: each one
+  // changes the picture, so a gesture that did nothing or the wrong press shows.
   await page.touchscreen.touchStart(...at(113, 20));
   await new Promise((done) => setTimeout(done, 700));
   await page.touchscreen.touchEnd();
   await h.settle(page, null);
-  const expected = replay('L 175 20\nR 113 20\n', { clock: 1 });
-  assertEqual(differingPixels(await h.canvasRgb(page), expected.picture, 1), 0,
-              'canvas pixels differing');
+  await page.touchscreen.tap(...at(175, 20));
+  await h.settle(page, null);
+  const expected = replay('R 113 20\nL 175 20\n', { clock: 1 }).picture;
+  for (const other of ['', 'R 113 20\n', 'L 175 20\n', 'L 113 20\nL 175 20\n']) {
+    assert(differingPixels(expected, replay(other, { clock: 1 }).picture, 1) > 0,
+           `the presses show apart from ${JSON.stringify(other)}`);
+  }
+  assertEqual(differingPixels(await h.canvasRgb(page), expected, 1), 0, 'canvas pixels differing');
 });
 
 // ---- A scored game: name dialog, Ten top, the stored file after a reload ---------------
