@@ -614,16 +614,20 @@
     event.target.value = '';
     if (!file || !M || busy) return;
     const note = $('filenote');
-    // The table file is a few kilobytes; the loader reads at most its first megabyte.
-    const bytes = new Uint8Array(await file.slice(0, 1 << 20).arrayBuffer());
-    M.FS.writeFile(UploadFile, bytes);
-    // Saving can pause (its file sync waits for IndexedDB), so the call is awaited whole
-    // before the stored files are synced.
+    // Busy from the start: a press or command that began while the file is read could
+    // pause in a dialog, and the table must not change under it.
     setBusy(true);
     let taken = 0;
     try {
+      // The table file is a few kilobytes; the loader reads at most its first megabyte.
+      const bytes = new Uint8Array(await file.slice(0, 1 << 20).arrayBuffer());
+      M.FS.writeFile(UploadFile, bytes);
+      // Saving can pause (its file sync waits for IndexedDB), so the call is awaited whole
+      // before the stored files are synced.
       const result = M.ccall('velmora_load_scores', 'number', [], []);
       taken = result instanceof Promise ? await result : result;
+    } catch (error) {
+      console.warn('velmora: ' + file.name + ': ' + error);
     } finally {
       setBusy(false);
     }

@@ -460,6 +460,35 @@ test('a chosen file is loaded by the same loader, stored and offered for downloa
   assertEqual(downloaded, Array.from(stored), 'downloaded file');
 });
 
+test('a file still being read takes no part in a game paused in its name dialog',
+     async ({ browser, url }) => {
+  const { page } = await h.openPage(browser, url, { clock: 35 });
+  await h.playScript(page, readFileSync(join(opts.golden, 'loop_scores.replay'), 'utf8'));
+  // A chosen file whose bytes arrive only when the test says so.
+  await page.evaluate(() => {
+    const bytes = new TextEncoder().encode('Ada 9\n');
+    const file = { name: 'slow.dat', slice: () => ({ arrayBuffer: () => new Promise((done) => {
+      window.finishReading = () => done(bytes.buffer);
+    }) }) };
+    const input = document.getElementById('upload');
+    Object.defineProperty(input, 'files', { value: [file], configurable: true });
+    input.dispatchEvent(new Event('change'));
+  });
+  // Restart while the file is read: the score of 4 would ask for a name.
+  await h.chooseByKeys(page, 'f', 'r');
+  await page.evaluate(() => window.finishReading());
+  await page.waitForFunction(() => document.getElementById('filenote').textContent !== '');
+  const state = await page.evaluate(() => ({
+    dialog: document.querySelector('#modal .dialog')?.id ?? null,
+    busy: document.body.dataset.busy,
+    note: document.getElementById('filenote').textContent,
+  }));
+  assert(state.dialog === null || state.busy === 'true',
+         `the page takes input while ${state.dialog} is open`);
+  assertEqual(state.note, 'Scores loaded from slow.dat', 'file note');
+  await h.settle(page, null);
+});
+
 // ---- The server: only the folder's own files, and no request ends it ---------------------
 
 // One GET with the path sent exactly as written (no client-side clean-up of "..").
