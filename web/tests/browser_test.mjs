@@ -265,6 +265,28 @@ test('a board filling up in a press asks the name from inside that press', async
               'stored file');
 });
 
+// A level switch sets the level first, then the new game offers the score to that
+// level's table: the name dialog pauses inside the switch.
+for (const level of ['EXPERT', 'BEGINNER']) {
+  test(`a scored game left by ${level} asks the name inside the switch`, async ({ browser, url }) => {
+    const script = readFileSync(join(opts.golden, 'loop_scores.replay'), 'utf8') +
+                   `\nNAME Lev ${level}\n${level}\n`;
+    const expected = replay(script, { clock: 35, startScores: Buffer.alloc(0) });
+    const { page } = await h.openPage(browser, url, { clock: 35 });
+    const dialogs = await h.playScript(page, script);
+    assertEqual(dialogs.map((d) => d.dialog), ['dialog-exmpdlg', 'dialog-tentop'], 'dialogs');
+    const shown = level === 'EXPERT' ? 'Expert' : 'Beginner';
+    const block = expected.state.HighScoreTable.slice(shown === 'Expert' ? 10 : 0).slice(0, 10);
+    assertEqual(dialogs[1].texts[2], shown, 'Ten top level');
+    assertEqual(dialogs[1].texts.slice(13, 23), block.map((e) => e.name), 'Ten top names');
+    assert(block.some((e) => e.name === `Lev ${level}`), 'the name is in the level\'s block');
+    assertEqual((await h.storedScores(page)).toString('latin1'), expected.scores.toString('latin1'),
+                'stored file');
+    assertEqual(differingPixels(await h.canvasRgb(page), expected.picture, 1), 0,
+                'canvas pixels differing');
+  });
+}
+
 test('File, Exit ends the page', async ({ browser, url }) => {
   const { page } = await h.openPage(browser, url, { clock: 1 });
   await h.chooseByMouse(page, 'File', 'Exit');
