@@ -558,8 +558,17 @@
     if (text !== field.value) field.value = text;
   }
 
+  // A dialog that ends repaints the whole window, status line included, as the desktop's
+  // does; inside newGame that shows the new game behind the next dialog.
+  function repaintAfterDialog() {
+    fullPaint = true;
+    M._velmora_painted();
+    paint();
+  }
+
   page.infoDialog = async (which) => {
     await runDialog(which === 0 ? 'ABOUT' : 'HELP');
+    repaintAfterDialog();
   };
 
   page.askName = async () => {
@@ -567,6 +576,7 @@
       const field = c.get(100);
       field.addEventListener('input', () => limitName(field));
     });
+    repaintAfterDialog();
     return controls.get(100).value;
   };
 
@@ -579,6 +589,7 @@
         c.get(211 + k).textContent = String(score);
       });
     });
+    repaintAfterDialog();
   };
 
   // ---- Scores in IndexedDB, download and upload -------------------------------------------

@@ -265,6 +265,22 @@ test('a board filling up in a press asks the name from inside that press', async
               'stored file');
 });
 
+test('the window is repainted when the name dialog ends, behind Ten top', async ({ browser, url }) => {
+  // The score of 4 is offered by Restart; the new game is drawn before the name is asked.
+  const played = readFileSync(join(opts.golden, 'loop_scores.replay'), 'utf8');
+  const expected = replay(`${played}\nRESTART\n`, { clock: 35 });
+  const { page } = await h.openPage(browser, url, { clock: 35 });
+  await h.playScript(page, played);
+  await h.chooseByKeys(page, 'f', 'r');
+  await page.waitForSelector('#dialog-exmpdlg');
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('#dialog-tentop');
+  assertEqual(differingPixels(await h.canvasRgb(page), expected.picture, 1), 0,
+              'canvas pixels differing behind Ten top');
+  await page.keyboard.press('Enter');
+  await h.settle(page, null);
+});
+
 // A level switch sets the level first, then the new game offers the score to that
 // level's table: the name dialog pauses inside the switch.
 for (const level of ['EXPERT', 'BEGINNER']) {
