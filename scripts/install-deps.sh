@@ -13,6 +13,8 @@ packages=(
   clang-format clang libclang-rt-dev
   # end-to-end tests in a real X server
   xvfb xdotool x11-utils x11-apps imagemagick faketime libfaketime python3 fonts-dejavu-core
+  # the window-manager scenario
+  openbox
   # packaging checks
   desktop-file-utils appstream dpkg-dev file man-db
 )

@@ -2,10 +2,12 @@
 #include "shell/statistics_window.h"
 
 #include <QPainter>
+#include <QWindow>
 #include <cstdio>
 
 #include "game/game.h"
 #include "shell/statistics_layout.h"
+#include "shell/window_frame.h"
 
 namespace velmora {
 
@@ -43,7 +45,14 @@ StatisticsWindow::StatisticsWindow(const Game& game, QWidget* owner, QPoint at,
   QPalette colours = palette();
   colours.setColor(QPalette::Window, Qt::white);
   setPalette(colours);
-  move(at);
+  requestDecorations(*this, WindowDecorations::ToolWindow);
+  placeFrameAt(*this, at);
+  // The owner keeps the window (it goes with the owner), but the window system is not told
+  // that it belongs to the owner's window alone: a dialog over the owner blocks the owner's
+  // windows, and this one stays usable beside it. On X11 it then belongs to the program's
+  // window group, so the window manager still keeps it in front of the main window.
+  winId();
+  if (QWindow* handle = windowHandle()) handle->setTransientParent(nullptr);
 }
 
 void StatisticsWindow::paintEvent(QPaintEvent*) {

@@ -1,0 +1,137 @@
+// Placing top-level windows by their frames, and the frame decorations they ask for.
+#include "shell/window_frame.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#if VELMORA_HAVE_XCB
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#endif
+
+namespace velmora {
+
+namespace {
+
+// Asks for the frame's place when the window is about to be mapped, then watches it until its
+// frame is first known and puts the frame's corner on the asked place if the window manager put
+// it elsewhere. Later moves are the player's: it is gone by then.
+class FramePlacer : public QObject {
+ public:
+  FramePlacer(QWidget& window, QPoint at) : QObject(&window), window_(window), at_(at) {
+    window.installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != &window_) return false;
+    if (!asked_) {
+      // The show event comes once the window has its final size and just before it is mapped:
+      // the place asked for now is the one the window manager reads.
+      if (event->type() == QEvent::Show && !event->spontaneous()) {
+        asked_ = true;
+        if (QWindow* handle = window_.windowHandle()) {
+          // A window made early still has its first size; the frame's place goes with the
+          // size it is shown at, or Qt places it again by its client.
+          handle->resize(window_.size());
+          handle->setFramePosition(at_);
+        }
+      }
+      return false;
+    }
+    if (window_.isVisible()) {
+      const QRect frame = window_.frameGeometry();
+      if (frame != window_.geometry()) {
+        // Framed: the frame's size is known from now on.
+        if (frame.topLeft() != at_) window_.move(at_);
+        window_.removeEventFilter(this);
+        deleteLater();
+      }
+    }
+    return false;
+  }
+
+ private:
+  QWidget& window_;
+  QPoint at_;
+  bool asked_ = false;
+};
+
+#if VELMORA_HAVE_XCB
+// The Motif window-manager hints, which X window managers read for a window's frame.
+namespace mwm {
+constexpr std::uint32_t Functions = 1u << 0;
+constexpr std::uint32_t DecorationsFlag = 1u << 1;
+constexpr std::uint32_t FuncMove = 1u << 2;
+constexpr std::uint32_t FuncMinimize = 1u << 3;
+constexpr std::uint32_t FuncClose = 1u << 5;
+constexpr std::uint32_t DecorBorder = 1u << 1;
+constexpr std::uint32_t DecorTitle = 1u << 3;
+constexpr std::uint32_t DecorMenu = 1u << 4;
+constexpr std::uint32_t DecorMinimize = 1u << 5;
+}  // namespace mwm
+
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
+  const xcb_intern_atom_cookie_t cookie =
+      xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+  if (reply == nullptr) return XCB_ATOM_NONE;
+  const xcb_atom_t atom = reply->atom;
+  std::free(reply);
+  return atom;
+}
+
+// Qt's own hints always allow resizing, and a dialog without a close box gets every function;
+// these say exactly what each window offers. Written once the window exists and before it is
+// mapped, which is when window managers read them.
+void writeMotifHints(QWidget& window, WindowDecorations decorations) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || x11->connection() == nullptr) return;
+  xcb_connection_t* connection = x11->connection();
+
+  std::uint32_t functions = mwm::FuncMove;
+  std::uint32_t decor = mwm::DecorBorder | mwm::DecorTitle;
+  switch (decorations) {
+    case WindowDecorations::MainWindow:
+      functions |= mwm::FuncMinimize | mwm::FuncClose;
+      decor |= mwm::DecorMenu | mwm::DecorMinimize;
+      break;
+    case WindowDecorations::ToolWindow:
+      functions |= mwm::FuncClose;
+      decor |= mwm::DecorMenu;
+      break;
+    case WindowDecorations::Dialog:
+      break;
+  }
+  const std::uint32_t hints[5] = {mwm::Functions | mwm::DecorationsFlag, functions, decor, 0, 0};
+  const xcb_atom_t atom = internAtom(connection, "_MOTIF_WM_HINTS");
+  if (atom == XCB_ATOM_NONE) return;
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
+                      atom, atom, 32, 5, hints);
+  xcb_flush(connection);
+}
+#endif
+
+}  // namespace
+
+void placeFrameAt(QWidget& window, QPoint at) {
+  // Until the window is framed, its place is its client's.
+  window.move(at);
+  new FramePlacer(window, at);
+}
+
+void requestDecorations(QWidget& window, WindowDecorations decorations) {
+#if VELMORA_HAVE_XCB
+  window.winId();
+  writeMotifHints(window, decorations);
+#else
+  (void)window;
+  (void)decorations;
+#endif
+}
+
+}  // namespace velmora

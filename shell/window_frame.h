@@ -1,0 +1,32 @@
+// Top-level windows placed by their frame's outer corner, with the decorations they ask for.
+#pragma once
+
+#include <QPoint>
+
+class QWidget;
+
+namespace velmora {
+
+// What a window offers on its frame. Every one has a caption and a thin border; none can be
+// resized or maximised.
+enum class WindowDecorations {
+  // Caption, system menu with Close, minimise.
+  MainWindow,
+  // Caption and system menu with Close.
+  ToolWindow,
+  // Caption only: no system menu, no close box.
+  Dialog,
+};
+
+// Places `window` so that its frame's outer corner lands on `at` once shown. Call it before
+// the first show, after the window has its size. Under a window manager the frame is known
+// only once the window is framed, so the window asks to be placed by its frame; where the
+// window manager does not honour that, the frame is moved to `at` as soon as it is known.
+// Without a window manager there is no frame and the client's corner is `at`.
+void placeFrameAt(QWidget& window, QPoint at);
+
+// Asks the window manager for exactly `decorations`. Call it before the first show; on window
+// systems without such hints it does nothing.
+void requestDecorations(QWidget& window, WindowDecorations decorations);
+
+}  // namespace velmora
