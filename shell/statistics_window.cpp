@@ -47,12 +47,16 @@ StatisticsWindow::StatisticsWindow(const Game& game, QWidget* owner, QPoint at,
   setPalette(colours);
   requestDecorations(*this, WindowDecorations::ToolWindow);
   placeFrameAt(*this, at);
-  // The owner keeps the window (it goes with the owner), but the window system is not told
-  // that it belongs to the owner's window alone: a dialog over the owner blocks the owner's
-  // windows, and this one stays usable beside it. On X11 it then belongs to the program's
-  // window group, so the window manager still keeps it in front of the main window.
-  winId();
+}
+
+void StatisticsWindow::showEvent(QShowEvent* event) {
+  // Just before it is mapped: the owner keeps the window (it goes with the owner), but the
+  // window system is not told that it belongs to the owner's window alone. A dialog over the
+  // owner blocks the owner's windows, and this one stays usable beside it. On X11 it then
+  // belongs to the program's window group, so the window manager still keeps it in front of
+  // the main window.
   if (QWindow* handle = windowHandle()) handle->setTransientParent(nullptr);
+  QWidget::showEvent(event);
 }
 
 void StatisticsWindow::paintEvent(QPaintEvent*) {

@@ -28,6 +28,7 @@ class StatisticsWindow : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   const Game& game_;

@@ -86,8 +86,8 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
 }
 
 // Qt's own hints always allow resizing, and a dialog without a close box gets every function;
-// these say exactly what each window offers. Written once the window exists and before it is
-// mapped, which is when window managers read them.
+// these say exactly what each window offers. Window managers read them when the window is
+// mapped.
 void writeMotifHints(QWidget& window, WindowDecorations decorations) {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   if (x11 == nullptr || x11->connection() == nullptr) return;
@@ -114,6 +114,27 @@ void writeMotifHints(QWidget& window, WindowDecorations decorations) {
                       atom, atom, 32, 5, hints);
   xcb_flush(connection);
 }
+// Writes the hints at the first show: the native window exists by then and is not mapped yet.
+class DecorationsWriter : public QObject {
+ public:
+  DecorationsWriter(QWidget& window, WindowDecorations decorations)
+      : QObject(&window), window_(window), decorations_(decorations) {
+    window.installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &window_ && event->type() == QEvent::Show && !event->spontaneous()) {
+      writeMotifHints(window_, decorations_);
+      window_.removeEventFilter(this);
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  QWidget& window_;
+  WindowDecorations decorations_;
+};
 #endif
 
 }  // namespace
@@ -126,8 +147,7 @@ void placeFrameAt(QWidget& window, QPoint at) {
 
 void requestDecorations(QWidget& window, WindowDecorations decorations) {
 #if VELMORA_HAVE_XCB
-  window.winId();
-  writeMotifHints(window, decorations);
+  new DecorationsWriter(window, decorations);
 #else
   (void)window;
   (void)decorations;

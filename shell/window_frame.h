@@ -25,8 +25,8 @@ enum class WindowDecorations {
 // Without a window manager there is no frame and the client's corner is `at`.
 void placeFrameAt(QWidget& window, QPoint at);
 
-// Asks the window manager for exactly `decorations`. Call it before the first show; on window
-// systems without such hints it does nothing.
+// Asks the window manager for exactly `decorations` when the window is first shown. Call it
+// before that; on window systems without such hints it does nothing.
 void requestDecorations(QWidget& window, WindowDecorations decorations);
 
 }  // namespace velmora

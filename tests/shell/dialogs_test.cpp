@@ -16,13 +16,16 @@
 #include <QTimer>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/game.h"
+#include "render/picture.h"
 #include "scores/high_scores.h"
 #include "shell/dialog_templates.h"
 #include "shell/dialogs.h"
+#include "shell/statistics_window.h"
 #include "shell/template_dialog.h"
 
 namespace velmora {
@@ -230,37 +233,50 @@ TEST_F(DialogsTest, InfoDialogsShowTheirFixedTexts) {
   }
 }
 
-TEST_F(DialogsTest, DialogsBlockTheirOwnersWindowsButNotOtherWindows) {
-  // The owner's hierarchy, with a tool window it owns, and an unrelated top-level window.
+// Counts the presses that reach a widget.
+struct PressCounter : QObject {
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    count += event->type() == QEvent::MouseButtonPress;
+    return false;
+  }
+};
+
+TEST_F(DialogsTest, DialogsBlockTheirOwnerButNotTheStatisticsWindowOrOtherWindows) {
+  // The owner with the statistics window it owns, and an unrelated top-level window.
   auto* ownerButton = new QPushButton(QStringLiteral("owner"), &owner_);
   ownerButton->setGeometry(0, 0, 60, 30);
-  QWidget ownedTool(&owner_, Qt::Tool);
-  auto* toolButton = new QPushButton(QStringLiteral("tool"), &ownedTool);
-  toolButton->setGeometry(0, 0, 60, 30);
   ownerButton->show();
-  ownedTool.show();
+  auto picture = std::make_unique<Picture>();
+  Game game(*picture, highScores_);
+  QPointer<StatisticsWindow> statistics =
+      new StatisticsWindow(game, &owner_, QPoint(335, 10), QStringLiteral("Statistic"));
+  statistics->show();
   QWidget unrelated;
   auto* unrelatedButton = new QPushButton(QStringLiteral("other"), &unrelated);
   unrelatedButton->setGeometry(0, 0, 60, 30);
   unrelated.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ownedTool));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(statistics));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&unrelated));
   QSignalSpy ownerClicks(ownerButton, &QPushButton::clicked);
-  QSignalSpy toolClicks(toolButton, &QPushButton::clicked);
   QSignalSpy unrelatedClicks(unrelatedButton, &QPushButton::clicked);
+  PressCounter statisticsPresses;
+  statistics->installEventFilter(&statisticsPresses);
 
   // Through the window system, where modality is decided.
   const auto clickWindow = [](QWidget& window) {
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(20, 15));
   };
   whileRunning([&] { runInfoDialog(&owner_, InfoDialog::About); },
-               [&](TemplateDialog&) {
+               [&](TemplateDialog& dialog) {
                  clickWindow(owner_);
-                 clickWindow(ownedTool);
                  clickWindow(unrelated);
                  EXPECT_EQ(ownerClicks.count(), 0);
-                 EXPECT_EQ(toolClicks.count(), 0);
                  EXPECT_EQ(unrelatedClicks.count(), 1);
+                 // The statistics window takes input while the dialog is up.
+                 clickWindow(*statistics);
+                 EXPECT_EQ(statisticsPresses.count, 1) << "the statistics window is blocked";
+                 EXPECT_TRUE(dialog.isVisible());
                  press(Qt::Key_Return);
                });
   clickWindow(owner_);

@@ -92,7 +92,7 @@ TEST(StatisticsWindow, RepaintsAfterEveryPressAndGameCommandWhileMarked) {
   // The main window's own paint, as after a dialog or an expose, refreshes it too.
   paints = statistics->paintCount();
   window->view().repaint();
-  QTRY_VERIFY(statistics->paintCount() > paints);
+  EXPECT_EVENTUALLY(statistics->paintCount() > paints);
   paints = statistics->paintCount();
   window->showStatus();
   EXPECT_EQ(statistics->paintCount(), paints + 1);
