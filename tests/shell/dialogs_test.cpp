@@ -226,8 +226,15 @@ TEST_F(DialogsTest, InfoDialogsShowTheirFixedTexts) {
     whileRunning([&] { runInfoDialog(&owner_, c.which); },
                  [&](TemplateDialog& dialog) {
                    EXPECT_EQ(labelTexts(dialog), c.texts);
-                   // Focus on OK, so that the keyboard can end it.
-                   EXPECT_EQ(QApplication::focusWidget(), dialog.control(DialogOkId));
+                   // OK has no focus (no focus ring), so Space does nothing; Enter ends it
+                   // through OK, the default button.
+                   QWidget* ok = dialog.control(DialogOkId);
+                   EXPECT_FALSE(ok->hasFocus());
+                   EXPECT_TRUE(static_cast<QPushButton*>(ok)->isDefault());
+                   EXPECT_EQ(QApplication::focusWidget(), &dialog);
+                   press(Qt::Key_Space);
+                   QCoreApplication::processEvents();
+                   EXPECT_TRUE(dialog.isVisible()) << "Space ended the dialog";
                    press(Qt::Key_Return);
                  });
   }
@@ -335,6 +342,70 @@ TEST_F(DialogsTest, NameEntryStoresTheFieldsText) {
                    press(Qt::Key_Return);
                  });
     EXPECT_EQ(playerNameText(highScores_), c.stored);
+  }
+}
+
+// The columns of a field's picture that hold dark (text) pixels, left and right; -1 for none.
+std::pair<int, int> inkColumns(QLineEdit& field) {
+  field.repaint();
+  const QImage image = field.grab().toImage();
+  std::pair<int, int> ink{-1, -1};
+  const QRect inside = field.rect().adjusted(3, 3, -3, -3);  // clear of the frame
+  for (int x = inside.left(); x <= inside.right(); ++x) {
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+      if (qGray(image.pixel(x, y)) >= 96) continue;
+      if (ink.first < 0) ink.first = x;
+      ink.second = x;
+      break;
+    }
+  }
+  return ink;
+}
+
+TEST_F(DialogsTest, NameFieldTakesNoMoreThanItShows) {
+  const QString twenty(20, QLatin1Char('W'));
+  const std::vector<NameCase> cases{
+      {"wide letters typed", [&](QLineEdit&) { type(twenty); }, ""},
+      {"wide letters pasted",
+       [&](QLineEdit&) {
+         QGuiApplication::clipboard()->setText(twenty);
+         press(Qt::Key_V, Qt::ControlModifier);
+       },
+       ""},
+  };
+  int kept = -1;
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    whileRunning([&] { runNameEntryDialog(&owner_, highScores_); },
+                 [&](TemplateDialog& dialog) {
+                   auto& field = *static_cast<QLineEdit*>(dialog.control(NameFieldId));
+                   // Measured with the cursor after the text, as typing leaves it.
+                   field.setText(QStringLiteral("W"));
+                   const std::pair<int, int> oneW = inkColumns(field);
+                   field.clear();
+                   c.act(field);
+                   const QString text = field.text();
+                   // Fewer W's than fourteen fit, all of them kept; the rest were refused.
+                   EXPECT_GT(text.size(), 1);
+                   EXPECT_LT(text.size(), 14);
+                   EXPECT_EQ(text, QString(text.size(), QLatin1Char('W')));
+                   if (kept >= 0) {
+                     EXPECT_EQ(text.size(), kept) << "typing and pasting differ";
+                   }
+                   kept = static_cast<int>(text.size());
+                   EXPECT_EQ(playerNameText(highScores_), text.toStdString());
+                   // The field did not scroll: its first W stands where a lone W does, and
+                   // the last ends inside the field.
+                   const std::pair<int, int> all = inkColumns(field);
+                   EXPECT_EQ(all.first, oneW.first);
+                   EXPECT_GT(all.second, oneW.second);
+                   EXPECT_LT(all.second, field.width() - 3);
+                   // Typing in the middle of a full field inserts nothing.
+                   field.setCursorPosition(1);
+                   type(QStringLiteral("W"));
+                   EXPECT_EQ(field.text(), text);
+                   press(Qt::Key_Return);
+                 });
   }
 }
 
