@@ -50,13 +50,15 @@ StatisticsWindow::StatisticsWindow(const Game& game, QWidget* owner, QPoint at,
 }
 
 void StatisticsWindow::showEvent(QShowEvent* event) {
-  // Just before it is mapped: the owner keeps the window (it goes with the owner), but the
-  // window system is not told that it belongs to the owner's window alone. A dialog over the
-  // owner blocks the owner's windows, and this one stays usable beside it. On X11 it then
-  // belongs to the program's window group, so the window manager still keeps it in front of
-  // the main window.
+  // Just before it is mapped: the owner keeps the window (it goes with the owner), but Qt is
+  // not told that it belongs to the owner's window, or a dialog over the owner would block it
+  // too. The window manager is told once it is shown, so it stays in front of the owner.
   if (QWindow* handle = windowHandle()) handle->setTransientParent(nullptr);
   QWidget::showEvent(event);
+  if (QWidget* owner = parentWidget()) {
+    QMetaObject::invokeMethod(
+        this, [this, owner] { keepInFrontOf(*this, *owner); }, Qt::QueuedConnection);
+  }
 }
 
 void StatisticsWindow::paintEvent(QPaintEvent*) {

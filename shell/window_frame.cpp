@@ -3,6 +3,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QWidget>
 #include <QWindow>
 #include <cstdint>
@@ -37,6 +38,9 @@ class FramePlacer : public QObject {
         if (QWindow* handle = window_.windowHandle()) {
           // A window made early still has its first size; the frame's place goes with the
           // size it is shown at, or Qt places it again by its client.
+          // Its children were just shown and polished; the size they ask for is taken now,
+          // not after the window is mapped.
+          if (QLayout* layout = window_.layout()) layout->activate();
           handle->resize(window_.size());
           handle->setFramePosition(at_);
         }
@@ -151,6 +155,23 @@ void requestDecorations(QWidget& window, WindowDecorations decorations) {
 #else
   (void)window;
   (void)decorations;
+#endif
+}
+
+void keepInFrontOf(QWidget& window, QWidget& owner) {
+#if VELMORA_HAVE_XCB
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || x11->connection() == nullptr) return;
+  // Written after the window was mapped: window managers follow a change of this property, and
+  // Qt writes it only when it maps the window.
+  const auto ownerId = static_cast<xcb_window_t>(owner.window()->winId());
+  xcb_change_property(x11->connection(), XCB_PROP_MODE_REPLACE,
+                      static_cast<xcb_window_t>(window.winId()), XCB_ATOM_WM_TRANSIENT_FOR,
+                      XCB_ATOM_WINDOW, 32, 1, &ownerId);
+  xcb_flush(x11->connection());
+#else
+  (void)window;
+  (void)owner;
 #endif
 }
 

@@ -29,4 +29,10 @@ void placeFrameAt(QWidget& window, QPoint at);
 // before that; on window systems without such hints it does nothing.
 void requestDecorations(QWidget& window, WindowDecorations decorations);
 
+// Tells the window manager that `window` belongs to `owner`, so that it stays in front of it,
+// without making it part of the owner's window for Qt: a dialog over the owner then leaves
+// `window` usable. Call it once `window` is shown; on window systems other than X11 it does
+// nothing, and the window is a window of its own there.
+void keepInFrontOf(QWidget& window, QWidget& owner);
+
 }  // namespace velmora
