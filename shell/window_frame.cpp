@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <cstdint>
@@ -19,9 +20,11 @@ namespace velmora {
 
 namespace {
 
-// Asks for the frame's place when the window is about to be mapped, then watches it until its
-// frame is first known and puts the frame's corner on the asked place if the window manager put
-// it elsewhere. Later moves are the player's: it is gone by then.
+// Asks for the frame's place when the window is about to be mapped, then checks the result
+// once, when the window manager has framed and activated the window (or a moment after it was
+// shown, if it is not activated), and puts the frame's corner on the asked place if the window
+// manager put it elsewhere. While the window is being framed Qt's idea of its place passes
+// through states that are not yet true, and later moves are the player's: it checks only then.
 class FramePlacer : public QObject {
  public:
   FramePlacer(QWidget& window, QPoint at) : QObject(&window), window_(window), at_(at) {
@@ -30,39 +33,45 @@ class FramePlacer : public QObject {
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched != &window_) return false;
-    if (!asked_) {
-      // The show event comes once the window has its final size and just before it is mapped:
-      // the place asked for now is the one the window manager reads.
-      if (event->type() == QEvent::Show && !event->spontaneous()) {
-        asked_ = true;
-        if (QWindow* handle = window_.windowHandle()) {
-          // A window made early still has its first size; the frame's place goes with the
-          // size it is shown at, or Qt places it again by its client.
-          // Its children were just shown and polished; the size they ask for is taken now,
-          // not after the window is mapped.
-          if (QLayout* layout = window_.layout()) layout->activate();
-          handle->resize(window_.size());
-          handle->setFramePosition(at_);
-        }
-      }
-      return false;
-    }
-    if (window_.isVisible()) {
-      const QRect frame = window_.frameGeometry();
-      if (frame != window_.geometry()) {
-        // Framed: the frame's size is known from now on.
-        if (frame.topLeft() != at_) window_.move(at_);
-        window_.removeEventFilter(this);
-        deleteLater();
-      }
+    if (event->type() == QEvent::Show && !event->spontaneous() && !asked_) {
+      asked_ = true;
+      askForFramePosition();
+      QTimer::singleShot(CheckAfterMs, this, &FramePlacer::checkOnce);
+    } else if (event->type() == QEvent::WindowActivate && asked_) {
+      // Queued: the activation arrives with the window's new place still on its way.
+      QTimer::singleShot(0, this, &FramePlacer::checkOnce);
     }
     return false;
   }
 
  private:
+  static constexpr int CheckAfterMs = 1000;
+
+  void askForFramePosition() {
+    QWindow* handle = window_.windowHandle();
+    if (handle == nullptr) return;
+    // The show event comes just before the window is mapped, when its children were just
+    // shown and polished: the size they ask for is taken now, not after the window is mapped.
+    // A later resize of the native window would place it by its client again.
+    if (QLayout* layout = window_.layout()) layout->activate();
+    handle->resize(window_.size());
+    handle->setFramePosition(at_);
+  }
+
+  void checkOnce() {
+    if (checked_) return;
+    checked_ = true;
+    window_.removeEventFilter(this);
+    const QRect frame = window_.frameGeometry();
+    if (window_.isVisible() && frame != window_.geometry() && frame.topLeft() != at_)
+      window_.move(at_);
+    deleteLater();
+  }
+
   QWidget& window_;
   QPoint at_;
   bool asked_ = false;
+  bool checked_ = false;
 };
 
 #if VELMORA_HAVE_XCB

@@ -19,9 +19,9 @@ enum class WindowDecorations {
 };
 
 // Places `window` so that its frame's outer corner lands on `at` once shown. Call it before
-// the first show, after the window has its size. Under a window manager the frame is known
-// only once the window is framed, so the window asks to be placed by its frame; where the
-// window manager does not honour that, the frame is moved to `at` as soon as it is known.
+// the first show. Under a window manager the frame is known only once the window is framed,
+// so the window asks to be placed by its frame; where the window manager does not honour
+// that, the frame is moved to `at` once the window is framed and active.
 // Without a window manager there is no frame and the client's corner is `at`.
 void placeFrameAt(QWidget& window, QPoint at);
 

@@ -769,7 +769,11 @@ def window_manager(ctx):
 def under_window_manager(ctx, wm):
     start, state = ctx.replay.run([])
     tiles, free = tile_cells(state), free_cells(state)
-    g = ctx.start(wm=wm)
+    try:
+        g = ctx.start(wm=wm)
+    except HarnessError as e:
+        raise Failure(f"{e}; the window manager lists {wm.clients()}; the root holds "
+                      f"{ctx.xs.xlib.top_windows()}") from None
     main = g.window
     main_frame, (fx, fy, fw, fh) = wm.frame_of(main[0])
     # The frame's outer corner at (10, 10), the title bar above the client and on the screen.
@@ -797,8 +801,12 @@ def under_window_manager(ctx, wm):
 
     # Dragged by its title bar, the window moves and the board is still played exactly.
     drag(ctx, (fx + 60, fy + title // 2), (30, 320))
-    ctx.xs.wait_for("the main window's frame to follow the drag",
-                    lambda: wm.frame_of(main[0])[1][:2] == (40, 330))
+    try:
+        ctx.xs.wait_for("the main window's frame to follow the drag",
+                        lambda: wm.frame_of(main[0])[1][:2] == (40, 330), timeout=5)
+    except HarnessError:
+        raise Failure(f"the drag left the main window's frame at {wm.frame_of(main[0])[1][:2]}, "
+                      "not at (40, 330)") from None
     origin = g.origin
     g.window = ctx.xs.wait_for("the main window after the drag", g._main_window)
     g.origin = ctx.xs.wait_for("the picture after the drag", g._find_picture)
@@ -822,7 +830,13 @@ def under_window_manager(ctx, wm):
     ctx.xs.xdotool("windowfocus", "--sync", about[0])
     ctx.xs.xdotool("key", "Return")
     ctx.xs.wait_for("About to close", lambda: not g.windows("About"))
-    for title_text, open_it in (("Help", lambda: g.key("alt+h")),
+    def help_from_the_game_popup():
+        # Help is an item of the bar: Right from the last popup reaches it, Enter chooses it.
+        g.menu("alt+g")
+        ctx.xs.xdotool("key", "Right")
+        ctx.xs.xdotool("key", "Return")
+
+    for title_text, open_it in (("Help", help_from_the_game_popup),
                                 ("Ten top", lambda: g.menu("alt+f", "t"))):
         open_it()
         dialog = ctx.xs.wait_for(f"the {title_text} dialog", lambda: wm.find_client(title_text))

@@ -445,6 +445,7 @@ class WindowManager:
                           stderr=self.log)
         try:
             self.xs.wait_for("openbox to manage the screen", self._running, timeout=20)
+            self._probe()
         except BaseException:
             self.__exit__()
             raise
@@ -453,6 +454,39 @@ class WindowManager:
     def __exit__(self, *exc):
         stop_process(self.proc)
         self.log.close()
+
+    def _probe(self):
+        """Maps small windows of the harness's own until openbox manages one: it announces
+        itself before it handles requests, and a window mapped in that gap is never managed."""
+        xl = self.xs.xlib
+        x = xl.x
+        x.XCreateSimpleWindow.restype = ctypes.c_ulong
+        x.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                          ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                                          ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+        x.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        deadline = time.monotonic() + 30
+        while True:
+            probe = x.XCreateSimpleWindow(xl.dpy, xl.root, 0, 0, 8, 8, 0, 0, 0)
+            x.XMapWindow(xl.dpy, probe)
+            x.XSync(xl.dpy, 0)
+            try:
+                managed = False
+                for _ in range(25):
+                    if probe in self._client_ids():
+                        managed = True
+                        break
+                    time.sleep(0.04)
+            finally:
+                x.XDestroyWindow(xl.dpy, probe)
+                x.XSync(xl.dpy, 0)
+            if managed:
+                break
+            if time.monotonic() > deadline:
+                raise HarnessError("openbox manages no window")
+        self.xs.wait_for("openbox to let go of the harness's window",
+                         lambda: probe not in self._client_ids(), timeout=20)
 
     def _running(self):
         if self.proc.poll() is not None:
