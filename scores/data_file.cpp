@@ -1,19 +1,13 @@
 // Reading and writing "velmora.dat": 20 lines "name score", Beginner block first.
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <random>
-#include <system_error>
+#include <algorithm>
+#include <string>
 
+#include "base/file_lock.h"
+#include "base/file_read.h"
+#include "base/hex.h"
+#include "base/safe_file_write.h"
+#include "base/utf8.h"
 #include "scores/high_scores.h"
-#include "scores/save_testing.h"
-
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace velmora {
 
@@ -23,17 +17,8 @@ namespace {
 // so a huge or endless file cannot exhaust memory.
 constexpr std::size_t MaxFileBytes = 1 << 20;
 
-TemporaryNamer temporaryNamer = nullptr;
-
 bool isSpace(unsigned char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-int hexValue(unsigned char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
 }
 
 // Names are escaped so that every name reads back into its own place: a byte that is
@@ -53,13 +38,12 @@ void appendName(std::string& out, std::string_view name) {
     out += "%00";
     return;
   }
-  static constexpr char digits[] = "0123456789ABCDEF";
   for (const char ch : name) {
     const auto c = static_cast<unsigned char>(ch);
     if (needsEscape(c)) {
       out += '%';
-      out += digits[c >> 4];
-      out += digits[c & 15];
+      out += upperHexDigit(c >> 4);
+      out += upperHexDigit(c);
     } else {
       out += ch;
     }
@@ -76,11 +60,13 @@ class Reader {
   }
   bool atEnd() const { return pos_ >= text_.size(); }
 
-  // One word, decoded; at most 63 bytes are kept and the rest of the word is skipped.
+  // One word, decoded; at most 63 bytes are kept, cut between characters where they are
+  // UTF-8, and the rest of the word is skipped.
   bool readName(std::array<char, HighScoreNameSize>& slot) {
     skipSpace();
     if (atEnd()) return false;
-    std::array<char, HighScoreNameSize> name{};
+    // A few bytes past the slot's room show whether a UTF-8 character crosses its end.
+    std::array<char, HighScoreNameSize + 3> name{};
     std::size_t length = 0;
     // A NUL byte, raw or decoded, ends the name as it ended the C string; the rest of
     // the word is skipped so that no hidden bytes stay behind the NUL in the slot.
@@ -96,9 +82,11 @@ class Reader {
         }
       }
       if (c == 0) ended = true;
-      if (!ended && length < HighScoreNameSize - 1) name[length++] = static_cast<char>(c);
+      if (!ended && length < name.size()) name[length++] = static_cast<char>(c);
     }
-    slot = name;
+    const std::size_t kept = utf8PrefixLength({name.data(), length}, HighScoreNameSize - 1);
+    slot.fill(0);
+    std::copy(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(kept), slot.begin());
     return true;
   }
 
@@ -127,52 +115,6 @@ class Reader {
   std::size_t pos_ = 0;
 };
 
-enum class FileState { Missing, Unreadable, Read };
-
-FileState readFile(const std::filesystem::path& path, std::string& bytes) {
-  std::error_code error;
-  const auto status = std::filesystem::status(path, error);
-  if (status.type() == std::filesystem::file_type::not_found) return FileState::Missing;
-  if (error || std::filesystem::is_directory(status)) return FileState::Unreadable;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return FileState::Unreadable;
-  bytes.resize(MaxFileBytes);
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad()) return FileState::Unreadable;
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  return FileState::Read;
-}
-
-bool syncToDisk(std::FILE* file) {
-#ifdef _WIN32
-  return _commit(_fileno(file)) == 0;
-#else
-  return fsync(fileno(file)) == 0;
-#endif
-}
-
-void syncDirectory([[maybe_unused]] const std::filesystem::path& directory) {
-#ifndef _WIN32
-  const int fd = open(directory.empty() ? "." : directory.c_str(), O_RDONLY);
-  if (fd >= 0) {
-    fsync(fd);
-    close(fd);
-  }
-#endif
-}
-
-// A random name, so another user sharing the directory cannot guess it in advance.
-std::filesystem::path temporaryName(const std::filesystem::path& path) {
-  if (temporaryNamer != nullptr) return temporaryNamer(path);
-  static std::mt19937_64 generator{std::random_device{}()};
-  char suffix[32];
-  std::snprintf(suffix, sizeof suffix, ".%016llx.tmp",
-                static_cast<unsigned long long>(generator()));
-  std::filesystem::path name = path;
-  name += suffix;
-  return name;
-}
-
 }  // namespace
 
 std::string formatHighScores(const HighScoreTable& table) {
@@ -200,54 +142,59 @@ void parseHighScores(std::string_view text, HighScoreTable& table) {
 void loadHighScores(HighScores& highScores, const std::filesystem::path& path) {
   highScores.path = path;
   highScores.saveAllowed = true;
+  highScores.unsaved.clear();
   if (path.empty()) {
     highScores.table = defaultHighScores();
     return;
   }
   std::string bytes;
-  switch (readFile(path, bytes)) {
-    case FileState::Missing:
+  switch (readRegularFile(path, MaxFileBytes, bytes)) {
+    case FileReadResult::Missing:
       highScores.table = defaultHighScores();
       return;
-    case FileState::Unreadable:
+    case FileReadResult::NotRegular:
+    case FileReadResult::Unreadable:
       // Keep the start-up contents and never save over a file we could not read.
       highScores.table = HighScoreTable{};
       highScores.saveAllowed = false;
       return;
-    case FileState::Read:
+    case FileReadResult::Read:
       highScores.table = HighScoreTable{};
       parseHighScores(bytes, highScores.table);
       return;
   }
 }
 
-void setTemporaryNamerForTesting(TemporaryNamer namer) {
-  temporaryNamer = namer;
-}
-
-bool saveHighScores(const HighScores& highScores) {
-  if (highScores.path.empty() || !highScores.saveAllowed) return false;
-  const std::string text = formatHighScores(highScores.table);
-  // The per-user data directory may not exist before the first save; when it cannot be
-  // made, creating the file below fails.
-  const std::filesystem::path directory = highScores.path.parent_path();
-  std::error_code error;
-  if (!directory.empty()) std::filesystem::create_directories(directory, error);
-  error.clear();
-  const std::filesystem::path temporary = temporaryName(highScores.path);
-  // "x": created exclusively, so an existing file or symlink of that name is never used.
-  std::FILE* file = std::fopen(temporary.string().c_str(), "wbx");
-  if (file == nullptr) return false;
-  bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  ok = std::fflush(file) == 0 && ok;
-  ok = syncToDisk(file) && ok;
-  ok = std::fclose(file) == 0 && ok;
-  if (ok) std::filesystem::rename(temporary, highScores.path, error);
-  if (!ok || error) {
-    std::filesystem::remove(temporary, error);
+bool saveHighScores(HighScores& highScores, std::string* error) {
+  std::string message;
+  std::string& reason = error != nullptr ? *error : message;
+  if (highScores.path.empty()) {
+    reason = "the high scores are kept in memory only";
     return false;
   }
-  syncDirectory(directory);
+  if (!highScores.saveAllowed) {
+    reason = "not saving over " + highScores.path.string() +
+             ": it was no regular file that could be read at start";
+    return false;
+  }
+  // Without the lock (a file system that has none) the last save wins.
+  FileUpdateLock lock;
+  lock.lock(highScores.path);
+  HighScoreTable merged = highScores.table;
+  std::string bytes;
+  if (!highScores.unsaved.empty() &&
+      readRegularFile(highScores.path, MaxFileBytes, bytes) == FileReadResult::Read) {
+    merged = HighScoreTable{};
+    parseHighScores(bytes, merged);
+    for (const HighScoreInsertion& entry : highScores.unsaved)
+      insertIntoTable(merged, entry.score, entry.level, entry.name);
+  }
+  FileWriteOptions options;
+  options.makeDirectories = true;
+  options.inPlaceWhenDirectoryRefuses = true;
+  if (!writeFileSafely(highScores.path, formatHighScores(merged), options, reason)) return false;
+  highScores.table = merged;
+  highScores.unsaved.clear();
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora {
 
@@ -23,6 +24,13 @@ struct HighScoreTable {
 
 using PlayerName = std::array<char, PlayerNameSize>;
 
+// One entry put into the table, kept until a save has carried it into the file.
+struct HighScoreInsertion {
+  std::int16_t score = 0;
+  std::int16_t level = 0;
+  PlayerName name{};
+};
+
 class HighScores {
  public:
   HighScoreTable table{};
@@ -31,20 +39,32 @@ class HighScores {
   std::filesystem::path path;
   // Cleared when the file exists but could not be read: a save would lose its scores.
   bool saveAllowed = true;
+  // When false, insertHighScore leaves the saving to a later saveHighScores (the replay
+  // tool saves once, after its outputs).
+  bool saveOnInsert = true;
+  // The entries inserted since the last save that reached the file.
+  std::vector<HighScoreInsertion> unsaved;
 };
 
 // Fills the table from `path`, or with the default contents ("new", 1) when there is
 // no such file. A file that exists but cannot be read leaves the table empty and clears
-// saveAllowed. At most the first megabyte is read. An empty path gives the defaults and
-// saves nothing.
+// saveAllowed; so does anything that is not a regular file (a FIFO, a device), which is
+// never opened, so the load never blocks. At most the first megabyte is read. An empty
+// path gives the defaults and saves nothing.
 void loadHighScores(HighScores& highScores, const std::filesystem::path& path);
 bool qualifiesForTopTen(const HighScores& highScores, std::int16_t score, std::int16_t level);
 // Enters `score` under the player name into the level's block and saves the file.
 // A score that does not qualify changes nothing.
 void insertHighScore(HighScores& highScores, std::int16_t score, std::int16_t level);
-// Replaces the data file atomically through a new file beside it, creating missing
-// directories; false when nothing was written, and then the old file is whole.
-bool saveHighScores(const HighScores& highScores);
+// Saves the table under a lock that every copy of the program takes: the file is read
+// again, the unsaved entries are inserted into what it holds now (so another copy's new
+// entries are kept), and the result is written and becomes the table in memory. When the
+// file cannot be read at that moment, or no entry is unsaved, the table in memory is
+// written. The file is replaced atomically, links followed and its mode kept (see
+// PendingFile), and only where it is a regular file or absent; missing directories are
+// made. False with `error` set when nothing was written; then the old file is whole and
+// the table in memory keeps its entries, to be carried by the next save.
+bool saveHighScores(HighScores& highScores, std::string* error = nullptr);
 
 // The text of the data file and its reader, for the loader and for tests.
 std::string formatHighScores(const HighScoreTable& table);
@@ -58,5 +78,9 @@ std::string playerNameText(const HighScores& highScores);
 std::string entryName(const HighScoreTable& table, int entry);
 
 int blockStart(std::int16_t level);
+// Puts `score` under `name` into the level's block of `table`; false when it does not
+// beat the block's last entry, and then nothing changes.
+bool insertIntoTable(HighScoreTable& table, std::int16_t score, std::int16_t level,
+                     const PlayerName& name);
 
 }  // namespace velmora

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/utf8.h"
 #include "scores/high_scores.h"
 
 namespace velmora {
@@ -43,10 +44,10 @@ bool qualifiesForTopTen(const HighScores& highScores, std::int16_t score, std::i
   return beats(score, highScores.table.scores[blockStart(level) + 9]);
 }
 
-void insertHighScore(HighScores& highScores, std::int16_t score, std::int16_t level) {
-  if (!qualifiesForTopTen(highScores, score, level)) return;
-  HighScoreTable& table = highScores.table;
+bool insertIntoTable(HighScoreTable& table, std::int16_t score, std::int16_t level,
+                     const PlayerName& name) {
   const int b = blockStart(level);
+  if (!beats(score, table.scores[b + 9])) return false;
   int place = b;
   // Below every entry equal to it.
   while (!beats(score, table.scores[place]))
@@ -57,19 +58,22 @@ void insertHighScore(HighScores& highScores, std::int16_t score, std::int16_t le
   }
   table.scores[place] = widen(score);
   table.names[place].fill(0);
-  const std::string_view name = text(highScores.playerName);
-  std::memcpy(table.names[place].data(), name.data(),
-              std::min<std::size_t>(name.size(), PlayerNameSize - 1));
-  if (highScores.saveAllowed && !highScores.path.empty()) saveHighScores(highScores);
+  const std::string_view typed = text(name);
+  std::memcpy(table.names[place].data(), typed.data(),
+              std::min<std::size_t>(typed.size(), PlayerNameSize - 1));
+  return true;
+}
+
+void insertHighScore(HighScores& highScores, std::int16_t score, std::int16_t level) {
+  if (!insertIntoTable(highScores.table, score, level, highScores.playerName)) return;
+  if (highScores.path.empty()) return;
+  highScores.unsaved.push_back({score, level, highScores.playerName});
+  if (highScores.saveOnInsert && highScores.saveAllowed) saveHighScores(highScores);
 }
 
 void setPlayerName(HighScores& highScores, std::string_view name) {
-  std::size_t length = std::min<std::size_t>(name.size(), PlayerNameMaxLength);
-  // Never cut a UTF-8 sequence in half: back up to the start of the cut character.
-  if (length < name.size()) {
-    while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80)
-      --length;
-  }
+  // Never cut a UTF-8 sequence in half.
+  const std::size_t length = utf8PrefixLength(name, PlayerNameMaxLength);
   highScores.playerName.fill(0);
   std::memcpy(highScores.playerName.data(), name.data(), length);
 }

@@ -25,7 +25,9 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
   QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
 
-  velmora::MainWindow window({velmora::findScoresFile(options.scoresFile)});
+  const std::filesystem::path scoresFile = velmora::findScoresFile(options.scoresFile);
+  if (scoresFile.empty()) std::fputs(velmora::NoDataDirectoryNotice, stderr);
+  velmora::MainWindow window({scoresFile});
   window.show();
   return QApplication::exec();
 }

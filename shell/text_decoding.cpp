@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "base/utf8.h"
+
 namespace velmora {
 
 namespace {
@@ -23,45 +25,6 @@ char32_t fromWindows1252(unsigned char byte) {
   return byte;
 }
 
-bool isContinuation(unsigned char byte) {
-  return (byte & 0xC0) == 0x80;
-}
-
-// The length of the valid UTF-8 sequence at `at` and its code point, or 0 when the byte
-// there does not start one: overlong forms, surrogates and values past U+10FFFF are invalid.
-std::size_t decodeSequence(std::string_view bytes, std::size_t at, char32_t& codePoint) {
-  const auto lead = static_cast<unsigned char>(bytes[at]);
-  std::size_t length = 0;
-  char32_t minimum = 0;
-  if (lead < 0x80) {
-    codePoint = lead;
-    return 1;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2;
-    minimum = 0x80;
-    codePoint = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3;
-    minimum = 0x800;
-    codePoint = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4;
-    minimum = 0x10000;
-    codePoint = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (bytes.size() - at < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(bytes[at + i]);
-    if (!isContinuation(next)) return 0;
-    codePoint = (codePoint << 6) | (next & 0x3F);
-  }
-  if (codePoint < minimum || codePoint > 0x10FFFF) return 0;
-  if (codePoint >= 0xD800 && codePoint <= 0xDFFF) return 0;
-  return length;
-}
-
 }  // namespace
 
 QString decodeName(std::string_view bytes) {
@@ -70,7 +33,7 @@ QString decodeName(std::string_view bytes) {
   std::size_t at = 0;
   while (at < bytes.size()) {
     char32_t codePoint = 0;
-    const std::size_t length = decodeSequence(bytes, at, codePoint);
+    const std::size_t length = decodeUtf8Sequence(bytes, at, codePoint);
     if (length == 0) {
       text.push_back(fromWindows1252(static_cast<unsigned char>(bytes[at])));
       ++at;

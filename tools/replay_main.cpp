@@ -1,16 +1,15 @@
 // velmora-replay: plays a script of presses and commands on the core, without a display.
 #include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "tools/output_file.h"
+#include "base/safe_file_write.h"
 #include "tools/picture_ppm.h"
 #include "tools/replay_options.h"
 #include "tools/replay_session.h"
 #include "tools/script.h"
+#include "tools/script_input.h"
 #include "tools/state_json.h"
 
 namespace {
@@ -24,21 +23,32 @@ int fail(int code, const std::string& message) {
   return code;
 }
 
-bool readScript(const velmora::ReplayOptions& options, std::string& text, std::string& name) {
+bool readScript(const velmora::ReplayOptions& options, std::string& text, std::string& error) {
   if (!options.scriptFile || *options.scriptFile == "-") {
-    name = "<stdin>";
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    return !std::cin.bad();
+    if (velmora::readScriptText(std::cin, text, error)) return true;
+    error = "<stdin>:" + error;
+    return false;
   }
-  name = options.scriptFile->string();
-  std::error_code error;
-  if (std::filesystem::is_directory(*options.scriptFile, error)) return false;
-  std::ifstream in(*options.scriptFile, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  text = bytes.str();
-  return !in.bad();
+  const std::string name = options.scriptFile->string();
+  std::error_code failure;
+  std::ifstream in;
+  if (!std::filesystem::is_directory(*options.scriptFile, failure))
+    in.open(*options.scriptFile, std::ios::binary);
+  if (!in) {
+    error = "cannot read script " + name;
+    return false;
+  }
+  if (velmora::readScriptText(in, text, error)) return true;
+  error = name + ":" + error;
+  return false;
+}
+
+// Where an output goes: "-" is standard output, and a FIFO or a device is written into.
+velmora::FileWriteOptions outputOptions() {
+  velmora::FileWriteOptions options;
+  options.writeThroughNonRegular = true;
+  options.dashIsStandardOutput = true;
+  return options;
 }
 
 }  // namespace
@@ -58,10 +68,9 @@ int main(int argc, char** argv) {
   }
 
   std::string text;
-  std::string scriptName;
-  if (!readScript(options, text, scriptName)) {
-    return fail(ExitBadInput, "cannot read script " + scriptName);
-  }
+  if (!readScript(options, text, error)) return fail(ExitBadInput, error);
+  const std::string scriptName =
+      options.scriptFile && *options.scriptFile != "-" ? options.scriptFile->string() : "<stdin>";
   // The whole script is checked before anything is played, so a bad line can never leave
   // a half-played run behind, not even in the scores file.
   const velmora::ParsedScript script = velmora::parseScript(text);
@@ -70,24 +79,34 @@ int main(int argc, char** argv) {
                                   script.error->message);
   }
 
+  // Every output is made before anything is played, and the scores file is written last,
+  // so a run that fails on the way leaves the scores as they were and can be run again.
+  velmora::PendingFile state(outputOptions());
+  velmora::PendingFile picture(outputOptions());
+  if (options.stateFile && !state.open(*options.stateFile, error))
+    return fail(ExitWriteFailed, error);
+  if (options.pictureFile && !picture.open(*options.pictureFile, error))
+    return fail(ExitWriteFailed, error);
+
   velmora::ReplaySession session(options.scoresFile, options.clock);
+  session.highScores().saveOnInsert = false;
   session.play(script.actions);
 
   // Both outputs are written in full before either replaces a file.
-  velmora::PendingOutput state;
-  velmora::PendingOutput picture;
   if (options.stateFile &&
       !state.write(
-          *options.stateFile,
           velmora::formatStateJson(session.game(), session.highScores(), session.finishedGames()),
           error)) {
     return fail(ExitWriteFailed, error);
   }
-  if (options.pictureFile &&
-      !picture.write(*options.pictureFile, velmora::formatPicturePpm(session.picture()), error)) {
+  if (options.pictureFile && !picture.write(velmora::formatPicturePpm(session.picture()), error)) {
     return fail(ExitWriteFailed, error);
   }
   if (options.stateFile && !state.commit(error)) return fail(ExitWriteFailed, error);
   if (options.pictureFile && !picture.commit(error)) return fail(ExitWriteFailed, error);
+  if (!session.highScores().unsaved.empty() &&
+      !velmora::saveHighScores(session.highScores(), &error)) {
+    return fail(ExitWriteFailed, "high scores not saved: " + error);
+  }
   return 0;
 }

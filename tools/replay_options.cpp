@@ -26,11 +26,13 @@ const char* const ReplayUsage =
     "                    (default: the default table, nothing saved)\n"
     "  --state FILE      write the final state to FILE as JSON\n"
     "  --picture FILE    write the final picture to FILE as binary PPM\n"
+    "                    (FILE \"-\" is standard output)\n"
     "  --help            show this help and exit\n"
     "  --version         show the version and exit\n"
     "\n"
-    "Exit status: 0 on success, 1 when an output file cannot be written,\n"
-    "2 for a bad option or script (nothing is written then).\n";
+    "Exit status: 0 on success, 1 when an output file or the high scores cannot be\n"
+    "written (the high scores are written last), 2 for a bad option or script\n"
+    "(nothing is written then).\n";
 
 bool parseReplayOptions(const std::vector<std::string>& arguments, ReplayOptions& options,
                         std::string& error) {

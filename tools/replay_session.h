@@ -40,6 +40,7 @@ class ReplaySession {
   const Game& game() const { return game_; }
   const Picture& picture() const { return picture_; }
   const HighScores& highScores() const { return highScores_; }
+  HighScores& highScores() { return highScores_; }
   // The final Score of every game that ended after start-up, in order.
   const std::vector<std::int16_t>& finishedGames() const { return finishedGames_; }
 

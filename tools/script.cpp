@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "base/hex.h"
+
 namespace velmora {
 
 namespace {
@@ -32,15 +34,14 @@ std::vector<std::string_view> splitWords(std::string_view text) {
 
 // Script text goes back to a terminal: control bytes are shown as \xNN, and long words cut.
 std::string quoted(std::string_view word) {
-  static constexpr char digits[] = "0123456789abcdef";
   constexpr std::size_t Longest = 40;
   std::string out = "\"";
   for (std::size_t i = 0; i < word.size() && i < Longest; ++i) {
     const auto c = static_cast<unsigned char>(word[i]);
     if (c < 0x20 || c == 0x7F) {
       out += "\\x";
-      out += digits[c >> 4];
-      out += digits[c & 15];
+      out += lowerHexDigit(c >> 4);
+      out += lowerHexDigit(c);
     } else {
       out += static_cast<char>(c);
     }

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "base/hex.h"
+#include "base/utf8.h"
 #include "game/game.h"
 #include "render/picture.h"
 #include "scores/high_scores.h"
@@ -11,40 +13,10 @@ namespace velmora {
 
 namespace {
 
-// Length of the valid UTF-8 sequence at the start of `s`, or 0 when it is not one
-// (overlong forms, surrogates and code points past U+10FFFF are not valid).
-std::size_t utf8SequenceLength(std::string_view s) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char lead = byte(0);
-  std::size_t length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (s.size() < length) return 0;
-  if (byte(1) < low || byte(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-  }
-  return length;
-}
-
 void appendUnicodeEscape(std::string& out, unsigned char c) {
-  static constexpr char digits[] = "0123456789abcdef";
   out += "\\u00";
-  out += digits[c >> 4];
-  out += digits[c & 15];
+  out += lowerHexDigit(c >> 4);
+  out += lowerHexDigit(c);
 }
 
 template <typename Values>
@@ -73,7 +45,7 @@ std::string jsonString(std::string_view bytes) {
   while (!bytes.empty()) {
     const auto c = static_cast<unsigned char>(bytes.front());
     if (c >= 0x80) {
-      const std::size_t length = utf8SequenceLength(bytes);
+      const std::size_t length = utf8SequenceLength(bytes, 0);
       if (length == 0) {
         appendUnicodeEscape(out, c);
         bytes.remove_prefix(1);

@@ -145,6 +145,34 @@ TEST(HighScoreTextTest, ALongWordKeepsSixtyThreeBytesAndReadingGoesOn) {
   EXPECT_EQ(entryName(parsed(escaped + " 1"), 0), std::string(63, ' '));
 }
 
+TEST(HighScoreTextTest, ALongNameIsCutBetweenUtf8CharactersAndAsBytesOtherwise) {
+  const std::string a62(62, 'a');
+  const struct {
+    const char* what;
+    std::string word;
+    std::string kept;
+  } cases[] = {
+      {"two-byte character across the end", a62 + "\xC3\xB6", a62},
+      {"two-byte character just inside", std::string(61, 'a') + "\xC3\xB6z",
+       std::string(61, 'a') + "\xC3\xB6"},
+      {"four-byte character across the end", std::string(60, 'a') + "\xF0\x9F\x98\x80",
+       std::string(60, 'a')},
+      {"escaped UTF-8 across the end", a62 + "%C3%B6", a62},
+      // Windows-1252 bytes form no UTF-8 sequence: cut at 63 bytes, as ever.
+      {"Windows-1252 bytes", a62 + "\xF6\xE4\xFC", a62 + "\xF6"},
+      {"a lone lead byte", a62 + "\xC3" + "b", a62 + "\xC3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const HighScoreTable table = parsed(c.word + " 9\r\nnext 7\r\n");
+    EXPECT_EQ(entryName(table, 0), c.kept);
+    EXPECT_EQ(table.scores[0], 9u);
+    EXPECT_EQ(entryName(table, 1), "next");
+    // What was kept reads back the same.
+    EXPECT_EQ(parsed(formatHighScores(table)), table);
+  }
+}
+
 TEST(HighScoreTextTest, EscapedNamesReadBackIntoTheirOwnPlace) {
   const std::vector<std::string> names = {
       ""s,

@@ -1,19 +1,31 @@
-// Saving the data file: replaced whole or not at all, never over a file that could not be read.
+// Saving the data file: replaced whole or not at all, never over a file that could not be
+// read, never over what is not a regular file, and without losing another copy's entry.
+#include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "base/safe_file_write.h"
+#include "base/temporary_files.h"
 #include "high_scores_test_dir.h"
 #include "scores/high_scores.h"
-#include "scores/save_testing.h"
 
 // Child processes, users and resource limits make the failures these tests need.
 #ifndef _WIN32
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,6 +64,7 @@ class HighScoreSaveTest : public ScoresDirTest {
  protected:
   void TearDown() override {
     setTemporaryNamerForTesting(nullptr);
+    allowUnnamedTemporariesForTesting(true);
     ScoresDirTest::TearDown();
   }
   // Inserts a winning score and checks that it stays in memory.
@@ -62,6 +75,249 @@ class HighScoreSaveTest : public ScoresDirTest {
   }
   const std::string oldText = formatHighScores(tableNamed("old", 500));
 };
+
+// What stands at the path of the data file, and what a save must do with it.
+struct TargetCase {
+  const char* name;
+  // Makes what stands at the path (and the old table's text where there is a file);
+  // returns why the case cannot run here, or nothing.
+  std::function<std::string(const std::filesystem::path& dir, const std::filesystem::path& path,
+                            const std::string& oldText)>
+      make;
+  // Run as "nobody" when the tests run as root, so that permission bits hold.
+  bool unprivileged = false;
+  // A regular file that loads, or something that loads as an unreadable file.
+  bool loadsOldTable = true;
+  bool saves = true;
+  // The file whose contents the save changes (relative to the directory).
+  const char* written = "velmora.dat";
+  // Anything more to check afterwards, with the status of the path taken before.
+  std::function<void(const std::filesystem::path& path, const struct stat& before)> check;
+};
+
+void expectUntouched(const std::filesystem::path& path, const struct stat& before) {
+  struct stat after {};
+  ASSERT_EQ(lstat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_rdev, before.st_rdev);
+}
+
+std::string makeOldFile(const std::filesystem::path& path, const std::string& text, mode_t mode) {
+  std::ofstream(path, std::ios::binary) << text;
+  return chmod(path.c_str(), mode) == 0 ? "" : "cannot set the file's mode";
+}
+
+// A directory "nobody" may enter and change.
+void openToAll(const std::filesystem::path& dir) {
+  std::filesystem::permissions(dir, std::filesystem::perms::all);
+}
+
+const TargetCase targetCases[] = {
+    {"Fifo",
+     [](auto&, const auto& path, auto&) {
+       return mkfifo(path.c_str(), 0666) == 0 ? "" : "mkfifo failed";
+     },
+     false, false, false, nullptr, expectUntouched},
+    {"ReadOnlyFile",
+     [](const auto& dir, const auto& path, const auto& old) {
+       openToAll(dir);
+       return makeOldFile(path, old, 0444);
+     },
+     true, true, false, "velmora.dat",
+     [](const auto& path, const struct stat& before) {
+       expectUntouched(path, before);
+       EXPECT_EQ(before.st_mode & 0777, 0444u);
+     }},
+    {"DeviceNode",
+     [](auto&, const auto& path, auto&) -> std::string {
+       if (geteuid() != 0) return "making a device node needs root";
+       // A copy of /dev/null.
+       if (mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+         return std::string("mknod refused here: ") + std::strerror(errno);
+       return "";
+     },
+     false, false, false, nullptr, expectUntouched},
+    {"Socket",
+     [](auto&, const auto& path, auto&) -> std::string {
+       const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+       sockaddr_un address{};
+       address.sun_family = AF_UNIX;
+       if (path.native().size() >= sizeof address.sun_path) return "path too long for a socket";
+       std::strcpy(address.sun_path, path.c_str());
+       const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+       close(fd);
+       return bound ? "" : "cannot bind a socket";
+     },
+     false, false, false, nullptr, expectUntouched},
+    {"SymlinkKeptTargetUpdated",
+     [](const auto& dir, const auto& path, const auto& old) {
+       std::filesystem::create_symlink("real.dat", path);
+       return makeOldFile(dir / "real.dat", old, 0644);
+     },
+     false, true, true, "real.dat",
+     [](const auto& path, const struct stat& before) {
+       expectUntouched(path, before);
+       EXPECT_EQ(std::filesystem::read_symlink(path), "real.dat");
+     }},
+    {"Mode0600Kept",
+     [](auto&, const auto& path, const auto& old) { return makeOldFile(path, old, 0600); }, false,
+     true, true, "velmora.dat",
+     [](const auto& path, const struct stat&) {
+       struct stat after {};
+       ASSERT_EQ(stat(path.c_str(), &after), 0);
+       EXPECT_EQ(after.st_mode & 0777, 0600u);
+     }},
+    {"FileName250Bytes",
+     [](auto&, const auto& path, const auto& old) { return makeOldFile(path, old, 0644); }, false,
+     true, true, nullptr, nullptr},
+    {"ReadOnlyDirectoryWritableFileInPlace",
+     [](const auto& dir, const auto& path, const auto& old) {
+       std::string made = makeOldFile(path, old, 0666);
+       std::filesystem::permissions(
+           dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                    std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+       return made;
+     },
+     true, true, true, "velmora.dat",
+     [](const auto& path, const struct stat& before) {
+       // Written in place: the same file, not a new one renamed over it.
+       struct stat after {};
+       ASSERT_EQ(stat(path.c_str(), &after), 0);
+       EXPECT_EQ(after.st_ino, before.st_ino);
+     }},
+};
+
+class SaveTargetTest : public HighScoreSaveTest,
+                       public ::testing::WithParamInterface<TargetCase> {};
+
+TEST_P(SaveTargetTest, TheSaveKeepsWhatIsAtThePath) {
+  const TargetCase& c = GetParam();
+  const std::filesystem::path path =
+      dir / (std::string(c.name) == "FileName250Bytes" ? std::string(250, 'n') : "velmora.dat");
+  const std::string skip = c.make(dir, path, oldText);
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  struct stat before {};
+  ASSERT_EQ(lstat(path.c_str(), &before), 0);
+  const bool loadsOld = c.loadsOldTable;
+  const bool saves = c.saves;
+  const int result = inChild(
+      [&] {
+        // A load that blocks is ended by the alarm, and the child reports no result.
+        alarm(20);
+        HighScores scores;
+        loadHighScores(scores, path);
+        alarm(0);
+        if (loadsOld ? !(scores.table == tableNamed("old", 500)) || !scores.saveAllowed
+                     : !(scores.table == HighScoreTable{}) || scores.saveAllowed)
+          return 2;
+        if (insertWinner(scores) != 0) return 3;
+        // A save that reached the file leaves nothing unsaved.
+        return scores.unsaved.empty() == saves ? 0 : 4;
+      },
+      c.unprivileged);
+  if (result == CannotDropPrivileges) GTEST_SKIP() << "running as root and cannot become nobody";
+  ASSERT_EQ(result, 0) << "2: wrong load, 3: entry lost in memory, 4: wrong save outcome, "
+                          "-1: killed (a load that blocked)";
+  if (c.written != nullptr || std::string(c.name) == "FileName250Bytes") {
+    const std::filesystem::path written = c.written != nullptr ? dir / c.written : path;
+    HighScoreTable expected = tableNamed("old", 500);
+    PlayerName winner{};
+    std::memcpy(winner.data(), "Winner", 6);
+    insertIntoTable(expected, 30000, Beginner, winner);
+    EXPECT_EQ(readBytes(written), saves ? formatHighScores(expected) : oldText);
+  }
+  if (c.check) c.check(path, before);
+  for (const std::string& name : strayFiles())
+    EXPECT_FALSE(isTemporaryName(name, path.filename().string())) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, SaveTargetTest, ::testing::ValuesIn(targetCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Two copies of the game, each with the table it loaded at start, finish a game at the
+// same moment: both new entries reach the file.
+TEST_F(HighScoreSaveTest, TwoCopiesSavingAtOnceKeepBothEntries) {
+  const std::filesystem::path path = dataFile;
+  for (int round = 0; round < 100; ++round) {
+    SCOPED_TRACE(round);
+    writeBytes(dataFile, oldText);
+    // Each copy says when it has loaded; the parent's close then lets both go at once.
+    int loadedPipe[2];
+    int goPipe[2];
+    ASSERT_EQ(pipe(loadedPipe), 0);
+    ASSERT_EQ(pipe(goPipe), 0);
+    std::vector<pid_t> copies;
+    for (const std::int16_t score : {std::int16_t{20000}, std::int16_t{25000}}) {
+      const pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        close(goPipe[1]);
+        close(loadedPipe[0]);
+        HighScores scores;
+        loadHighScores(scores, path);
+        if (write(loadedPipe[1], "L", 1) != 1) _exit(2);
+        char go = 0;
+        if (read(goPipe[0], &go, 1) != 0) _exit(2);
+        setPlayerName(scores, "copy" + std::to_string(score));
+        insertHighScore(scores, score, Beginner);
+        _exit(scores.unsaved.empty() ? 0 : 1);
+      }
+      copies.push_back(pid);
+    }
+    close(goPipe[0]);
+    close(loadedPipe[1]);
+    char signals[2];
+    std::size_t got = 0;
+    while (got < 2) {
+      const ssize_t n = read(loadedPipe[0], signals + got, 2 - got);
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    close(loadedPipe[0]);
+    EXPECT_EQ(got, 2u);
+    close(goPipe[1]);
+    for (const pid_t pid : copies) {
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    HighScores loaded;
+    loadHighScores(loaded, dataFile);
+    ASSERT_EQ(entryName(loaded.table, 0), "copy25000");
+    ASSERT_EQ(entryName(loaded.table, 1), "copy20000");
+    ASSERT_EQ(entryName(loaded.table, 2), "old0");
+  }
+}
+
+// The copy that saves second takes the file's entries into its own table.
+TEST_F(HighScoreSaveTest, TheMergedTableBecomesTheTableInMemory) {
+  writeBytes(dataFile, oldText);
+  HighScores first;
+  HighScores second;
+  loadHighScores(first, dataFile);
+  loadHighScores(second, dataFile);
+  setPlayerName(first, "first");
+  insertHighScore(first, 700, Beginner);
+  setPlayerName(second, "second");
+  insertHighScore(second, 600, Beginner);
+  EXPECT_EQ(entryName(second.table, 0), "first");
+  EXPECT_EQ(entryName(second.table, 1), "second");
+  EXPECT_EQ(readBytes(dataFile), formatHighScores(second.table));
+  // A save left for later (as the replay tool does) merges the same way.
+  HighScores third;
+  loadHighScores(third, dataFile);
+  third.saveOnInsert = false;
+  setPlayerName(third, "third");
+  insertHighScore(third, 800, Beginner);
+  EXPECT_EQ(readBytes(dataFile), formatHighScores(second.table));
+  ASSERT_TRUE(saveHighScores(third));
+  HighScores reloaded;
+  loadHighScores(reloaded, dataFile);
+  EXPECT_EQ(entryName(reloaded.table, 0), "third");
+  EXPECT_EQ(entryName(reloaded.table, 1), "first");
+  EXPECT_TRUE(third.unsaved.empty());
+}
 
 TEST_F(HighScoreSaveTest, AFileThatCannotBeReadIsNeverReplaced) {
   struct Case {
@@ -113,12 +369,17 @@ TEST_F(HighScoreSaveTest, AFileWithoutReadPermissionIsNeverReplaced) {
       true);
   if (result == CannotDropPrivileges) GTEST_SKIP() << "running as root and cannot become nobody";
   EXPECT_EQ(result, 0);
+  // Readable again, so that the test (not running as root) can compare.
+  std::filesystem::permissions(dataFile, std::filesystem::perms::owner_read);
   EXPECT_EQ(readBytes(dataFile), oldText);
   EXPECT_TRUE(strayFiles().empty());
 }
 
-TEST_F(HighScoreSaveTest, AReadOnlyDirectoryKeepsTheFileAndTheEntryInMemory) {
+TEST_F(HighScoreSaveTest, AReadOnlyDirectoryAndFileKeepTheFileAndTheEntryInMemory) {
   writeBytes(dataFile, oldText);
+  std::filesystem::permissions(dataFile, std::filesystem::perms::owner_read |
+                                             std::filesystem::perms::group_read |
+                                             std::filesystem::perms::others_read);
   std::filesystem::permissions(
       dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
                std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
@@ -149,10 +410,8 @@ TEST_F(HighScoreSaveTest, TheFirstSaveCreatesMissingDirectories) {
   EXPECT_EQ(reloaded.table, scores.table);
 }
 
-std::filesystem::path plantedName;
-
 TEST_F(HighScoreSaveTest, TheTemporaryFileIsNeverOpenedThroughWhatIsAlreadyThere) {
-  plantedName = dir / "planted.tmp";
+  const std::filesystem::path plantedName = dir / "planted.tmp";
   struct Case {
     const char* what;
     std::function<void()> plant;
@@ -167,26 +426,29 @@ TEST_F(HighScoreSaveTest, TheTemporaryFileIsNeverOpenedThroughWhatIsAlreadyThere
       {"dangling symlink", [&] { std::filesystem::create_symlink(target, plantedName); }},
       {"file", [&] { writeBytes(plantedName, "planted"); }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::filesystem::remove(target);
-    std::filesystem::remove(plantedName);
-    writeBytes(dataFile, oldText);
-    c.plant();
-    const auto targetBefore = readBytes(target);
-    const auto plantedBefore = readBytes(plantedName);
-    setTemporaryNamerForTesting([](const std::filesystem::path&) { return plantedName; });
-    HighScores scores;
-    loadHighScores(scores, dataFile);
-    EXPECT_EQ(insertWinner(scores), 0);
-    EXPECT_EQ(readBytes(dataFile), oldText);
-    EXPECT_EQ(readBytes(target), targetBefore);
-    EXPECT_EQ(readBytes(plantedName), plantedBefore);
-    // With a fresh name the same table saves.
-    setTemporaryNamerForTesting(nullptr);
-    EXPECT_TRUE(saveHighScores(scores));
-    EXPECT_EQ(readBytes(dataFile), formatHighScores(scores.table));
-  }
+  for (const bool unnamed : {true, false})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      SCOPED_TRACE(unnamed ? "unnamed temporary file" : "named temporary file");
+      allowUnnamedTemporariesForTesting(unnamed);
+      std::filesystem::remove(target);
+      std::filesystem::remove(plantedName);
+      writeBytes(dataFile, oldText);
+      c.plant();
+      const auto targetBefore = readBytes(target);
+      const auto plantedBefore = readBytes(plantedName);
+      setTemporaryNamerForTesting([] { return std::string("planted.tmp"); });
+      HighScores scores;
+      loadHighScores(scores, dataFile);
+      EXPECT_EQ(insertWinner(scores), 0);
+      EXPECT_EQ(readBytes(dataFile), oldText);
+      EXPECT_EQ(readBytes(target), targetBefore);
+      EXPECT_EQ(readBytes(plantedName), plantedBefore);
+      // With a fresh name the same table saves.
+      setTemporaryNamerForTesting(nullptr);
+      EXPECT_TRUE(saveHighScores(scores));
+      EXPECT_EQ(readBytes(dataFile), formatHighScores(scores.table));
+    }
 }
 
 TEST_F(HighScoreSaveTest, AWriteFailingAtAnyByteLeavesTheOldFile) {
@@ -214,37 +476,64 @@ TEST_F(HighScoreSaveTest, AWriteFailingAtAnyByteLeavesTheOldFile) {
   }
 }
 
-TEST_F(HighScoreSaveTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewTable) {
+// With unnamed temporary files and with named ones (systems without O_TMPFILE).
+TEST_F(HighScoreSaveTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewTableAndNothingThatLasts) {
   const HighScoreTable a = tableNamed("alpha", 900);
   const HighScoreTable b = tableNamed("beta-with-a-longer-name", 60000);
-  HighScores saver;
-  saver.path = dataFile;
-  saver.table = a;
-  ASSERT_TRUE(saveHighScores(saver));
-  std::mt19937 generator(7);
-  int sawA = 0;
-  int sawB = 0;
-  for (int round = 0; round < 150; ++round) {
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      for (unsigned i = 0;; ++i) {
-        saver.table = i % 2 == 0 ? b : a;
-        saveHighScores(saver);
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "unnamed temporary files" : "named temporary files");
+    allowUnnamedTemporariesForTesting(unnamed);
+    HighScores saver;
+    saver.path = dataFile;
+    saver.table = a;
+    ASSERT_TRUE(saveHighScores(saver));
+    std::mt19937 generator(7);
+    int sawA = 0;
+    int sawB = 0;
+    for (int round = 0; round < 150; ++round) {
+      const pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        for (unsigned i = 0;; ++i) {
+          saver.table = i % 2 == 0 ? b : a;
+          saveHighScores(saver);
+        }
       }
+      usleep(generator() % 4000);
+      kill(pid, SIGKILL);
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      HighScores loaded;
+      loadHighScores(loaded, dataFile);
+      ASSERT_TRUE(loaded.table == a || loaded.table == b) << "round " << round;
+      (loaded.table == a ? sawA : sawB) += 1;
     }
-    usleep(generator() % 4000);
-    kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    HighScores loaded;
-    loadHighScores(loaded, dataFile);
-    ASSERT_TRUE(loaded.table == a || loaded.table == b) << "round " << round;
-    (loaded.table == a ? sawA : sawB) += 1;
+    // Killed both before and after some renames, or the test proved nothing.
+    EXPECT_GT(sawA, 0);
+    EXPECT_GT(sawB, 0);
+
+    // Whatever the killed saves left, once it is older than any save takes, goes at the
+    // next save; a young one (another copy's save in progress) and other names stay.
+    const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const std::string& name : strayFiles())
+      std::filesystem::last_write_time(dir / name, past);
+    writeBytes(dir / "velmora.dat.0123456789abcdef.tmp", "left by an earlier version");
+    std::filesystem::last_write_time(dir / "velmora.dat.0123456789abcdef.tmp", past);
+    const std::vector<std::string> kept = {randomTemporaryName(), ".velmora-notours.tmp",
+                                           "velmora.dat.bak", "other.dat.0123456789ab.tmp"};
+    for (const std::string& name : kept) {
+      writeBytes(dir / name, "keep");
+      if (name != kept[0]) std::filesystem::last_write_time(dir / name, past);
+    }
+    ASSERT_TRUE(saveHighScores(saver));
+    std::vector<std::string> left = strayFiles();
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = kept;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+    for (const std::string& name : kept)
+      std::filesystem::remove(dir / name);
   }
-  // Killed both before and after some renames, or the test proved nothing.
-  EXPECT_GT(sawA, 0);
-  EXPECT_GT(sawB, 0);
 }
 
 }  // namespace

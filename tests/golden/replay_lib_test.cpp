@@ -1,12 +1,16 @@
 // The replay tool's pieces: reading scripts and options, JSON strings, finished games.
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/replay_options.h"
 #include "tools/replay_session.h"
 #include "tools/script.h"
+#include "tools/script_input.h"
 #include "tools/state_json.h"
 
 namespace velmora {
@@ -97,6 +101,60 @@ TEST(ReplayScript, ReportsTheFirstBadLineAndKeepsNothing) {
     EXPECT_NE(parsed.error->message.find(c.message), std::string::npos) << parsed.error->message;
     EXPECT_TRUE(parsed.actions.empty());
   }
+}
+
+// An input that never ends: the same line again and again.
+class EndlessLines : public std::streambuf {
+ public:
+  explicit EndlessLines(std::string line) : line_(std::move(line)) {
+    setg(line_.data(), line_.data(), line_.data() + line_.size());
+  }
+
+ protected:
+  int_type underflow() override {
+    setg(line_.data(), line_.data(), line_.data() + line_.size());
+    return traits_type::to_int_type(line_[0]);
+  }
+
+ private:
+  std::string line_;
+};
+
+TEST(ReplayScriptInput, StopsAtTheBoundsWithTheLineWhereItStopped) {
+  const std::string longest(MaxScriptLineBytes, 'x');
+  struct Case {
+    const char* what;
+    std::string text;
+    bool ok;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"a short script", "RESTART\nL 1 2\n", true, ""},
+      {"the longest line", "RESTART\n" + longest + "\n", true, ""},
+      {"a line one byte too long", "RESTART\n" + longest + "x\n", false,
+       "2: line is longer than 4096 bytes"},
+      {"a long last line without its line end", "RESTART\n\n" + longest + "x", false,
+       "3: line is longer than 4096 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::istringstream in(c.text);
+    std::string text;
+    std::string error;
+    EXPECT_EQ(readScriptText(in, text, error), c.ok);
+    EXPECT_EQ(error, c.error);
+    if (c.ok) {
+      EXPECT_EQ(text, c.text);
+    }
+  }
+  // Short lines without end, as from a pipe that is never closed.
+  EndlessLines endless("RESTART\n");
+  std::istream in(&endless);
+  std::string text;
+  std::string error;
+  EXPECT_FALSE(readScriptText(in, text, error));
+  EXPECT_NE(error.find("script is longer than 64 MiB"), std::string::npos) << error;
+  EXPECT_LE(text.size(), MaxScriptBytes);
 }
 
 TEST(ReplayOptions, ReadsValuesInBothForms) {

@@ -1,19 +1,30 @@
 # Runs velmora-replay on a bad script or with bad options and checks that it fails cleanly:
-# exit code 2, the expected message on standard error, and no output file of any kind.
+# the expected exit code, the expected message on standard error, and no output file of
+# any kind; a scores file it starts with is left byte for byte as it was.
 #
 # Variables: TOOL, WORK (a scratch directory), ARGUMENTS (the arguments, separated by '|'),
-# MESSAGE (a regular expression the error output must match).
+# MESSAGE (a regular expression the error output must match), EXIT_CODE (default 2),
+# SCORES_START (optional: the scores file the run begins with), OUTPUTS_WRITTEN (set when
+# the failure comes after the state and picture were written, as a failed save of the
+# scores does: they must then be there).
 
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 string(REPLACE "|" ";" arguments "${ARGUMENTS}")
+string(REPLACE "<WORK>" "${WORK}" arguments "${arguments}")
+if(NOT DEFINED EXIT_CODE)
+  set(EXIT_CODE 2)
+endif()
+if(SCORES_START)
+  file(COPY_FILE ${SCORES_START} ${WORK}/velmora.dat)
+endif()
 
 execute_process(COMMAND ${TOOL}
     --state ${WORK}/state.json --picture ${WORK}/picture.ppm --scores ${WORK}/velmora.dat
     ${arguments}
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-if(NOT result EQUAL 2)
-  message(FATAL_ERROR "expected exit code 2, got ${result}; error output: ${errors}")
+if(NOT result EQUAL EXIT_CODE)
+  message(FATAL_ERROR "expected exit code ${EXIT_CODE}, got ${result}; error output: ${errors}")
 endif()
 if(NOT errors MATCHES "${MESSAGE}")
   message(FATAL_ERROR "error output does not match \"${MESSAGE}\": ${errors}")
@@ -21,7 +32,23 @@ endif()
 if(NOT output STREQUAL "")
   message(FATAL_ERROR "unexpected standard output: ${output}")
 endif()
-file(GLOB left_behind ${WORK}/*)
+if(SCORES_START)
+  file(READ ${SCORES_START} before HEX)
+  file(READ ${WORK}/velmora.dat after HEX)
+  if(NOT before STREQUAL after)
+    message(FATAL_ERROR "the scores file was changed")
+  endif()
+  file(REMOVE ${WORK}/velmora.dat)
+endif()
+if(OUTPUTS_WRITTEN)
+  foreach(output state.json picture.ppm)
+    if(NOT EXISTS ${WORK}/${output})
+      message(FATAL_ERROR "${output} was not written")
+    endif()
+    file(REMOVE ${WORK}/${output})
+  endforeach()
+endif()
+file(GLOB left_behind LIST_DIRECTORIES true ${WORK}/* ${WORK}/.*)
 if(left_behind)
   message(FATAL_ERROR "files left behind: ${left_behind}")
 endif()

@@ -74,6 +74,49 @@ TEST_F(ScoresLocationTest, NamedFileWinsThenTheCurrentDirectoryThenTheDataDirect
   EXPECT_EQ(findScoresFile(std::filesystem::path("other.dat")), "other.dat");
 }
 
+// Without a home or an absolute XDG_DATA_HOME there is no per-user directory: the table
+// stays in memory instead of going to the root directory. A velmora.dat in the current
+// directory and a named file still count.
+TEST_F(ScoresLocationTest, WithoutAHomeTheScoresStayInMemory) {
+  const QByteArray home = qgetenv("HOME");
+  const QByteArray data = qgetenv("XDG_DATA_HOME");
+  const QString elsewhere = directory_.path() + QStringLiteral("/xdg");
+  struct Case {
+    const char* what;
+    std::optional<QByteArray> home;
+    std::optional<QByteArray> data;
+    bool inMemory;
+  };
+  const Case cases[] = {
+      {"HOME unset", std::nullopt, std::nullopt, true},
+      {"HOME empty", QByteArray(""), std::nullopt, true},
+      {"HOME relative", QByteArray("somewhere"), QByteArray("relative/data"), true},
+      {"HOME absolute", directory_.path().toUtf8(), std::nullopt, false},
+      {"only XDG_DATA_HOME", std::nullopt, elsewhere.toUtf8(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.home ? qputenv("HOME", *c.home) : qunsetenv("HOME");
+    c.data ? qputenv("XDG_DATA_HOME", *c.data) : qunsetenv("XDG_DATA_HOME");
+    // The real lookup, not the test mode's, so that the root directory would show.
+    QStandardPaths::setTestModeEnabled(false);
+    const std::filesystem::path found = findScoresFile(std::nullopt);
+    QStandardPaths::setTestModeEnabled(true);
+    if (c.inMemory) {
+      EXPECT_TRUE(found.empty()) << found;
+    } else {
+      EXPECT_FALSE(found.empty());
+      EXPECT_FALSE(found.string().starts_with("/.local")) << found;
+    }
+    EXPECT_EQ(findScoresFile(std::filesystem::path("named.dat")), "named.dat");
+  }
+  qunsetenv("HOME");
+  std::ofstream("velmora.dat") << "old 5\n";
+  EXPECT_EQ(findScoresFile(std::nullopt), "velmora.dat");
+  qputenv("HOME", home);
+  data.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", data);
+}
+
 TEST_F(ScoresLocationTest, FirstSaveMakesTheDataDirectory) {
   // The per-user data directory, two levels of it missing, as on a first run.
   const std::filesystem::path file =

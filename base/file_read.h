@@ -1,0 +1,20 @@
+// Reading a regular file without ever waiting on what else may stand at its path.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace velmora {
+
+enum class FileReadResult { Missing, NotRegular, Unreadable, Read };
+
+// Reads at most `limit` bytes of the file at `path` (links followed) into `bytes`.
+// Anything but a regular file (a FIFO, a device, a socket, a directory) is NotRegular
+// and is not even opened, so a read never blocks and never disturbs a device.
+FileReadResult readRegularFile(const std::filesystem::path& path, std::size_t limit,
+                               std::string& bytes);
+// The same for a file already open on `fd`.
+FileReadResult readRegularFile(int fd, std::size_t limit, std::string& bytes);
+
+}  // namespace velmora

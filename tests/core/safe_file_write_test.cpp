@@ -1,0 +1,169 @@
+// Writing an output file: "-" and non-regular paths written through, links kept, regular
+// files replaced whole, and the place checked before anything is written.
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "base/safe_file_write.h"
+#include "base/utf8.h"
+#include "high_scores_test_dir.h"
+
+namespace velmora {
+namespace {
+
+FileWriteOptions outputOptions() {
+  FileWriteOptions options;
+  options.writeThroughNonRegular = true;
+  options.dashIsStandardOutput = true;
+  return options;
+}
+
+// Runs `body` in a child whose standard output is a pipe; returns what it wrote there,
+// or nothing when the child failed.
+std::optional<std::string> standardOutputOf(const std::function<bool()>& body) {
+  int out[2];
+  if (pipe(out) != 0) return std::nullopt;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(out[0]);
+    dup2(out[1], STDOUT_FILENO);
+    close(out[1]);
+    _exit(body() ? 0 : 1);
+  }
+  close(out[1]);
+  std::string bytes;
+  char buffer[4096];
+  ssize_t got = 0;
+  while ((got = read(out[0], buffer, sizeof buffer)) > 0)
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return bytes;
+}
+
+using SafeFileWriteTest = ScoresDirTest;
+
+TEST_F(SafeFileWriteTest, StandardOutputAndNonRegularPathsAreWrittenThrough) {
+  for (const char* name : {"-", "/dev/stdout"}) {
+    SCOPED_TRACE(name);
+    const auto written = standardOutputOf([name] {
+      std::string error;
+      return writeFileSafely(name, "state\n", outputOptions(), error);
+    });
+    EXPECT_EQ(written, "state\n");
+  }
+  // A FIFO gets the bytes and stays a FIFO.
+  const std::filesystem::path fifo = dir / "out.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const auto read = standardOutputOf([&fifo] {
+    const pid_t writer = fork();
+    if (writer == 0) {
+      std::string error;
+      _exit(writeFileSafely(fifo, "picture", outputOptions(), error) ? 0 : 1);
+    }
+    std::ifstream in(fifo, std::ios::binary);
+    std::cout << std::string(std::istreambuf_iterator<char>(in), {}) << std::flush;
+    int status = 0;
+    return waitpid(writer, &status, 0) == writer && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  });
+  EXPECT_EQ(read, "picture");
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  // Without write-through, the same FIFO is refused at once.
+  std::string error;
+  EXPECT_FALSE(writeFileSafely(fifo, "x", {}, error));
+  EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+}
+
+TEST_F(SafeFileWriteTest, TheTargetIsCheckedBeforeAnythingChanges) {
+  writeBytes(dir / "real.json", "old");
+  std::filesystem::create_symlink("real.json", dir / "link.json");
+  std::filesystem::create_directory(dir / "folder");
+  struct Case {
+    const char* what;
+    std::filesystem::path path;
+    bool opens;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a missing directory", dir / "missing" / "state.json", false, "cannot create a file in"},
+      {"a directory", dir / "folder", false, "Is a directory"},
+      {"a link to a file", dir / "link.json", true, ""},
+      {"a new file", dir / "new.json", true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PendingFile file(outputOptions());
+    std::string error;
+    ASSERT_EQ(file.open(c.path, error), c.opens) << error;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    if (!c.opens) continue;
+    // Written but not committed: nothing has changed yet.
+    ASSERT_TRUE(file.write("new", error)) << error;
+    EXPECT_EQ(readBytes(dir / "real.json"), "old");
+    ASSERT_TRUE(file.commit(error)) << error;
+    EXPECT_EQ(readBytes(c.path), "new");
+    writeBytes(dir / "real.json", "old");
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.json"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+}
+
+TEST_F(SafeFileWriteTest, AFileThatIsNeverCommittedLeavesNothing) {
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "unnamed" : "named");
+    allowUnnamedTemporariesForTesting(unnamed);
+    {
+      PendingFile file;
+      std::string error;
+      ASSERT_TRUE(file.open(dataFile, error)) << error;
+      ASSERT_TRUE(file.write("never", error)) << error;
+    }
+    allowUnnamedTemporariesForTesting(true);
+    EXPECT_FALSE(std::filesystem::exists(dataFile));
+    EXPECT_TRUE(strayFiles().empty());
+  }
+}
+
+TEST(Utf8, APrefixEndsBetweenCharacters) {
+  struct Case {
+    std::string bytes;
+    std::size_t limit;
+    std::size_t length;
+  };
+  const Case cases[] = {
+      {"abc", 5, 3},
+      {"ab\xC3\xB6", 3, 2},                // ö cut in half
+      {"ab\xC3\xB6", 4, 4},                // ö whole
+      {"\xE2\x82\xAC\xE2\x82\xAC", 5, 3},  // € €
+      {"ab\xC3"
+       "c",
+       3, 3},  // a lone lead byte counts as one character
+      {"a\xC0\xAF"
+       "b",
+       2, 2},                       // an overlong form is two single bytes
+      {"a\xED\xA0\x80", 3, 3},      // a surrogate is three single bytes
+      {"\xF0\x9F\x98\x80z", 3, 0},  // nothing fits before the first character ends
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(utf8PrefixLength(c.bytes, c.limit), c.length);
+  }
+}
+
+}  // namespace
+}  // namespace velmora
+
+#endif
