@@ -197,19 +197,21 @@ class Xlib:
         ids = [children[i] for i in range(n.value)]
         if children:
             self.x.XFree(children)
-        result = []
-        for w in ids:
-            attrs = _XWindowAttributes()
-            if not self.x.XGetWindowAttributes(self.dpy, w, ctypes.byref(attrs)):
-                continue
-            name_p = ctypes.c_char_p()
-            name = None
-            if self.x.XFetchName(self.dpy, w, ctypes.byref(name_p)) and name_p.value is not None:
-                name = name_p.value.decode("utf-8", "replace")
-                self.x.XFree(name_p)
-            result.append((w, name, attrs.map_state == IS_VIEWABLE, attrs.x, attrs.y,
-                           attrs.width, attrs.height))
-        return result
+        return [r for r in map(self.window_record, ids) if r is not None]
+
+    def window_record(self, w):
+        """(id, name, viewable, x, y, width, height) of one window, x and y in its parent;
+        None when it is gone."""
+        attrs = _XWindowAttributes()
+        if not self.x.XGetWindowAttributes(self.dpy, w, ctypes.byref(attrs)):
+            return None
+        name_p = ctypes.c_char_p()
+        name = None
+        if self.x.XFetchName(self.dpy, w, ctypes.byref(name_p)) and name_p.value is not None:
+            name = name_p.value.decode("utf-8", "replace")
+            self.x.XFree(name_p)
+        return (w, name, attrs.map_state == IS_VIEWABLE, attrs.x, attrs.y, attrs.width,
+                attrs.height)
 
     def find_window(self, name):
         for w in reversed(self.top_windows()):
@@ -521,17 +523,9 @@ class WindowManager:
         xl.x.XSync(xl.dpy, 0)
         result = []
         for w in self._client_ids():
-            attrs = _XWindowAttributes()
-            if not xl.x.XGetWindowAttributes(xl.dpy, w, ctypes.byref(attrs)):
-                continue
-            name_p = ctypes.c_char_p()
-            name = None
-            if xl.x.XFetchName(xl.dpy, w, ctypes.byref(name_p)) and name_p.value is not None:
-                name = name_p.value.decode("utf-8", "replace")
-                xl.x.XFree(name_p)
-            x, y = self._on_screen(w)
-            result.append((w, name, attrs.map_state == IS_VIEWABLE, x, y, attrs.width,
-                           attrs.height))
+            record = xl.window_record(w)
+            if record is not None:
+                result.append(record[:3] + self._on_screen(w) + record[5:])
         return result
 
     def find_client(self, name):
