@@ -19,9 +19,17 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
-run: build
+# Builds the game alone (target velmora), not the tests and benchmarks. Run as root with no
+# login session (a container, su), there is no XDG_RUNTIME_DIR and Qt says so at start-up;
+# the game is then given a private one in the build directory.
+run: configure
+	cmake --build $(BUILD) -j$(JOBS) --target velmora
+	@if [ -z "$$XDG_RUNTIME_DIR" ]; then \
+	  export XDG_RUNTIME_DIR="$(abspath $(BUILD))/runtime"; \
+	  mkdir -p -m 700 "$$XDG_RUNTIME_DIR"; chmod 700 "$$XDG_RUNTIME_DIR"; fi; \
 	$(BUILD)/shell/velmora
 
+# Builds everything, then runs every test once.
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
@@ -33,8 +41,9 @@ bench: build
 install: build
 	cmake --install $(BUILD)
 
-package: build
-	cd $(BUILD) && cpack -G DEB
+# The .deb, from a Release tree of its own with Debian's hardening flags.
+package: deps
+	packaging/build-deb.sh $(BUILD)/package
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -4,6 +4,11 @@
 #include <cerrno>
 #include <system_error>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#endif
+
 namespace velmora {
 
 namespace {
@@ -15,6 +20,20 @@ FileKind kindOf(const struct stat& status) {
   if (S_ISREG(status.st_mode)) return FileKind::Regular;
   if (S_ISDIR(status.st_mode)) return FileKind::Directory;
   return FileKind::Other;
+}
+
+// A link the kernel makes for a file a process holds open (/dev/stdout leads to one): it
+// names the open file, which may be a log opened for appending, so it is written through
+// and never replaced.
+bool isKernelLink([[maybe_unused]] const std::filesystem::path& link) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  const std::filesystem::path directory = link.parent_path();
+  struct statfs fileSystem {};
+  return statfs(directory.empty() ? "." : directory.c_str(), &fileSystem) == 0 &&
+         fileSystem.f_type == PROC_SUPER_MAGIC;
+#else
+  return false;
+#endif
 }
 
 }  // namespace
@@ -58,6 +77,10 @@ FileTarget findFileTarget(const std::filesystem::path& path) {
       target.path = name;
       target.status = own;
       target.kind = kindOf(own);
+      return target;
+    }
+    if (exists && isKernelLink(name)) {
+      target.kind = FileKind::Other;
       return target;
     }
     if (links == MaxLinks) {

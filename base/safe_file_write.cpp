@@ -56,6 +56,12 @@ bool directoryRefuses(int failure) {
   return failure == EACCES || failure == EPERM;
 }
 
+// The file may be written but not replaced: another user's file in a sticky directory, or
+// a file mounted on its own.
+bool replacementRefused(int failure) {
+  return failure == EACCES || failure == EPERM || failure == EBUSY;
+}
+
 }  // namespace
 
 void allowUnnamedTemporariesForTesting(bool allowed) {
@@ -102,7 +108,7 @@ bool PendingFile::open(const std::filesystem::path& path, std::string& error) {
       fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
       if (fd_ < 0) return fail(error, "cannot write " + name + ": " + describe(errno));
       mode_ = Mode::Through;
-      return true;
+      return throughOpenFile(error);
     case FileKind::Regular:
       // Opening it for writing (without truncating) asks the system, which knows about
       // root, access lists and read-only mounts, whether this user may write it.
@@ -132,6 +138,27 @@ bool PendingFile::open(const std::filesystem::path& path, std::string& error) {
   if (writable >= 0) close(writable);
   return fail(error, "cannot create a file in " + directoryOf(target_).string() + " for " + name +
                          ": " + describe(failure));
+}
+
+// A regular file reached through the kernel's link to an open file (/dev/stdout on a
+// shell's "> log" or ">> log"): the bytes go where that open file writes, after what it
+// holds, as a shell's redirection would put them; a fresh open would write from its
+// start over them.
+bool PendingFile::throughOpenFile(std::string& error) {
+  struct stat opened {};
+  if (fstat(fd_, &opened) != 0 || !S_ISREG(opened.st_mode)) return true;
+  struct stat output {};
+  if (fstat(STDOUT_FILENO, &output) == 0 && output.st_dev == opened.st_dev &&
+      output.st_ino == opened.st_ino) {
+    close(fd_);
+    fd_ = -1;
+    mode_ = Mode::StandardOutput;
+    return true;
+  }
+  const int flags = fcntl(fd_, F_GETFL);
+  if (flags < 0 || fcntl(fd_, F_SETFL, flags | O_APPEND) != 0)
+    return fail(error, "cannot write " + path_.string() + ": " + describe(errno));
+  return true;
 }
 
 bool PendingFile::openTemporary(const std::filesystem::path& directory, int& failure) {
@@ -225,6 +252,35 @@ bool PendingFile::linkUnnamed(std::string& error) {
   return write(bytes, error);
 }
 
+// The directory takes no new file, or lets no file be renamed over this one (a shared
+// file in a directory only its owner may change, or a sticky one), so the file cannot be
+// replaced whole. Rewriting it in place, as a plain write does, keeps the save working
+// there; a crash in the middle can leave it torn.
+bool PendingFile::writeInPlace() {
+  return ftruncate(fd_, 0) == 0 && lseek(fd_, 0, SEEK_SET) == 0 && writeAll(fd_, bytes_) &&
+         fsync(fd_) == 0;
+}
+
+// After a refused rename: the file that was there, opened for writing in place, with the
+// temporary file given up. False when it may not be written or is no longer that file.
+bool PendingFile::reopenInPlace() {
+  if (!options_.inPlaceWhenDirectoryRefuses || !replacing_) return false;
+  const int fd = ::open(target_.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat now {};
+  if (fstat(fd, &now) != 0 || !S_ISREG(now.st_mode) || now.st_dev != old_.st_dev ||
+      now.st_ino != old_.st_ino) {
+    close(fd);
+    return false;
+  }
+  if (!temporary_.empty()) unlink(temporary_.c_str());
+  temporary_.clear();
+  close(fd_);
+  fd_ = fd;
+  mode_ = Mode::InPlace;
+  return true;
+}
+
 bool PendingFile::commit(std::string& error) {
   const std::string name = path_.string();
   switch (mode_) {
@@ -234,19 +290,19 @@ bool PendingFile::commit(std::string& error) {
       if (!linkUnnamed(error)) return false;
       [[fallthrough]];
     case Mode::Named:
-      if (rename(temporary_.c_str(), target_.c_str()) != 0)
-        return fail(error, "cannot replace " + name + ": " + describe(errno));
+      if (rename(temporary_.c_str(), target_.c_str()) != 0) {
+        const int failure = errno;
+        if (!replacementRefused(failure) || !reopenInPlace())
+          return fail(error, "cannot replace " + name + ": " + describe(failure));
+        if (!writeInPlace()) return fail(error, "cannot write " + name + ": " + describe(errno));
+        break;
+      }
       temporary_.clear();
       syncDirectory(directoryOf(target_));
       removeStaleTemporaries(directoryOf(target_), target_.filename().string());
       break;
     case Mode::InPlace:
-      // The directory takes no new file (a shared file in a directory only its owner may
-      // change), so the file cannot be replaced whole. Rewriting it in place, as a plain
-      // write does, keeps the save working there; a crash in the middle can leave it torn.
-      if (ftruncate(fd_, 0) != 0 || lseek(fd_, 0, SEEK_SET) != 0 || !writeAll(fd_, bytes_) ||
-          fsync(fd_) != 0)
-        return fail(error, "cannot write " + name + ": " + describe(errno));
+      if (!writeInPlace()) return fail(error, "cannot write " + name + ": " + describe(errno));
       break;
     case Mode::Through:
       if (!writeAll(fd_, bytes_))

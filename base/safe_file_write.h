@@ -11,16 +11,17 @@
 namespace velmora {
 
 struct FileWriteOptions {
-  // A path naming a FIFO, a device or a socket: false refuses it, true writes the bytes
-  // into it (as a shell's redirection would) instead of replacing it.
+  // A path naming a FIFO, a device, a socket or a file held open (/dev/stdout): false
+  // refuses it, true writes the bytes into it (as a shell's redirection would) instead of
+  // replacing it.
   bool writeThroughNonRegular = false;
   // "-" means standard output.
   bool dashIsStandardOutput = false;
   // Missing directories above the file are made (a per-user data directory on its first
   // save).
   bool makeDirectories = false;
-  // When the directory takes no new file but the file itself may be written, the file
-  // is rewritten in place (see commit()).
+  // When the directory takes no new file, or will not let the file be replaced, but the
+  // file itself may be written, the file is rewritten in place (see commit()).
   bool inPlaceWhenDirectoryRefuses = false;
 };
 
@@ -49,7 +50,10 @@ class PendingFile {
   enum class Mode { Closed, Unnamed, Named, InPlace, Through, StandardOutput };
 
   bool openTemporary(const std::filesystem::path& directory, int& failure);
+  bool throughOpenFile(std::string& error);
   bool linkUnnamed(std::string& error);
+  bool reopenInPlace();
+  bool writeInPlace();
   void takeOldOwnerAndMode() const;
   bool fail(std::string& error, const std::string& message);
   void discard();

@@ -11,7 +11,9 @@ set(expected
   ${BINDIR}/velmora
   ${DATADIR}/applications/${APP_ID}.desktop
   ${DATADIR}/metainfo/${APP_ID}.metainfo.xml
-  ${MANDIR}/man6/velmora.6.gz)
+  ${MANDIR}/man6/velmora.6.gz
+  ${DOCDIR}/copyright
+  ${DOCDIR}/changelog.gz)
 foreach(size ${ICON_SIZES})
   list(APPEND expected ${DATADIR}/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
 endforeach()

@@ -14,3 +14,7 @@ endif()
 if(FAIL_ON_STDERR AND NOT err STREQUAL "")
   message(FATAL_ERROR "${TOOL} warned")
 endif()
+# A report line the tool prints although it succeeds (a hint of any severity) fails too.
+if(DEFINED FAIL_PATTERN AND "${out}${err}" MATCHES "${FAIL_PATTERN}")
+  message(FATAL_ERROR "${TOOL} reported: ${CMAKE_MATCH_0}")
+endif()

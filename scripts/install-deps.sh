@@ -7,16 +7,22 @@ packages=(
   # build
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  # not used by the game; Qt's CMake files look for it and say "Could NOT find XKB" without it
+  libxkbcommon-dev
+  # the dialogs' font (Helvetica's metrics), asked for by name
+  fonts-liberation2
   # unit tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # formatting and the fuzzer
   clang-format clang libclang-rt-dev
   # end-to-end tests in a real X server
-  xvfb xdotool x11-utils x11-apps imagemagick faketime libfaketime python3 fonts-dejavu-core
+  xvfb xdotool x11-utils imagemagick faketime libfaketime python3 fonts-dejavu-core
   # the window-manager scenario
   openbox
+  # keeping every core busy while the end-to-end tests repeat (README)
+  stress-ng
   # packaging checks
-  desktop-file-utils appstream dpkg-dev file man-db
+  desktop-file-utils appstream dpkg-dev file man-db lintian
 )
 
 missing=()

@@ -18,11 +18,14 @@ int scale(int units, int base, int divisor) {
 
 QFont dialogFont() {
   QFont font;
-  // "Helv" was a Helvetica look-alike; try Helvetica and its common metric twins first,
-  // then whatever sans-serif the system has.
-  font.setFamilies({QStringLiteral("Helvetica"), QStringLiteral("Arial"),
-                    QStringLiteral("Nimbus Sans"), QStringLiteral("Liberation Sans"),
-                    QStringLiteral("DejaVu Sans")});
+  // "Helv" had Helvetica's metrics. Liberation Sans has them too and is a dependency of the
+  // package, so it is asked for by its own name first: through "Helvetica" or "Arial"
+  // fontconfig maps to whatever happens to be installed (Nimbus Sans makes every dialog a
+  // fifth taller, DejaVu Sans cuts texts off), and the dialogs would look different on
+  // every machine. Arimo has the same metrics; the rest are fallbacks for a build without it.
+  font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                    QStringLiteral("Helvetica"), QStringLiteral("Arial"),
+                    QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")});
   font.setStyleHint(QFont::SansSerif);
   font.setPointSize(10);
   return font;

@@ -9,7 +9,7 @@
 
 namespace velmora {
 
-// The closest sans-serif we can find to the templates' 10-point "Helv".
+// The templates' 10-point "Helv": Liberation Sans, which has its metrics, where installed.
 QFont dialogFont();
 // The average width of the 52 letters, rounded to the nearest pixel.
 int alphabetAverageWidth(const QFontMetrics& metrics);

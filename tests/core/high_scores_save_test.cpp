@@ -103,6 +103,14 @@ void expectUntouched(const std::filesystem::path& path, const struct stat& befor
   EXPECT_EQ(after.st_rdev, before.st_rdev);
 }
 
+// Written in place: the same file, still its owner's, not a new one renamed over it.
+void expectWrittenInPlace(const std::filesystem::path& path, const struct stat& before) {
+  struct stat after {};
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+}
+
 std::string makeOldFile(const std::filesystem::path& path, const std::string& text, mode_t mode) {
   std::ofstream(path, std::ios::binary) << text;
   return chmod(path.c_str(), mode) == 0 ? "" : "cannot set the file's mode";
@@ -179,13 +187,18 @@ const TargetCase targetCases[] = {
                     std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
        return made;
      },
-     true, true, true, "velmora.dat",
-     [](const auto& path, const struct stat& before) {
-       // Written in place: the same file, not a new one renamed over it.
-       struct stat after {};
-       ASSERT_EQ(stat(path.c_str(), &after), 0);
-       EXPECT_EQ(after.st_ino, before.st_ino);
-     }},
+     true, true, true, "velmora.dat", expectWrittenInPlace},
+    // A shared directory open to all with the sticky bit: a new file may be made there,
+    // but another user's file may not be renamed over, only written.
+    {"StickyDirectoryOthersWritableFileInPlace",
+     [](const auto& dir, const auto& path, const auto& old) -> std::string {
+       if (geteuid() != 0) return "a file of another user needs root to make";
+       std::string made = makeOldFile(path, old, 0666);
+       std::filesystem::permissions(
+           dir, std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+       return made;
+     },
+     true, true, true, "velmora.dat", expectWrittenInPlace},
 };
 
 class SaveTargetTest : public HighScoreSaveTest,

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/safe_file_write.h"
 #include "base/utf8.h"
@@ -85,6 +86,37 @@ TEST_F(SafeFileWriteTest, StandardOutputAndNonRegularPathsAreWrittenThrough) {
   std::string error;
   EXPECT_FALSE(writeFileSafely(fifo, "x", {}, error));
   EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+}
+
+// Standard output on a file (a shell's ">>"): /dev/stdout leads to that file through the
+// kernel's own link, so the bytes go into the open file and what it held stays.
+TEST_F(SafeFileWriteTest, StandardOutputOnAFileIsWrittenThroughNotReplaced) {
+  const std::filesystem::path log = dir / "log.txt";
+  writeBytes(log, "earlier\n");
+  struct stat before {};
+  ASSERT_EQ(stat(log.c_str(), &before), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const int fd = ::open(log.c_str(), O_WRONLY | O_APPEND);
+    if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(2);
+    // As the replay tool's --state /dev/stdout and --picture - do, one after the other.
+    std::string error;
+    _exit(writeFileSafely("/dev/stdout", "state\n", outputOptions(), error) &&
+                  writeFileSafely("-", "picture\n", outputOptions(), error) &&
+                  writeFileSafely("/dev/fd/1", "end\n", outputOptions(), error)
+              ? 0
+              : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(readBytes(log), "earlier\nstate\npicture\nend\n");
+  struct stat after {};
+  ASSERT_EQ(stat(log.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_TRUE(strayFiles() == std::vector<std::string>{"log.txt"});
 }
 
 TEST_F(SafeFileWriteTest, TheTargetIsCheckedBeforeAnythingChanges) {

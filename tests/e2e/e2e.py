@@ -29,6 +29,8 @@ PICTURE = 320
 # The white band the status line is written into; everything else is the board and its frame.
 STATUS_BAND = (4, 289, 312, 27)
 TITLE = "VELMORA"
+# The grey of the picture's outer frame, around its black line.
+FRAME_GREY = (143, 143, 143)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPTS = os.path.join(HERE, "scripts")
@@ -119,14 +121,16 @@ class Game:
 
     def _find_picture(self):
         """The screen pixel of picture (0, 0): the first row of the frame's black line (row 3)
-        below the menu bar, less three picture pixels."""
+        below the menu bar, less three picture pixels. The line must have the frame's grey
+        above it and to its left: a window not painted yet reads black all over."""
         _, _, _, x, y, w, h = self.window
         shot = self.xs.screenshot((x, y, w, h))
         s = self.scale
-        for row in range(h):
+        for row in range(1, h):
             if shot.at(w // 2, row) == (0, 0, 0):
                 col = next((c for c in range(w) if shot.at(c, row) == (0, 0, 0)), None)
-                if col is None:
+                if (col is None or col == 0 or shot.at(col - 1, row) != FRAME_GREY
+                        or shot.at(col, row - 1) != FRAME_GREY):
                     return None
                 return x + col - round(3 * s), y + row - round(3 * s)
         return None
@@ -489,12 +493,12 @@ def statistics_window(ctx):
     check((x, y) == (335, 10), f"the statistics window is at {(x, y)}, not (335, 10)")
     check((w, h) == STATISTICS_CLIENT, f"statistics window size {(w, h)}, not {STATISTICS_CLIENT}")
     region = (x, y, w, h)
-    first = ctx.painted(g, region)
+    first = ctx.painted(g, region, window=win[0])
     menu_marked = ctx.menu_image(g, "alt+o")
     check(menu_marked.data != menu_unmarked.data, "Statistic did not set its mark")
     # A turn deals a tile, so one count goes up.
     g.play(["R %d %d" % cell_centre(*t)])
-    grab = lambda: ctx.xs.screenshot(region)  # noqa: E731
+    grab = lambda: ctx.xs.window_shot(win[0])  # noqa: E731
     g.wait_screen("the counts change after a dealing click", lambda i: i.data != first.data, grab)
     g.menu("alt+f", "r")
     g.wait_screen("after Restart the counts are those of the same first deal",
@@ -558,6 +562,9 @@ def about_and_help(ctx):
     check(g.proc.poll() is None, "closing Help ended the program")
 
 
+TOP_TEN_SIZE = (150, 272)
+
+
 @scenario
 def name_entry_and_top_ten(ctx):
     script = read_script("loop.txt")
@@ -582,7 +589,9 @@ def name_entry_and_top_ten(ctx):
     ctx.xs.xdotool("type", "--delay", "30", "Tester")
     ctx.xs.xdotool("key", "Return")
     top = ctx.xs.wait_for("the top-ten dialog", lambda: (g.windows("Ten top") or [None])[0])
-    shown = ctx.painted(g, top[3:])
+    # Its template's size in the dialog font, Liberation Sans: the same on every machine.
+    check(tuple(top[5:7]) == TOP_TEN_SIZE, f"Ten top is {top[5:7]}, not {TOP_TEN_SIZE}")
+    shown = ctx.painted(g, top[3:], window=top[0])
     with open(scores, "rb") as f, open(expected_scores, "rb") as e:
         check(f.read() == e.read(), "velmora.dat differs from the replay's table with 'Tester'")
     ctx.xs.xdotool("windowfocus", "--sync", top[0])
@@ -595,7 +604,7 @@ def name_entry_and_top_ten(ctx):
     g = ctx.start(args=["--scores", expected_scores])
     g.menu("alt+f", "t")
     top2 = ctx.xs.wait_for("Ten top from the menu", lambda: (g.windows("Ten top") or [None])[0])
-    again = ctx.painted(g, top2[3:])
+    again = ctx.painted(g, top2[3:], window=top2[0])
     if again.data != shown.data:
         shown.write_png(os.path.join(ctx.workdir, "top-after-game.png"))
         again.write_png(os.path.join(ctx.workdir, "top-from-menu.png"))
@@ -880,7 +889,7 @@ class Context:
 
     def painted(self, g, region, window=None):
         """A window's picture once it has been painted (not one colour) and stays; taken
-        from the screen, or from the window itself when one is given."""
+        from the window itself when one is given (dialogs and popups), else from the screen."""
         grab = ((lambda: self.xs.window_shot(window)) if window is not None
                 else (lambda: self.xs.screenshot(region)))
         last = g.wait_screen(

@@ -21,7 +21,6 @@ def require_tools(*names):
     packages = {
         "Xvfb": "xvfb",
         "xdotool": "xdotool",
-        "xwd": "x11-apps",
         "xwininfo": "x11-utils",
         "xprop": "x11-utils",
         "openbox": "openbox",
@@ -136,6 +135,7 @@ class _XImage(ctypes.Structure):
 
 
 IS_VIEWABLE = 2
+INPUT_OUTPUT = 1
 Z_PIXMAP = 2
 
 
@@ -184,8 +184,8 @@ class Xlib:
             self.x.XCloseDisplay(self.dpy)
             self.dpy = None
 
-    def top_windows(self):
-        """The root's children: (id, name, viewable, x, y, width, height), bottom to top."""
+    def _children(self):
+        """The root's children, bottom to top."""
         root_ret, parent_ret = ctypes.c_ulong(), ctypes.c_ulong()
         children = ctypes.POINTER(ctypes.c_ulong)()
         n = ctypes.c_uint()
@@ -197,7 +197,11 @@ class Xlib:
         ids = [children[i] for i in range(n.value)]
         if children:
             self.x.XFree(children)
-        return [r for r in map(self.window_record, ids) if r is not None]
+        return ids
+
+    def top_windows(self):
+        """The root's children: (id, name, viewable, x, y, width, height), bottom to top."""
+        return [r for r in map(self.window_record, self._children()) if r is not None]
 
     def window_record(self, w):
         """(id, name, viewable, x, y, width, height) of one window, x and y in its parent;
@@ -219,15 +223,45 @@ class Xlib:
                 return w
         return None
 
-    def pixel(self, x, y):
-        img = self.x.XGetImage(self.dpy, self.root, x, y, 1, 1, 0xFFFFFFFF, Z_PIXMAP)
+    def stacked_windows(self):
+        """The root's viewable, drawable children, bottom to top: (id, x, y, width, height)
+        of each one's inside, in root coordinates."""
+        result = []
+        for w in self._children():
+            a = _XWindowAttributes()
+            if (self.x.XGetWindowAttributes(self.dpy, w, ctypes.byref(a))
+                    and a.map_state == IS_VIEWABLE and getattr(a, "class") == INPUT_OUTPUT):
+                b = a.border_width
+                result.append((w, a.x + b, a.y + b, a.width, a.height))
+        return result
+
+    def image(self, window, x, y, width, height):
+        """The pixels of (x, y, width, height) inside one window, read from that window;
+        None when the window went away meanwhile."""
+        img = self.x.XGetImage(self.dpy, window, x, y, width, height, 0xFFFFFFFF, Z_PIXMAP)
         if not img:
             return None
-        d = img.contents.data
-        value = (d[2], d[1], d[0])
-        self.x.XFree(img.contents.data)
-        self.x.XFree(img)
-        return value
+        try:
+            im = img.contents
+            if im.bits_per_pixel != 32 or im.byte_order != 0:
+                raise HarnessError(f"unexpected image format {im.bits_per_pixel}/{im.byte_order}")
+            raw = ctypes.string_at(im.data, im.bytes_per_line * height)
+            out = bytearray(3 * width * height)
+            for r in range(height):
+                row = raw[r * im.bytes_per_line:r * im.bytes_per_line + 4 * width]
+                # Least significant byte first: blue, green, red (and padding or alpha).
+                o = 3 * width * r
+                out[o:o + 3 * width:3] = row[2::4]
+                out[o + 1:o + 3 * width:3] = row[1::4]
+                out[o + 2:o + 3 * width:3] = row[0::4]
+            return Image(width, height, out)
+        finally:
+            self.x.XFree(img.contents.data)
+            self.x.XFree(img)
+
+    def pixel(self, x, y):
+        shot = self.image(self.root, x, y, 1, 1)
+        return shot.at(0, 0) if shot else None
 
     def send_delete_window(self, window):
         """What a window manager's close box does: a WM_DELETE_WINDOW client message."""
@@ -310,39 +344,13 @@ def read_ppm(path):
     return Image(w, h, data[pos:pos + 3 * w * h])
 
 
-def parse_xwd(data, region=None):
-    """A ZPixmap xwd dump of a TrueColor screen, as written by `xwd -root`; region is
-    (x, y, width, height) to convert only that part."""
-    (header_size, _version, fmt, depth, width, height, _xoff, byte_order, _unit, _bit_order,
-     _pad, bits_per_pixel, bytes_per_line, _vclass, red_mask, green_mask, blue_mask, _bits_rgb,
-     _cmap_entries, ncolors) = struct.unpack(">20I", data[:80])
-    if (fmt != Z_PIXMAP or bits_per_pixel not in (24, 32) or byte_order != 0
-            or (red_mask, green_mask, blue_mask) != (0xFF0000, 0xFF00, 0xFF)):
-        raise HarnessError(f"unexpected xwd format {fmt}/{depth}/{bits_per_pixel}/{byte_order}")
-    x0, y0, w, h = region or (0, 0, width, height)
-    if x0 < 0 or y0 < 0 or x0 + w > width or y0 + h > height:
-        raise HarnessError(f"region {region} outside the {width}x{height} screen")
-    pos = header_size + 12 * ncolors
-    step = bits_per_pixel // 8
-    out = bytearray(3 * w * h)
-    for r in range(h):
-        start = pos + (y0 + r) * bytes_per_line + x0 * step
-        row = data[start:start + w * step]
-        # Least significant byte first: blue, green, red (and padding).
-        o = 3 * w * r
-        out[o:o + 3 * w:3] = row[2::step]
-        out[o + 1:o + 3 * w:3] = row[1::step]
-        out[o + 2:o + 3 * w:3] = row[0::step]
-    return Image(w, h, out)
-
-
 # --- the X server ---------------------------------------------------------------------------
 
 class XServer:
     """A private Xvfb; the display number is the one the server picks itself."""
 
     def __init__(self, width=1024, height=768):
-        require_tools("Xvfb", "xdotool", "xwd")
+        require_tools("Xvfb", "xdotool")
         self.size = (width, height)
         self.proc = None
         self.xlib = None
@@ -389,21 +397,54 @@ class XServer:
             raise HarnessError(f"xdotool {' '.join(map(str, args))} failed: {r.stderr.strip()}")
         return r.stdout
 
+    # Why the screen is put together here from each window's own pixels rather than read with
+    # `xwd -root`: Qt gives its windows a colormap of their own, so to xwd they differ from the
+    # root and it takes its multi-visual path, which reads the screen window by window. There a
+    # window with the same visual and colormap as one below it that lies wholly inside that one
+    # is folded into the lower window's region and read from the lower window, where it is
+    # obscured by a sibling; without backing store (Qt asks for none; Xvfb's +bs/-bs changes
+    # nothing) that part of a window reads as undefined, and Xvfb gives black. So a dialog
+    # standing wholly over the main window came out black, and one that stuck out showed: which
+    # one depended on the dialog font. The server's own framebuffer, a plain GetImage on the
+    # root and each window's own GetImage all hold the painted dialog, and so does what a player
+    # sees; only the screenshot tool was wrong. A plain GetImage of the root is not enough
+    # either: it leaves undefined the parts of windows whose depth differs from the root's.
+    # Reading each top-level window by itself and stacking them bottom to top depends on neither.
     def screenshot(self, region=None):
-        r = subprocess.run(["xwd", "-root", "-silent"], env={**os.environ, **self.env()},
-                           capture_output=True, timeout=30)
-        if r.returncode != 0:
-            raise HarnessError(f"xwd failed: {r.stderr.decode().strip()}")
-        return parse_xwd(r.stdout, region)
+        """The screen (or region (x, y, width, height) of it) as a person sees it: the root,
+        then every viewable top-level window from its own pixels, bottom to top."""
+        sw, sh = self.size
+        x0, y0, w, h = region or (0, 0, sw, sh)
+        if x0 < 0 or y0 < 0 or x0 + w > sw or y0 + h > sh or w <= 0 or h <= 0:
+            raise HarnessError(f"region {region} outside the {sw}x{sh} screen")
+        base = self.xlib.image(self.xlib.root, x0, y0, w, h)
+        if base is None:
+            raise HarnessError("cannot read the root window")
+        out = bytearray(base.data)
+        for window, wx, wy, ww, wh in self.xlib.stacked_windows():
+            # The part of the window inside both the region and the screen.
+            left, top = max(x0, wx, 0), max(y0, wy, 0)
+            right, bottom = min(x0 + w, wx + ww, sw), min(y0 + h, wy + wh, sh)
+            if right <= left or bottom <= top:
+                continue
+            part = self.xlib.image(window, left - wx, top - wy, right - left, bottom - top)
+            if part is None:
+                continue
+            pw = 3 * (right - left)
+            for r in range(bottom - top):
+                o = 3 * ((top - y0 + r) * w + (left - x0))
+                out[o:o + pw] = part.data[r * pw:(r + 1) * pw]
+        return Image(w, h, out)
 
     def window_shot(self, window):
-        """One window's own pixels. Popup menus need this: on Xvfb the root's picture shows
-        an override-redirect popup as black although the popup itself is painted."""
-        r = subprocess.run(["xwd", "-id", str(window), "-silent"],
-                           env={**os.environ, **self.env()}, capture_output=True, timeout=30)
-        if r.returncode != 0:
-            raise HarnessError(f"xwd -id failed: {r.stderr.decode().strip()}")
-        return parse_xwd(r.stdout)
+        """One window's own pixels, the whole of its inside."""
+        attrs = _XWindowAttributes()
+        if not self.xlib.x.XGetWindowAttributes(self.xlib.dpy, window, ctypes.byref(attrs)):
+            raise HarnessError(f"no window {window}")
+        shot = self.xlib.image(window, 0, 0, attrs.width, attrs.height)
+        if shot is None:
+            raise HarnessError(f"cannot read window {window}")
+        return shot
 
     def wait_for(self, what, predicate, timeout=15.0, interval=0.02):
         deadline = time.monotonic() + timeout

@@ -3,12 +3,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QByteArray>
 #include <QCursor>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QProcess>
 #include <QToolButton>
 #include <QtTest/QTest>
 #include <map>
@@ -218,10 +218,10 @@ struct ScanAxis {
   bool vertical;
 };
 
-// Run in a child process with QT_SCALE_FACTOR set, by the test below: every device pixel
-// along the two scans is pressed, and the press must land in the cell of the picture
-// pixel the paint put on that device pixel.
-TEST(HighDpiChild, DISABLED_PressesLandInTheCellTheDevicePixelShows) {
+// Every device pixel along the two scans is pressed, and the press must land in the cell of
+// the picture pixel the paint put on that device pixel. ctest runs it once more for each
+// scale factor, as its own entry with QT_SCALE_FACTOR in its environment.
+TEST(HighDpi, PressesLandInTheCellTheDevicePixelShows) {
   auto window = shownMainWindow();
   std::vector<std::tuple<int, int, int>> tiles;
   for (int column = 0; column < BoardColumns; ++column)
@@ -249,6 +249,10 @@ TEST(HighDpiChild, DISABLED_PressesLandInTheCellTheDevicePixelShows) {
 
   BoardView& view = window->view();
   const double ratio = view.devicePixelRatioF();
+  // The factor ctest asked for is the one in force.
+  if (const QByteArray factor = qgetenv("QT_SCALE_FACTOR"); !factor.isEmpty()) {
+    ASSERT_DOUBLE_EQ(ratio, factor.toDouble());
+  }
   const QPoint origin = view.mapTo(window.get(), QPoint(0, 0));
   int pressed = 0;
   for (const ScanAxis axis : {ScanAxis{false}, ScanAxis{true}}) {
@@ -310,25 +314,6 @@ TEST(HighDpiChild, DISABLED_PressesLandInTheCellTheDevicePixelShows) {
     EXPECT_EQ(failures, 0);
   }
   EXPECT_GT(pressed, 2 * 280);
-}
-
-TEST(MainWindowPresses, LandInTheCellTheyShowAtFractionalScaleFactors) {
-  for (const char* factor : {"1.25", "1.5", "1.75", "2"}) {
-    SCOPED_TRACE(factor);
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(factor));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_also_run_disabled_tests"),
-                 QStringLiteral("--gtest_filter=HighDpiChild.*")});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
-  }
 }
 
 }  // namespace

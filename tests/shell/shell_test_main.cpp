@@ -23,6 +23,8 @@ void failOnWarning(QtMsgType type, const QMessageLogContext&, const QString& tex
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   ::testing::InitGoogleTest(&argc, argv);
+  // Listing the tests (ctest's discovery, at build time) needs no window system.
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("velmora-shell-tests"));
   qInstallMessageHandler(failOnWarning);
