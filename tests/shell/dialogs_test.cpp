@@ -298,24 +298,25 @@ struct NameCase {
 };
 
 TEST_F(DialogsTest, NameEntryStoresTheFieldsText) {
-  const QString twenty = QStringLiteral("abcdefghijklmnopqrst");
+  // Narrow letters, so that fourteen of them fit the field's width and the count decides.
+  const QString twenty = QStringLiteral("ijlrtijlrtijlrtijlrt");
   const std::vector<NameCase> cases{
       {"OK without typing", [](QLineEdit&) {}, "Anonimus"},
       {"cleared", [](QLineEdit&) { press(Qt::Key_Backspace); }, ""},
       {"name with blanks", [](QLineEdit&) { type(QStringLiteral(" Ann  Lee ")); }, " Ann  Lee "},
-      {"20 characters typed", [&](QLineEdit&) { type(twenty); }, "abcdefghijklmn"},
+      {"20 characters typed", [&](QLineEdit&) { type(twenty); }, "ijlrtijlrtijlr"},
       {"20 characters pasted",
        [&](QLineEdit&) {
          QGuiApplication::clipboard()->setText(twenty);
          press(Qt::Key_V, Qt::ControlModifier);
        },
-       "abcdefghijklmn"},
+       "ijlrtijlrtijlr"},
       {"typed after the starting text",
        [](QLineEdit&) {
          press(Qt::Key_End);
-         type(QStringLiteral("123456789"));
+         type(QStringLiteral("iiiiiiiii"));
        },
-       "Anonimus123456"},
+       "Anonimusiiiiii"},
       {"UTF-8 name", [](QLineEdit&) { type(QStringLiteral("Zo\u00EB")); }, "Zo\xC3\xAB"},
       {"accented name over 14 bytes",
        [](QLineEdit&) { type(QStringLiteral("M\u00FCller-L\u00FCdenscheid")); },
