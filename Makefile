@@ -34,9 +34,15 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
 # The shell's benchmark needs no display: it runs on Qt's offscreen platform.
+# A benchmark that crashes or reports an error fails the target.
 bench: build
-	@for b in $(BUILD)/bench/*_bench $(BUILD)/bench/*/*_bench; do \
-	  [ -x "$$b" ] && QT_QPA_PLATFORM=offscreen "$$b"; done; true
+	@set -e; for b in $(BUILD)/bench/*_bench $(BUILD)/bench/*/*_bench; do \
+	  if [ -x "$$b" ]; then \
+	    out="$$b.json"; \
+	    QT_QPA_PLATFORM=offscreen "$$b" --benchmark_out="$$out" --benchmark_out_format=json; \
+	    if grep -q '"error_occurred": true' "$$out"; then \
+	      echo "$$b: a benchmark reported an error" >&2; exit 1; fi; \
+	  fi; done
 
 install: build
 	cmake --install $(BUILD)

@@ -113,27 +113,8 @@ bool extendChain(const std::vector<Place>& order, const std::vector<Cell>& tiles
 }  // namespace
 
 Session::Session() {
-  loadHighScores(highScores, {});
-  game.clock = [] { return std::uint16_t{1}; };
-  createImage(picture, ImageWidth, ImageHeight);
-  newGame(game);
-  buildPalette(picture);
-}
-
-RulesState saveRules(const Game& game) {
-  return {game.board,      game.score,     game.level,      game.selection,
-          game.kindCounts, game.loopMarks, game.spawnTurns, game.random};
-}
-
-void restoreRules(Game& game, const RulesState& state) {
-  game.board = state.board;
-  game.score = state.score;
-  game.level = state.level;
-  game.selection = state.selection;
-  game.kindCounts = state.kindCounts;
-  game.loopMarks = state.loopMarks;
-  game.spawnTurns = state.spawnTurns;
-  game.random = state.random;
+  core.setClock([] { return std::uint16_t{1}; });
+  core.start({});
 }
 
 int tileCount(const Board& board) {

@@ -4,34 +4,22 @@
 #include "game/game.h"
 #include "render/picture.h"
 #include "scores/high_scores.h"
+#include "session/session.h"
 
 namespace velmora::bench {
 
-// A complete session as the program holds one: table, picture, rules.
+// A session started as the program starts one, with the clock fixed so that every run
+// deals the same opening. Each iteration copies the rules' state back (game.rules()).
 struct Session {
   Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  Picture picture;
-  HighScores highScores;
-  Game game{picture, highScores};
+  velmora::Session core;
+  Picture& picture = core.picture();
+  HighScores& highScores = core.highScores();
+  Game& game = core.game();
 };
-
-// Everything a click may change in the rules, so that each iteration starts alike.
-struct RulesState {
-  Board board{};
-  std::int16_t score = 0;
-  std::int16_t level = LevelBeginner;
-  Selection selection{};
-  KindCounts kindCounts{};
-  LoopMarks loopMarks{};
-  std::int16_t spawnTurns = 0;
-  RandomGenerator random{};
-};
-
-RulesState saveRules(const Game& game);
-void restoreRules(Game& game, const RulesState& state);
 
 // Plays moves from the opening board until about half the cells hold tiles.
 void playToMidGame(Game& game);

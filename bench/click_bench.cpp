@@ -1,6 +1,8 @@
 // The player's press on a mid-game board: a turn and a move, drawing and dealing included.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "bench_boards.h"
 
 namespace velmora::bench {
@@ -20,19 +22,21 @@ Press centreOf(int column, int row) {
 // A press worth measuring leaves a loop and a full board alone: neither path would be
 // the ordinary one.
 bool isOrdinary(Game& game, const RulesState& before, std::uint8_t button, Press press) {
-  restoreRules(game, before);
+  game.rules() = before;
   handleClick(game, button, press.x, press.y);
   const bool ordinary =
       game.score == before.score && tileCount(game.board) > tileCount(before.board);
-  restoreRules(game, before);
+  game.rules() = before;
   return ordinary;
 }
 
 void BM_ClickTurn(benchmark::State& state) {
-  Session session;
+  // On the heap: a picture this size on the stack measures where the stack happens to lie.
+  const auto owned = std::make_unique<Session>();
+  Session& session = *owned;
   Game& game = session.game;
   playToMidGame(game);
-  const RulesState before = saveRules(game);
+  const RulesState before = game.rules();
   Press press{};
   bool found = false;
   for (int column = 0; column < BoardColumns && !found; ++column) {
@@ -47,19 +51,21 @@ void BM_ClickTurn(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    handleClick(game, 1, press.x, press.y);
+    session.core.press(1, press.x, press.y);
     benchmark::DoNotOptimize(game.board);
-    restoreRules(game, before);
+    game.rules() = before;
   }
   state.counters["tiles"] = tileCount(before.board);
 }
 BENCHMARK(BM_ClickTurn);
 
 void BM_ClickMove(benchmark::State& state) {
-  Session session;
+  // On the heap: a picture this size on the stack measures where the stack happens to lie.
+  const auto owned = std::make_unique<Session>();
+  Session& session = *owned;
   Game& game = session.game;
   playToMidGame(game);
-  RulesState before = saveRules(game);
+  RulesState before = game.rules();
   Press target{};
   bool found = false;
   for (int column = 0; column < BoardColumns && !found; ++column) {
@@ -83,9 +89,9 @@ void BM_ClickMove(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    handleClick(game, 0, target.x, target.y);
+    session.core.press(0, target.x, target.y);
     benchmark::DoNotOptimize(game.board);
-    restoreRules(game, before);
+    game.rules() = before;
   }
   state.counters["tiles"] = tileCount(before.board);
 }

@@ -1,6 +1,8 @@
 // Drawing into the picture: one cell of each look, and the whole board as Colors does.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "bench_boards.h"
 #include "render/cells.h"
 
@@ -8,7 +10,9 @@ namespace velmora::bench {
 namespace {
 
 void BM_DrawCell(benchmark::State& state, Cell cell) {
-  Session session;
+  // On the heap: a picture this size on the stack measures where the stack happens to lie.
+  const auto owned = std::make_unique<Session>();
+  Session& session = *owned;
   const PixelPosition at = cellToPixel(4, 4);
   for (auto _ : state) {
     drawCell(session.picture, at.x, at.y, cell);
@@ -21,7 +25,9 @@ BENCHMARK_CAPTURE(BM_DrawCell, Tile, TileCatalogue[1]);
 BENCHMARK_CAPTURE(BM_DrawCell, Selected, Cell{CellSelected, 5, {2, 6, 10, 9, 13}});
 
 void BM_RedrawBoard(benchmark::State& state) {
-  Session session;
+  // On the heap: a picture this size on the stack measures where the stack happens to lie.
+  const auto owned = std::make_unique<Session>();
+  Session& session = *owned;
   const Board board = longestChainBoard();
   for (auto _ : state) {
     redrawBoard(session.picture, board);

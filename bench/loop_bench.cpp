@@ -1,13 +1,17 @@
 // The loop search at its worst: a full board of one long chain that never closes.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "bench_boards.h"
 
 namespace velmora::bench {
 namespace {
 
 void BM_FindLoopWorstCase(benchmark::State& state) {
-  Session session;
+  // On the heap: a picture this size on the stack measures where the stack happens to lie.
+  const auto owned = std::make_unique<Session>();
+  Session& session = *owned;
   Game& game = session.game;
   game.board = longestChainBoard();
   if (findLoop(game) != 0) {
@@ -20,7 +24,9 @@ void BM_FindLoopWorstCase(benchmark::State& state) {
 BENCHMARK(BM_FindLoopWorstCase);
 
 void BM_FindLoopMidGame(benchmark::State& state) {
-  Session session;
+  // On the heap: a picture this size on the stack measures where the stack happens to lie.
+  const auto owned = std::make_unique<Session>();
+  Session& session = *owned;
   Game& game = session.game;
   playToMidGame(game);
   for (auto _ : state)

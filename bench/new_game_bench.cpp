@@ -1,20 +1,24 @@
 // Starting a new game over a mid-game board: 90 cells cleared and drawn, six tiles dealt.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "bench_boards.h"
 
 namespace velmora::bench {
 namespace {
 
 void BM_NewGame(benchmark::State& state) {
-  Session session;
+  // On the heap: a picture this size on the stack measures where the stack happens to lie.
+  const auto owned = std::make_unique<Session>();
+  Session& session = *owned;
   Game& game = session.game;
   playToMidGame(game);
-  const RulesState before = saveRules(game);
+  const RulesState before = game.rules();
   for (auto _ : state) {
     newGame(game);
     benchmark::DoNotOptimize(game.board);
-    restoreRules(game, before);
+    game.rules() = before;
   }
 }
 BENCHMARK(BM_NewGame);

@@ -5,16 +5,14 @@
 #include <cstdint>
 #include <functional>
 
-#include "game/cell.h"
+#include "board/cell.h"
+#include "board/level.h"
 #include "game/random.h"
 
 namespace velmora {
 
 class Picture;
 class HighScores;
-
-inline constexpr std::int16_t LevelBeginner = 5;
-inline constexpr std::int16_t LevelExpert = 6;
 
 struct Selection {
   std::int16_t flag = 0;
@@ -39,11 +37,10 @@ class TopTenDialogs {
 using MillisecondClock = std::function<std::uint16_t()>;
 std::uint16_t realClockMillisecond();
 
-struct Game {
-  Game(Picture& picture, HighScores& highScores) : picture(picture), highScores(highScores) {}
-
+// The rules' state: everything a replay reproduces, a plain value that can be copied,
+// saved and restored. Scores and counters are 16-bit on purpose: a score wraps at 32767.
+struct RulesState {
   Board board{};
-  // Scores and counters are 16-bit on purpose: they wrap as the original's did.
   std::int16_t score = 0;
   std::int16_t level = LevelBeginner;
   Selection selection{};
@@ -51,6 +48,16 @@ struct Game {
   LoopMarks loopMarks{};
   std::int16_t spawnTurns = 0;
   RandomGenerator random{};
+
+  friend bool operator==(const RulesState&, const RulesState&) = default;
+};
+
+// The rules' state with what it is drawn into, saved through and seeded from.
+struct Game : RulesState {
+  Game(Picture& picture, HighScores& highScores) : picture(picture), highScores(highScores) {}
+
+  RulesState& rules() { return *this; }
+  const RulesState& rules() const { return *this; }
 
   Picture& picture;
   HighScores& highScores;

@@ -124,7 +124,7 @@ void removeLoop(Game& game) {
       const PixelPosition at =
           cellToPixel(static_cast<std::int16_t>(column), static_cast<std::int16_t>(row));
       drawCell(game.picture, at.x, at.y, game.board[column][row]);
-      // 16-bit on purpose: the score wraps like the original's.
+      // 16-bit on purpose: the score wraps at 32767.
       game.score = static_cast<std::int16_t>(game.score + 1);
     }
   }

@@ -10,7 +10,7 @@ std::int16_t RandomGenerator::randomNext() {
 
 float RandomGenerator::randomFraction() {
   // The scale is the double nearest 1/32767; the product is rounded to float on purpose,
-  // because dealing must pick the same cells the original picked.
+  // because it decides which cells dealing picks and a game must deal the same every time.
   constexpr double scale = 1.0 / 32767.0;
   return static_cast<float>(static_cast<double>(randomNext()) * scale);
 }

@@ -14,6 +14,8 @@ class RandomGenerator {
   float randomFraction();
   std::uint32_t state() const { return state_; }
 
+  friend bool operator==(const RandomGenerator&, const RandomGenerator&) = default;
+
  private:
   std::uint32_t state_ = 0;
 };

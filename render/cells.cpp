@@ -2,6 +2,7 @@
 #include "render/cells.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "render/picture.h"
 
@@ -9,21 +10,31 @@ namespace velmora {
 
 namespace {
 
+// Palette indices of a tile's square: light top and left sides, dark bottom and right
+// sides, and the inside.
 struct Look {
   std::uint8_t topLeft;
   std::uint8_t bottomRight;
   std::uint8_t inside;
 };
 
+// An empty cell: a grey outline around white.
+constexpr std::uint8_t EmptyOutline = 25;
+constexpr std::uint8_t EmptyInside = 52;
+// A tile stands out from the board; a selected tile shows raised, with red sides.
+constexpr Look TileLook{34, 24, 29};
+constexpr Look SelectedLook{50, 50, 32};
+
+// The callers below record their area first.
 void plot(Picture& picture, int x, int y, std::uint8_t colour) {
-  plotPixel(picture, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), colour);
+  storePixel(picture, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), colour);
 }
 
 void drawEmpty(Picture& picture, int x, int y) {
   for (int i = 0; i <= 30; ++i) {
     for (int j = 0; j <= 30; ++j) {
       const bool edge = i == 0 || j == 0 || i == 30 || j == 30;
-      plot(picture, x + i, y + j, edge ? 25 : 52);
+      plot(picture, x + i, y + j, edge ? EmptyOutline : EmptyInside);
     }
   }
 }
@@ -51,15 +62,17 @@ void drawTile(Picture& picture, int x, int y, const Cell& cell, Look look) {
 }  // namespace
 
 void drawCell(Picture& picture, std::int16_t x, std::int16_t y, const Cell& cell) {
+  // The square, and a line along its edge, which reaches one pixel past it.
+  picture.dirty.add(x - 1, y - 1, CellSize + 2, CellSize + 2);
   switch (static_cast<std::uint16_t>(cell.state)) {
     case CellEmpty:
       drawEmpty(picture, x, y);
       break;
     case CellTile:
-      drawTile(picture, x, y, cell, {34, 24, 29});
+      drawTile(picture, x, y, cell, TileLook);
       break;
     case CellSelected:
-      drawTile(picture, x, y, cell, {50, 50, 32});
+      drawTile(picture, x, y, cell, SelectedLook);
       break;
     default:
       break;
@@ -71,6 +84,8 @@ void drawSegment(Picture& picture, std::int16_t originX, std::int16_t originY, A
   if (a < 0 || a > 15 || b < 0 || b > 15) return;
   const PixelOffset pa = AnchorOffsets[a];
   const PixelOffset pb = AnchorOffsets[b];
+  picture.dirty.add(originX + std::min(pa.x, pb.x) - 1, originY + std::min(pa.y, pb.y) - 1,
+                    std::abs(pa.x - pb.x) + 3, std::abs(pa.y - pb.y) + 3);
   // With Colors off the centre is 0 - 2, which wraps to 254 on purpose.
   const auto centre = static_cast<std::uint8_t>(colour - 2);
   // Each range stops one short of the larger end, so lines reaching the bottom or right

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "game/cell.h"
+#include "board/cell.h"
 
 namespace velmora {
 

@@ -38,6 +38,7 @@ void createImage(Picture& picture, std::int16_t width, std::int16_t height) {
   d.rightHalf = picture.image.right.data();
   std::fill(picture.image.left.begin(), picture.image.left.end(), BackgroundColour);
   std::fill(picture.image.right.begin(), picture.image.right.end(), BackgroundColour);
+  picture.dirty = {0, 0, ImageWidth, ImageHeight};
   for (int i = 0; i < 256; ++i)
     d.colourTable[i] = static_cast<std::uint16_t>(i);
   drawFrame(picture);

@@ -40,6 +40,35 @@ inline constexpr int ImageHeight = 320;
 inline constexpr int HalfWidth = 160;
 inline constexpr int HalfBytes = HalfWidth * ImageHeight;
 
+// A rectangle of picture pixels, columns left..right-1 and rows top..bottom-1. The empty
+// region lies inside out, so that taking in a pixel is a minimum and a maximum per side.
+struct PictureRegion {
+  int left = ImageWidth;
+  int top = ImageHeight;
+  int right = 0;
+  int bottom = 0;
+
+  bool empty() const { return left >= right || top >= bottom; }
+  // Grows to hold the pixel (x, y), which lies on the picture.
+  void add(int x, int y) {
+    left = x < left ? x : left;
+    top = y < top ? y : top;
+    right = x + 1 > right ? x + 1 : right;
+    bottom = y + 1 > bottom ? y + 1 : bottom;
+  }
+  // Grows to hold the rectangle at (x, y), clipped to the picture.
+  void add(int x, int y, int width, int height) {
+    const int r = x + width < ImageWidth ? x + width : ImageWidth;
+    const int b = y + height < ImageHeight ? y + height : ImageHeight;
+    x = x < 0 ? 0 : x;
+    y = y < 0 ? 0 : y;
+    if (x >= r || y >= b) return;
+    add(x, y);
+    add(r - 1, b - 1);
+  }
+  friend bool operator==(const PictureRegion&, const PictureRegion&) = default;
+};
+
 // Each half is bottom-up: its first row is picture row 319.
 struct OffscreenImage {
   std::array<std::uint8_t, HalfBytes> left{};
@@ -53,6 +82,10 @@ struct ImageDescriptor {
   std::uint8_t* rightHalf = nullptr;
 };
 
+// Palette indices of the sides of tile lines, with Colors on and off.
+inline constexpr std::uint8_t LineColourOn = 50;
+inline constexpr std::uint8_t LineColourOff = 0;
+
 // Palette, picture and line colour; everything here can be rebuilt from the board.
 class Picture {
  public:
@@ -63,8 +96,9 @@ class Picture {
   GamePalette palette{};
   ImageDescriptor descriptor{};
   OffscreenImage image{};
-  // Palette index of the sides of tile lines: 50 with Colors on, 0 with it off.
-  std::uint8_t lineColour = 50;
+  std::uint8_t lineColour = LineColourOn;
+  // What has been drawn since the picture was last shown: every pixel plotted.
+  PictureRegion dirty{};
 
   // The pixel at picture (x, y), 0 <= x, y < 320.
   std::uint8_t pixel(int x, int y) const;
@@ -73,8 +107,9 @@ class Picture {
 void buildPalette(Picture& picture);
 void createImage(Picture& picture, std::int16_t width, std::int16_t height);
 void drawFrame(Picture& picture);
-// Every pixel of the frame, the cells and the lines goes through here, so it is inline.
-inline void plotPixel(Picture& picture, std::int16_t x, std::int16_t y, std::uint8_t colour) {
+// Stores one pixel without recording it in `dirty`: for drawing that records its whole
+// area once beforehand, as a cell's drawing does.
+inline void storePixel(Picture& picture, std::int16_t x, std::int16_t y, std::uint8_t colour) {
   // Negative coordinates are dropped too: they would address bytes outside both halves.
   if (x < 0 || y < 0 || x >= ImageWidth || y >= ImageHeight) return;
   const auto row = static_cast<std::size_t>(ImageHeight - 1 - y) * HalfWidth;
@@ -83,6 +118,14 @@ inline void plotPixel(Picture& picture, std::int16_t x, std::int16_t y, std::uin
   } else {
     picture.image.right[row + static_cast<std::size_t>(x - HalfWidth)] = colour;
   }
+}
+
+// Every pixel of the frame, the cells and the lines goes through here or through
+// storePixel, so both are inline.
+inline void plotPixel(Picture& picture, std::int16_t x, std::int16_t y, std::uint8_t colour) {
+  if (x < 0 || y < 0 || x >= ImageWidth || y >= ImageHeight) return;
+  picture.dirty.add(x, y);
+  storePixel(picture, x, y, colour);
 }
 
 // The colour a pixel value is shown in, as 0xRRGGBB. Values past the palette's 236

@@ -3,10 +3,12 @@
 
 #include <cstdio>
 
+#include "board/level.h"
+
 namespace velmora {
 
 const char* levelName(std::int16_t level) {
-  return level == 5 ? "Beginner" : "Expert";
+  return level == LevelBeginner ? "Beginner" : "Expert";
 }
 
 std::string shortScoreText(std::int16_t score) {

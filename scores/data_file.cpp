@@ -25,10 +25,10 @@ bool isSpace(unsigned char c) {
 // white space, a control byte, DEL or '%' is written as '%' and two upper-case hex
 // digits, and the empty name as the word "%00" (a name never holds NUL). Every other
 // byte is written as it is, so UTF-8 and old code-page names stay readable and plain
-// names, and so every file in the original format, are unchanged by this. The reader
+// names, and so every file written without escapes, are unchanged by this. The reader
 // takes hex digits of either case, keeps a '%' without two hex digits after it as it
 // is, and ends the name at a decoded "%00". The one plain name this reads differently
-// is one holding '%' and two hex digits, which the original never had reason to write.
+// is one holding '%' and two hex digits, which no plain file had reason to hold.
 bool needsEscape(unsigned char c) {
   return c <= 0x20 || c == 0x7F || c == '%';
 }
@@ -91,7 +91,7 @@ class Reader {
   }
 
   // An optional sign and decimal digits, kept modulo 65536. Without a digit the sign is
-  // consumed and the text stays for the next name, as the original's formatted read did.
+  // consumed and the text stays for the next name, on purpose: old files read the same.
   bool readScore(std::uint32_t& score) {
     skipSpace();
     if (atEnd()) return false;
@@ -122,10 +122,8 @@ std::string formatHighScores(const HighScoreTable& table) {
   out.reserve(HighScoreEntries * 32);
   for (int i = 0; i < HighScoreEntries; ++i) {
     appendName(out, entryName(table, i));
-    // The low 16 bits as a signed number, as the original wrote them.
-    const auto low = static_cast<std::int16_t>(table.scores[i] & 0xFFFF);
     out += ' ';
-    out += std::to_string(low);
+    out += std::to_string(shownScore(table.scores[i]));
     out += "\r\n";
   }
   return out;

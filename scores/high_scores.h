@@ -10,7 +10,11 @@
 
 namespace velmora {
 
-inline constexpr int HighScoreEntries = 20;
+// One block of ten places per level. Levels are numbered as the game numbers them: the
+// Beginner block is the first.
+inline constexpr int TopTenPlaces = 10;
+inline constexpr std::int16_t BeginnerBlockLevel = 5;
+inline constexpr int HighScoreEntries = 2 * TopTenPlaces;
 inline constexpr int HighScoreNameSize = 64;
 inline constexpr int PlayerNameSize = 16;
 inline constexpr int PlayerNameMaxLength = 14;
@@ -82,5 +86,9 @@ int blockStart(std::int16_t level);
 // beat the block's last entry, and then nothing changes.
 bool insertIntoTable(HighScoreTable& table, std::int16_t score, std::int16_t level,
                      const PlayerName& name);
+
+// A table score as the program shows and writes it: its low 16 bits as a signed number,
+// on purpose, since the game's own scores are 16-bit.
+std::int16_t shownScore(std::uint32_t tableScore);
 
 }  // namespace velmora

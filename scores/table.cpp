@@ -9,8 +9,8 @@ namespace velmora {
 
 namespace {
 
-// A game score is sign-extended to 32 bits and compared unsigned, so a negative score
-// would rank above every stored one; the original compared this way.
+// A game score is sign-extended to 32 bits and compared unsigned, on purpose: a negative
+// score ranks above every stored one.
 std::uint32_t widen(std::int16_t score) {
   return static_cast<std::uint32_t>(static_cast<std::int32_t>(score));
 }
@@ -28,7 +28,11 @@ std::string_view text(const std::array<char, N>& bytes) {
 }  // namespace
 
 int blockStart(std::int16_t level) {
-  return level == 5 ? 0 : 10;
+  return level == BeginnerBlockLevel ? 0 : TopTenPlaces;
+}
+
+std::int16_t shownScore(std::uint32_t tableScore) {
+  return static_cast<std::int16_t>(tableScore & 0xFFFF);
 }
 
 HighScoreTable defaultHighScores() {
@@ -41,7 +45,7 @@ HighScoreTable defaultHighScores() {
 }
 
 bool qualifiesForTopTen(const HighScores& highScores, std::int16_t score, std::int16_t level) {
-  return beats(score, highScores.table.scores[blockStart(level) + 9]);
+  return beats(score, highScores.table.scores[blockStart(level) + TopTenPlaces - 1]);
 }
 
 bool insertIntoTable(HighScoreTable& table, std::int16_t score, std::int16_t level,
@@ -52,7 +56,7 @@ bool insertIntoTable(HighScoreTable& table, std::int16_t score, std::int16_t lev
   // Below every entry equal to it.
   while (!beats(score, table.scores[place]))
     ++place;
-  for (int i = b + 9; i > place; --i) {
+  for (int i = b + TopTenPlaces - 1; i > place; --i) {
     table.scores[i] = table.scores[i - 1];
     table.names[i] = table.names[i - 1];
   }

@@ -2,13 +2,13 @@
 #include "shell/board_view.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWindow>
 #include <cstring>
+#include <utility>
 
-#include "game/game.h"
-#include "render/picture.h"
-#include "render/status_text.h"
+#include "session/session.h"
 
 namespace velmora {
 
@@ -18,9 +18,9 @@ constexpr QPoint StatusOrigin{10, 290};
 
 }  // namespace
 
-BoardView::BoardView(const Game& game, QWidget* parent)
+BoardView::BoardView(Session& session, QWidget* parent)
     : QWidget(parent),
-      game_(game),
+      session_(session),
       frame_(ImageWidth, ImageHeight, QImage::Format_Indexed8),
       shown_(ImageWidth, ImageHeight, QImage::Format_RGB32) {
   setFixedSize(ImageWidth, ImageHeight);
@@ -36,58 +36,84 @@ void BoardView::takePalette() {
   QList<QRgb> table(256);
   for (int value = 0; value < 256; ++value) {
     const std::uint32_t rgb =
-        displayColour(game_.picture.palette, static_cast<std::uint8_t>(value));
+        displayColour(session_.picture().palette, static_cast<std::uint8_t>(value));
     table[value] = qRgb((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
   }
   frame_.setColorTable(table);
+  wholeFrameStale_ = true;
 }
 
 void BoardView::presentImage() {
-  request_ = PaintRequest::Image;
-  repaint();
-  request_ = PaintRequest::Window;
+  present(PaintRequest::Image);
 }
 
 void BoardView::presentStatus() {
-  request_ = PaintRequest::Status;
-  repaint();
+  present(PaintRequest::Status);
+}
+
+QRect BoardView::statusTextRect(const QString& text) const {
+  // Measuring a text lays it out; the text shown last is measured already.
+  if (text == shownStatusText_ && !shownStatusRect_.isNull()) return shownStatusRect_;
+  const QFontMetrics metrics = fontMetrics();
+  return {StatusOrigin, QSize(metrics.horizontalAdvance(text), metrics.height())};
+}
+
+void BoardView::present(PaintRequest request) {
+  // What changed: the cells drawn since the last paint, and the status text where it was
+  // and where it goes. Nothing else on screen can differ from what the paint would show.
+  const PictureRegion drawn = session_.dirtyRegion();
+  const QString text = QString::fromStdString(
+      request == PaintRequest::Image ? session_.shortStatusText() : session_.statusLine());
+  QRegion region = QRegion(shownStatusRect_) | statusTextRect(text);
+  if (!drawn.empty()) {
+    region |= QRect(QPoint(drawn.left, drawn.top), QPoint(drawn.right - 1, drawn.bottom - 1));
+  }
+  request_ = request;
+  repaint(region);
   request_ = PaintRequest::Window;
 }
 
 void BoardView::refreshFrame() {
-  const OffscreenImage& image = game_.picture.image;
+  PictureRegion drawn = session_.takeDirtyRegion();
+  if (std::exchange(wholeFrameStale_, false)) drawn = {0, 0, ImageWidth, ImageHeight};
+  if (drawn.empty()) return;
+  const OffscreenImage& image = session_.picture().image;
   const QList<QRgb> table = frame_.colorTable();
-  for (int y = 0; y < ImageHeight; ++y) {
+  const QRgb* colourOf = table.constData();
+  const auto columns = static_cast<std::size_t>(drawn.right - drawn.left);
+  for (int y = drawn.top; y < drawn.bottom; ++y) {
     const std::size_t source = static_cast<std::size_t>(ImageHeight - 1 - y) * HalfWidth;
     uchar* line = frame_.scanLine(y);
     std::memcpy(line, image.left.data() + source, HalfWidth);
     std::memcpy(line + HalfWidth, image.right.data() + source, HalfWidth);
     auto* colours = reinterpret_cast<QRgb*>(shown_.scanLine(y));
-    for (int x = 0; x < ImageWidth; ++x)
-      colours[x] = table[line[x]];
+    for (std::size_t x = static_cast<std::size_t>(drawn.left); x < drawn.left + columns; ++x)
+      colours[x] = colourOf[line[x]];
   }
 }
 
-void BoardView::paintEvent(QPaintEvent*) {
+void BoardView::paintEvent(QPaintEvent* event) {
+  paintedRegion_ = event->region();
   refreshFrame();
   // A paint that does not come from presentImage is the window's own paint, which
   // always shows the full line: so the short text after Colors lasts until then.
   const bool shortText = request_ == PaintRequest::Image;
-  shownStatusText_ = QString::fromStdString(shortText ? shortScoreText(game_.score)
-                                                      : statusLine(game_.score, game_.level));
+  const QString text =
+      QString::fromStdString(shortText ? session_.shortStatusText() : session_.statusLine());
+  shownStatusRect_ = statusTextRect(text);
+  shownStatusText_ = text;
 
+  // The painter is clipped to the region asked for; outside it the screen already shows
+  // what this would draw.
   QPainter painter(this);
   // Whole device-pixel ratios scale by whole pixels; no smoothing at any ratio.
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   painter.drawImage(QPoint(0, 0), shown_);
 
   // Black text on opaque white, over the character cells of the text only.
-  const QFontMetrics metrics = painter.fontMetrics();
-  const QRect cells(StatusOrigin,
-                    QSize(metrics.horizontalAdvance(shownStatusText_), metrics.height()));
-  painter.fillRect(cells, Qt::white);
+  painter.fillRect(shownStatusRect_, Qt::white);
   painter.setPen(Qt::black);
-  painter.drawText(StatusOrigin + QPoint(0, metrics.ascent()), shownStatusText_);
+  painter.drawText(StatusOrigin + QPoint(0, painter.fontMetrics().ascent()), shownStatusText_);
   ++paintCount_;
   if (request_ == PaintRequest::Window) emit windowPainted();
 }
@@ -110,6 +136,12 @@ void BoardView::mousePressEvent(QMouseEvent* event) {
   }
   windowPress_.valid = false;
   emit pressed(button, local, global);
+}
+
+void BoardView::changeEvent(QEvent* event) {
+  // Another font measures the status text anew; the whole client is repainted then.
+  if (event->type() == QEvent::FontChange) shownStatusRect_ = QRect();
+  QWidget::changeEvent(event);
 }
 
 void BoardView::showEvent(QShowEvent* event) {

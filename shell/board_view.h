@@ -2,31 +2,36 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
 
 namespace velmora {
 
-struct Game;
+class Session;
 
 class BoardView : public QWidget {
   Q_OBJECT
 
  public:
-  BoardView(const Game& game, QWidget* parent);
+  BoardView(Session& session, QWidget* parent);
 
   // Takes the colour table from the picture's palette; once, after it is built.
   void takePalette();
   // Paints at once with the short score text; any later paint shows the full line again.
+  // Only what the session drew since the last paint and the status text are repainted.
   void presentImage();
-  // Paints at once with the full status line.
+  // Paints at once with the full status line, in the same way.
   void presentStatus();
 
   // What the latest paint showed, for tests.
   const QImage& frame() const { return frame_; }
   const QString& shownStatusText() const { return shownStatusText_; }
   std::uint64_t paintCount() const { return paintCount_; }
+  // The region the latest paint covered, in logical pixels.
+  const QRegion& paintedRegion() const { return paintedRegion_; }
 
  signals:
   // A left (0) or right (1) press, also the second press of a quick pair: where it
@@ -42,10 +47,17 @@ class BoardView : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Who asked for the paint under way.
+  enum class PaintRequest { Window, Image, Status };
+
+  // Copies and converts the part of the picture drawn since the last paint.
   void refreshFrame();
+  void present(PaintRequest request);
+  QRect statusTextRect(const QString& text) const;
 
   // The latest press as the top-level window received it. Qt 6.4 rounds a press to whole
   // logical pixels on its way from the window to a widget, which at fractional scale
@@ -61,17 +73,20 @@ class BoardView : public QWidget {
   WindowPress windowPress_;
   QObject* watchedWindow_ = nullptr;
 
-  const Game& game_;
-  // Top-down copy of the two bottom-up halves, refreshed at every paint.
+  Session& session_;
+  // Top-down copy of the two bottom-up halves, brought up to date at every paint.
   QImage frame_;
   // The same through its colour table. Qt would convert the indexed image on every
   // draw, allocating as it goes; a lookup per pixel here costs a tenth of that.
   QImage shown_;
-  // Who asked for the paint under way.
-  enum class PaintRequest { Window, Image, Status };
   PaintRequest request_ = PaintRequest::Window;
+  // Every pixel needs converting again: the colour table changed.
+  bool wholeFrameStale_ = true;
+  // Where the latest paint put the status text.
+  QRect shownStatusRect_;
   QString shownStatusText_;
   std::uint64_t paintCount_ = 0;
+  QRegion paintedRegion_;
 };
 
 }  // namespace velmora

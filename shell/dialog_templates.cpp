@@ -1,5 +1,6 @@
 // The About, Help, name-entry and top-ten templates, control for control.
 #include "shell/dialog_templates.h"
+#include "velmora_version.h"
 
 #include <array>
 
@@ -37,7 +38,7 @@ constexpr std::array HelpControls{
     ok(60, 80, 25, 15),
 };
 
-// The field comes before its label in the template, as it always did.
+// The field comes before its label in the template, on purpose: that decides the tab order.
 constexpr std::array NameEntryControls{
     text(27, 6, 78, "Congratulations !"),
     ControlTemplate{ControlClass::Edit, NameFieldId, 36, 32, 60, 12, NameField, "Anonimus"},

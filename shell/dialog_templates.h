@@ -1,6 +1,7 @@
 // The four dialog templates of the program and the ids of the controls the code reaches.
 #pragma once
 
+#include "scores/high_scores.h"
 #include "shell/dialog_template.h"
 
 namespace velmora {
@@ -10,7 +11,6 @@ inline constexpr int NameFieldId = 100;
 inline constexpr int LevelNameId = 104;
 inline constexpr int FirstPlaceNameId = 201;
 inline constexpr int FirstPlaceScoreId = 211;
-inline constexpr int TopTenPlaces = 10;
 
 const DialogTemplate& aboutTemplate();
 const DialogTemplate& helpTemplate();

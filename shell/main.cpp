@@ -6,6 +6,7 @@
 #include "shell/program_options.h"
 #include "shell/scores_location.h"
 #include "shell/startup_messages.h"
+#include "velmora_version.h"
 
 int main(int argc, char** argv) {
   const velmora::ProgramOptions options = velmora::parseProgramOptions(argc, argv);

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <utility>
 
-#include "render/cells.h"
 #include "shell/app_icon.h"
 #include "shell/board_view.h"
 #include "shell/command_menu.h"
@@ -43,12 +42,11 @@ std::int16_t picturePixel(double logical, int origin, double ratio) {
 }  // namespace
 
 MainWindow::MainWindow(MainWindowOptions options)
-    : game_(picture_, highScores_),
-      options_(std::move(options)),
-      topTen_(*this, game_, [this] { view_->update(); }),
+    : options_(std::move(options)),
+      topTen_(*this, session_.game(), [this] { view_->update(); }),
       cursorReader_([] { return QCursor::pos(); }) {
-  game_.clock = options_.clock;
-  game_.dialogs = &topTen_;
+  session_.setClock(options_.clock);
+  session_.setDialogs(&topTen_);
 
   setWindowTitle(QStringLiteral("VELMORA"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -57,14 +55,10 @@ MainWindow::MainWindow(MainWindowOptions options)
   setWindowIcon(programIcon());
   setContextMenuPolicy(Qt::NoContextMenu);
 
-  // The start-up chain, in its order; it draws into the picture only.
-  loadHighScores(highScores_, options_.scoresFile);
-  createImage(picture_, ImageWidth, ImageHeight);
-  newGame(game_);
-  buildPalette(picture_);
+  session_.start(options_.scoresFile);
 
   menu_ = new CommandMenu(*menuBar());
-  view_ = new BoardView(game_, this);
+  view_ = new BoardView(session_, this);
   view_->takePalette();
   setCentralWidget(view_);
   // The client is the picture's 320 x 320 under the menu bar, and the window keeps that.
@@ -95,8 +89,8 @@ void MainWindow::handlePress(std::uint8_t button, QPointF pressLocal, QPointF pr
   // Read now: the window may have moved to a screen of another ratio since the last paint.
   const double ratio = view_->devicePixelRatioF();
   const QPoint origin = view_->mapTo(view_->window(), QPoint(0, 0));
-  handleClick(game_, button, picturePixel(local.x(), origin.x(), ratio),
-              picturePixel(local.y(), origin.y(), ratio));
+  session_.press(button, picturePixel(local.x(), origin.x(), ratio),
+                 picturePixel(local.y(), origin.y(), ratio));
   showStatus();
 }
 
@@ -106,7 +100,9 @@ void MainWindow::presentImage() {
 
 void MainWindow::showStatus() {
   view_->presentStatus();
-  if (StatisticsWindow* statistics = markedStatistics()) statistics->repaint();
+  // The statistics window is refreshed when what it shows is out of date.
+  StatisticsWindow* statistics = markedStatistics();
+  if (statistics != nullptr && !statistics->showsCurrentCounts()) statistics->repaint();
 }
 
 StatisticsWindow* MainWindow::markedStatistics() const {
@@ -120,7 +116,8 @@ StatisticsWindow* MainWindow::markedStatistics() const {
 void MainWindow::refreshStatisticsLater() {
   // The client's own paint refreshes the statistics window too. Painting another window
   // from inside a paint is asking for trouble, so it is queued: it follows at once.
-  if (StatisticsWindow* statistics = markedStatistics()) statistics->update();
+  StatisticsWindow* statistics = markedStatistics();
+  if (statistics != nullptr && !statistics->showsCurrentCounts()) statistics->update();
 }
 
 void MainWindow::toggleMenuCheck(std::uint16_t id) {
@@ -135,12 +132,11 @@ void MainWindow::dispatchCommand(std::uint16_t id) {
       break;
     case CMD_COLORS:
       toggleMenuCheck(CMD_COLORS);
-      picture_.lineColour = picture_.lineColour == 50 ? 0 : 50;
-      redrawBoard(picture_, game_.board);
+      session_.toggleColors();
       presentImage();
       break;
     case CMD_RESTART:
-      newGame(game_);
+      session_.restart();
       showStatus();
       break;
     case CMD_EXIT:
@@ -151,10 +147,9 @@ void MainWindow::dispatchCommand(std::uint16_t id) {
     case CMD_EXPERT:
       // Old level's mark first, then the new one's: choosing the level in force flips
       // the same mark twice. The level is set before the score is offered.
-      toggleMenuCheck(static_cast<std::uint16_t>(game_.level));
+      toggleMenuCheck(static_cast<std::uint16_t>(session_.game().level));
       toggleMenuCheck(id);
-      game_.level = static_cast<std::int16_t>(id);
-      newGame(game_);
+      session_.chooseLevel(static_cast<std::int16_t>(id));
       showStatus();
       break;
     case CMD_HELP:
@@ -162,7 +157,7 @@ void MainWindow::dispatchCommand(std::uint16_t id) {
       view_->update();
       break;
     case CMD_TENTOP:
-      runTopTenDialog(this, highScores_, game_.level);
+      runTopTenDialog(this, session_.highScores(), session_.game().level);
       view_->update();
       break;
     case CMD_STATISTIC:
@@ -182,7 +177,7 @@ void MainWindow::runStatisticCommand() {
     return;
   }
   menu_->setChecked(CMD_STATISTIC, true);
-  statistics_ = new StatisticsWindow(game_, this, StatisticsAt, QStringLiteral("Statistic"));
+  statistics_ = new StatisticsWindow(session_, this, StatisticsAt, QStringLiteral("Statistic"));
   statistics_->show();
   statistics_->repaint();
 }

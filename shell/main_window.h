@@ -7,9 +7,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "game/game.h"
-#include "render/picture.h"
-#include "scores/high_scores.h"
+#include "session/session.h"
 #include "shell/statistics_window.h"
 #include "shell/top_ten_seam.h"
 
@@ -43,9 +41,10 @@ class MainWindow : public QMainWindow {
   // Where a press reads the cursor, in global logical pixels; QCursor::pos by default.
   void setCursorReader(std::function<QPoint()> reader);
 
-  Game& game() { return game_; }
-  const Picture& picture() const { return picture_; }
-  HighScores& highScores() { return highScores_; }
+  Session& session() { return session_; }
+  Game& game() { return session_.game(); }
+  const Picture& picture() const { return session_.picture(); }
+  HighScores& highScores() { return session_.highScores(); }
   BoardView& view() const { return *view_; }
   CommandMenu& menu() const { return *menu_; }
   // Null while no statistics window exists, also after its own close box destroyed it.
@@ -61,9 +60,7 @@ class MainWindow : public QMainWindow {
   StatisticsWindow* markedStatistics() const;
   void refreshStatisticsLater();
 
-  Picture picture_;
-  HighScores highScores_;
-  Game game_;
+  Session session_;
   MainWindowOptions options_;
   WindowTopTenDialogs topTen_;
   BoardView* view_ = nullptr;

@@ -30,7 +30,7 @@ void runNameEntryDialog(QWidget* owner, HighScores& highScores) {
   field->setMaxLength(PlayerNameMaxLength);
   field->setValidator(new FittingNameValidator(*field, PlayerNameMaxLength));
 
-  // Every change is copied at once, as the field's notifications did, and once more at
+  // Every change is copied at once, and once more at
   // the end so that however the dialog ends the name is the field's last text.
   QObject::connect(field, &QLineEdit::textChanged, dialog,
                    [&highScores, field] { storeName(highScores, *field); });

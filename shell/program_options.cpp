@@ -1,5 +1,6 @@
 // Reading the command line, before any window system is touched.
 #include "shell/program_options.h"
+#include "velmora_version.h"
 
 #include <string_view>
 
@@ -29,7 +30,7 @@ ProgramOptions parseProgramOptions(int argc, const char* const* argv) {
       }
       options.scoresFile = std::filesystem::path(std::string(file));
     }
-    // Every other argument is ignored, as the program always did.
+    // Every other argument is ignored on purpose.
   }
   return options;
 }

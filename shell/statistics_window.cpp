@@ -5,7 +5,7 @@
 #include <QWindow>
 #include <cstdio>
 
-#include "game/game.h"
+#include "session/session.h"
 #include "shell/statistics_layout.h"
 #include "shell/window_frame.h"
 
@@ -13,8 +13,8 @@ namespace velmora {
 
 namespace {
 
-// A line from `from` that stops one pixel short of `to`, as the pictograms were drawn
-// with MoveTo and LineTo. Qt's flat cap drops the pixel at the far end of the line's
+// A line from `from` that stops one pixel short of `to`: a pictogram's lines leave their
+// end pixels to the next line. Qt's flat cap drops the pixel at the far end of the line's
 // own direction, not at its end point, so the end is taken off here. The pictograms
 // hold level and upright lines only.
 void drawLineToward(QPainter& painter, QPoint from, QPoint to) {
@@ -32,11 +32,11 @@ QString statisticCountText(std::int16_t count) {
   return QString::fromLatin1(buffer);
 }
 
-StatisticsWindow::StatisticsWindow(const Game& game, QWidget* owner, QPoint at,
+StatisticsWindow::StatisticsWindow(const Session& session, QWidget* owner, QPoint at,
                                    const QString& title)
     : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      game_(game) {
+      session_(session) {
   setWindowTitle(title);
   setFixedSize(ClientWidth, ClientHeight);
   // The close box destroys the window; the owner learns of it through a guarded pointer.
@@ -61,6 +61,10 @@ void StatisticsWindow::showEvent(QShowEvent* event) {
   }
 }
 
+bool StatisticsWindow::showsCurrentCounts() const {
+  return painted_ && shownCounts_ == session_.statisticsCounts();
+}
+
 void StatisticsWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setPen(QPen(Qt::black, 0));
@@ -69,7 +73,7 @@ void StatisticsWindow::paintEvent(QPaintEvent*) {
 
   for (int kind = 1; kind <= 8; ++kind) {
     const StatisticsRow& row = StatisticsLayout[kind - 1];
-    const QString text = statisticCountText(game_.kindCounts[kind]);
+    const QString text = statisticCountText(session_.statisticsCounts()[kind]);
     const QPoint origin(row.textX, row.textY);
     painter.fillRect(QRect(origin, QSize(metrics.horizontalAdvance(text), metrics.height())),
                      Qt::white);
@@ -86,6 +90,8 @@ void StatisticsWindow::paintEvent(QPaintEvent*) {
       drawLineToward(painter, at(points[i - 1]), at(points[i]));
     }
   }
+  shownCounts_ = session_.statisticsCounts();
+  painted_ = true;
   ++paintCount_;
 }
 

@@ -5,9 +5,11 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "game/game.h"
+
 namespace velmora {
 
-struct Game;
+class Session;
 
 // ": %d" with the count.
 QString statisticCountText(std::int16_t count);
@@ -21,18 +23,22 @@ class StatisticsWindow : public QWidget {
   static constexpr int ClientHeight = 229;
 
   // A tool window owned by `owner`, at the screen position `at` (its frame's corner).
-  StatisticsWindow(const Game& game, QWidget* owner, QPoint at, const QString& title);
+  StatisticsWindow(const Session& session, QWidget* owner, QPoint at, const QString& title);
 
   // How often it has painted, for tests.
   std::uint64_t paintCount() const { return paintCount_; }
+  // Whether its latest paint showed the counts the session holds now.
+  bool showsCurrentCounts() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
-  const Game& game_;
+  const Session& session_;
   std::uint64_t paintCount_ = 0;
+  bool painted_ = false;
+  KindCounts shownCounts_{};
 };
 
 }  // namespace velmora

@@ -41,8 +41,8 @@ TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, QWidget* ow
     : QDialog(owner, DialogFlags) {
   setObjectName(textOf(dialogTemplate.name));
   setWindowTitle(textOf(dialogTemplate.caption));
-  // The owner's window, and the windows it owns, take no input while this runs; the
-  // original only disabled its owner, which application modality would overdo.
+  // The owner's window, and the windows it owns, take no input while this runs; other
+  // windows stay usable, which application modality would not allow.
   setWindowModality(Qt::WindowModal);
   setFont(dialogFont());
   units_ = DialogBaseUnits::of(font());

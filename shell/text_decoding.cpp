@@ -11,7 +11,7 @@ namespace velmora {
 namespace {
 
 // 0x80..0x9F of Windows-1252; the five bytes it leaves undefined map to the C1 control of
-// the same value, as the system's own conversion did.
+// the same value, so every byte still shows as some character.
 constexpr std::array<char32_t, 32> Windows1252High{
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88-8F

@@ -25,9 +25,9 @@ void runTopTenDialog(QWidget* owner, const HighScores& highScores, std::int16_t 
   const int block = blockStart(level);
   for (int k = 0; k < TopTenPlaces; ++k) {
     setText(*dialog, FirstPlaceNameId + k, decodeName(entryName(highScores.table, block + k)));
-    // The low 16 bits as a signed number, the same text the data file holds.
-    const auto shown = static_cast<std::int16_t>(highScores.table.scores[block + k] & 0xFFFF);
-    setText(*dialog, FirstPlaceScoreId + k, QString::number(shown));
+    // The same text the data file holds.
+    setText(*dialog, FirstPlaceScoreId + k,
+            QString::number(shownScore(highScores.table.scores[block + k])));
   }
   dialog->control(DialogOkId)->setFocus();
   execAndDispose(dialog);

@@ -11,6 +11,7 @@
 #include "tools/script.h"
 #include "tools/script_input.h"
 #include "tools/state_json.h"
+#include "velmora_version.h"
 
 namespace {
 

@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
-#include "render/picture.h"
-#include "scores/high_scores.h"
+#include "session/session.h"
 #include "tools/script.h"
 
 namespace velmora {
@@ -37,18 +35,16 @@ class ReplaySession {
   void play(const ScriptAction& action);
   void play(const std::vector<ScriptAction>& actions);
 
-  const Game& game() const { return game_; }
-  const Picture& picture() const { return picture_; }
-  const HighScores& highScores() const { return highScores_; }
-  HighScores& highScores() { return highScores_; }
+  const Game& game() const { return session_.game(); }
+  const Picture& picture() const { return session_.picture(); }
+  const HighScores& highScores() const { return session_.highScores(); }
+  HighScores& highScores() { return session_.highScores(); }
   // The final Score of every game that ended after start-up, in order.
   const std::vector<std::int16_t>& finishedGames() const { return finishedGames_; }
 
  private:
-  Picture picture_;
-  HighScores highScores_;
-  ScriptedDialogs dialogs_{highScores_};
-  Game game_{picture_, highScores_};
+  Session session_;
+  ScriptedDialogs dialogs_{session_.highScores()};
   std::uint16_t clockMillisecond_ = 0;
   bool started_ = false;
   std::vector<std::int16_t> finishedGames_;

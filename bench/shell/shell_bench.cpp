@@ -42,7 +42,7 @@ void BM_PressHandledAndRepainted(benchmark::State& state) {
   Application application;
   velmora::MainWindow window(velmora::MainWindowOptions{});
   // A finished game would open the modal name entry; the timed loop runs none.
-  window.game().dialogs = nullptr;
+  window.session().setDialogs(nullptr);
   showAndWaitForPaint(window);
   velmora::BoardView& view = window.view();
   QPoint cursor;

@@ -9,22 +9,24 @@
 #include "render/cells.h"
 #include "render/picture.h"
 #include "scores/high_scores.h"
+#include "session/session.h"
 
 namespace velmora::testing {
 
-// One game with its own picture and default score table; the clock reads a fixed value.
+// One session started as the program starts it, then with the rules' state cleared and
+// the empty board drawn again, so a test places exactly the tiles it wants. The default
+// score table is in memory only; the clock reads `clockValue`.
 struct Session {
-  Picture picture;
-  HighScores highScores;
-  Game game{picture, highScores};
+  velmora::Session core;
+  Picture& picture = core.picture();
+  HighScores& highScores = core.highScores();
+  Game& game = core.game();
   std::uint16_t clockValue = 0;
 
   Session() {
-    loadHighScores(highScores, {});
-    createImage(picture, 320, 320);
-    buildPalette(picture);
-    game.clock = [this] { return clockValue; };
-    // The empty board as newGame would draw it, without dealing anything.
+    core.setClock([this] { return clockValue; });
+    core.start({});
+    game.rules() = RulesState{};
     redrawBoard(picture, game.board);
   }
   Session(const Session&) = delete;

@@ -1,8 +1,8 @@
 // Cell geometry and the quarter turn of tile lines.
 #include <gtest/gtest.h>
 
+#include "board/cell.h"
 #include "board_fixture.h"
-#include "game/cell.h"
 
 namespace velmora {
 namespace {

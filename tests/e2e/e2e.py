@@ -475,7 +475,7 @@ def colors(ctx):
     g.wait_status("a press restores the full status line", lambda band: band == start_band.data)
 
 
-# The client of the statistics window: what the original's 150 x 250 window, caption and
+# The client of the statistics window: what a 150 x 250 window, caption and
 # thin border included, held inside. No window manager runs here, so there is no frame and
 # the window's corner is the client's.
 STATISTICS_CLIENT = (148, 229)

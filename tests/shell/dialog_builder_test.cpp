@@ -11,6 +11,7 @@
 
 #include "shell/dialog_templates.h"
 #include "shell/template_dialog.h"
+#include "velmora_version.h"
 
 namespace velmora {
 namespace {

@@ -21,12 +21,13 @@
 #include <vector>
 
 #include "game/game.h"
-#include "render/picture.h"
 #include "scores/high_scores.h"
+#include "session/session.h"
 #include "shell/dialog_templates.h"
 #include "shell/dialogs.h"
 #include "shell/statistics_window.h"
 #include "shell/template_dialog.h"
+#include "velmora_version.h"
 
 namespace velmora {
 namespace {
@@ -254,10 +255,10 @@ TEST_F(DialogsTest, DialogsBlockTheirOwnerButNotTheStatisticsWindowOrOtherWindow
   auto* ownerButton = new QPushButton(QStringLiteral("owner"), &owner_);
   ownerButton->setGeometry(0, 0, 60, 30);
   ownerButton->show();
-  auto picture = std::make_unique<Picture>();
-  Game game(*picture, highScores_);
+  auto session = std::make_unique<Session>();
+  session->start({});
   QPointer<StatisticsWindow> statistics =
-      new StatisticsWindow(game, &owner_, QPoint(335, 10), QStringLiteral("Statistic"));
+      new StatisticsWindow(*session, &owner_, QPoint(335, 10), QStringLiteral("Statistic"));
   statistics->show();
   QWidget unrelated;
   auto* unrelatedButton = new QPushButton(QStringLiteral("other"), &unrelated);

@@ -144,6 +144,46 @@ TEST(MainWindowPresses, ActOnTheCellUnderThePressAndRewriteTheStatus) {
   EXPECT_TRUE(boardInvariantsHold(*window));
 }
 
+// A press repaints the cells it drew and the status text, and the window then shows the
+// whole picture as it is, as a full repaint would.
+TEST(MainWindowPresses, RepaintOnlyWhatChanged) {
+  auto window = shownMainWindow();
+  setBoard(*window, {{2, 3, 3}, {8, 7, 5}});
+  BoardView& view = window->view();
+  view.repaint();  // shows the board set up here
+  // The status text lies in the picture's white strip at the bottom.
+  const QRect statusStrip(4, 289, 312, 27);
+
+  struct Case {
+    const char* what;
+    Qt::MouseButton button;
+    QPoint at;
+    QRect drawn;  // the cells the press draws, with the pixel around them
+  };
+  const QRect cell23(cellPixel(2, 3) - QPoint(1, 1), QSize(33, 33));
+  const Case cases[] = {
+      {"outside the board", Qt::LeftButton, QPoint(315, 100), QRect()},
+      {"selecting", Qt::LeftButton, cellPixel(2, 3) + QPoint(15, 15), cell23},
+      {"dropping", Qt::LeftButton, cellPixel(2, 3) + QPoint(15, 15), cell23},
+  };
+  for (const Case& c : cases) {
+    pressAt(*window, c.button, c.at);
+    const QRect painted = view.paintedRegion().boundingRect();
+    EXPECT_FALSE(view.paintedRegion().isEmpty()) << c.what << ": the status line is written";
+    EXPECT_TRUE((c.drawn | statusStrip).contains(painted))
+        << c.what << ": painted " << painted.x() << "," << painted.y() << " " << painted.width()
+        << "x" << painted.height();
+    if (!c.drawn.isNull()) {
+      EXPECT_TRUE(view.paintedRegion().contains(c.drawn.center())) << c.what;
+    }
+    EXPECT_TRUE(viewShowsThePicture(*window)) << c.what;
+  }
+  // What is on screen equals a paint of everything.
+  const QImage partial = window->grab().toImage();
+  view.repaint();
+  EXPECT_EQ(window->grab().toImage(), partial);
+}
+
 TEST(MainWindowPresses, OutsideTheBoardOnlyRepaint) {
   auto window = shownMainWindow();
   const Board before = window->game().board;

@@ -12,6 +12,7 @@
 #include "shell/program_options.h"
 #include "shell/scores_location.h"
 #include "shell_fixture.h"
+#include "velmora_version.h"
 
 namespace velmora::test {
 namespace {

@@ -1,6 +1,10 @@
 // The statistics window: its three states with the check mark, its place, and its drawing.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QtTest/QTest>
@@ -75,27 +79,70 @@ TEST(StatisticsWindow, ClosedOpenAndLeftOverFollowTheMark) {
   EXPECT_NE(window->statisticsWindow(), nullptr);
 }
 
-TEST(StatisticsWindow, RepaintsAfterEveryPressAndGameCommandWhileMarked) {
+// While marked, the window is refreshed after every press and game command, and after the
+// main window's own paint, whenever the counts it shows are out of date; a refresh that
+// would draw the same counts again is left out.
+TEST(StatisticsWindow, RepaintsWhenItsCountsChangeWhileMarked) {
   auto window = shownMainWindow();
   window->dispatchCommand(CMD_STATISTIC);
   StatisticsWindow* statistics = window->statisticsWindow();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(statistics));
-  auto paints = statistics->paintCount();
-  pressAt(*window, Qt::RightButton, QPoint(318, 2));  // outside the board: still a refresh
-  EXPECT_EQ(statistics->paintCount(), paints + 1);
-  window->dispatchCommand(CMD_RESTART);
-  EXPECT_EQ(statistics->paintCount(), paints + 2);
-  window->dispatchCommand(CMD_EXPERT);
-  EXPECT_EQ(statistics->paintCount(), paints + 3);
+  Game& game = window->game();
+  ASSERT_TRUE(statistics->showsCurrentCounts());
+
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+  };
+  const std::vector<Step> steps{
+      {"a press outside the board", [&] { pressAt(*window, Qt::RightButton, QPoint(318, 2)); }},
+      {"a turn, which deals a tile",
+       [&] {
+         for (int c = 0; c < BoardColumns; ++c)
+           for (int r = 0; r < BoardRows; ++r)
+             if (game.board[c][r].state == CellTile && game.selection.flag == 0) {
+               pressAt(*window, Qt::RightButton, cellPixel(c, r) + QPoint(15, 15));
+               return;
+             }
+       }},
+      {"Restart", [&] { window->dispatchCommand(CMD_RESTART); }},
+      {"Expert", [&] { window->dispatchCommand(CMD_EXPERT); }},
+      {"Colors", [&] { window->dispatchCommand(CMD_COLORS); }},
+      {"showStatus with the same counts", [&] { window->showStatus(); }},
+      {"showStatus with changed counts",
+       [&] {
+         ++game.kindCounts[3];
+         window->showStatus();
+       }},
+  };
+  int refreshes = 0;
+  for (const Step& step : steps) {
+    const KindCounts before = game.kindCounts;
+    const auto paints = statistics->paintCount();
+    step.run();
+    // Colors never refreshes it; everything else does when the counts moved.
+    const bool changed = game.kindCounts != before && std::string(step.what) != "Colors";
+    EXPECT_EQ(statistics->paintCount(), paints + (changed ? 1 : 0)) << step.what;
+    refreshes += changed;
+    if (std::string(step.what) != "Colors") {
+      EXPECT_TRUE(statistics->showsCurrentCounts()) << step.what;
+    }
+  }
+  EXPECT_GE(refreshes, 2) << "the steps changed the counts too seldom to show anything";
+
+  // Colors leaves the counts alone, so it had nothing to refresh either.
+  ++game.kindCounts[5];
   window->dispatchCommand(CMD_COLORS);
-  EXPECT_EQ(statistics->paintCount(), paints + 3) << "Colors does not refresh it";
-  // The main window's own paint, as after a dialog or an expose, refreshes it too.
-  paints = statistics->paintCount();
+  EXPECT_FALSE(statistics->showsCurrentCounts()) << "Colors does not refresh it";
+  // The main window's own paint, as after a dialog or an expose, refreshes it then.
+  auto paints = statistics->paintCount();
   window->view().repaint();
   EXPECT_EVENTUALLY(statistics->paintCount() > paints);
+  EXPECT_TRUE(statistics->showsCurrentCounts());
   paints = statistics->paintCount();
-  window->showStatus();
-  EXPECT_EQ(statistics->paintCount(), paints + 1);
+  window->view().repaint();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(statistics->paintCount(), paints) << "the same counts again";
 
   // Left over: the main window's paint finds no window and touches nothing.
   statistics->windowHandle()->close();

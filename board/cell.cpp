@@ -1,5 +1,5 @@
 // Cell geometry and the quarter turn.
-#include "game/cell.h"
+#include "board/cell.h"
 
 namespace velmora {
 
