@@ -5,8 +5,11 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# The web page's own Emscripten build, and the port `make web-run` serves it on.
+WEB_BUILD ?= build-web
+PORT ?= 8000
 
-.PHONY: all deps configure build run test bench install package format clean
+.PHONY: all deps configure build run test bench install package format clean web-deps web web-run
 
 all: build
 
@@ -14,7 +17,8 @@ deps:
 	@scripts/install-deps.sh
 
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+	  -DVELMORA_WEB_DIST=$(abspath $(WEB_BUILD))/web/dist $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
@@ -29,8 +33,12 @@ run: configure
 	  mkdir -p -m 700 "$$XDG_RUNTIME_DIR"; chmod 700 "$$XDG_RUNTIME_DIR"; fi; \
 	$(BUILD)/shell/velmora
 
-# Builds everything, then runs every test once.
+# Builds everything, then runs every test once. The browser tests drive the page, so it is
+# built first; when that fails the other tests still run and the browser tests fail,
+# saying what is missing.
 test: build
+	-@$(MAKE) --no-print-directory web
+	-@scripts/install-web-test-deps.sh
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
 # The shell's benchmark needs no display: it runs on Qt's offscreen platform.
@@ -54,5 +62,15 @@ package: deps
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
+# The web page: a static folder with index.html, one .js, one .wasm and a style sheet.
+web-deps:
+	@scripts/install-web-deps.sh
+
+web: web-deps
+	scripts/build-web.sh $(WEB_BUILD)
+
+web-run: web
+	node web/serve.mjs $(WEB_BUILD)/web/dist $(PORT)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD)

@@ -25,6 +25,11 @@ packages=(
   desktop-file-utils appstream dpkg-dev file man-db lintian
 )
 
+# With arguments, those packages are installed instead (scripts/install-web-deps.sh).
+if [ $# -gt 0 ]; then
+  packages=("$@")
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

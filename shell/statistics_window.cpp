@@ -3,33 +3,15 @@
 
 #include <QPainter>
 #include <QWindow>
-#include <cstdio>
 
 #include "session/session.h"
-#include "shell/statistics_layout.h"
+#include "shell/statistics_drawing.h"
 #include "shell/window_frame.h"
 
 namespace velmora {
 
-namespace {
-
-// A line from `from` that stops one pixel short of `to`: a pictogram's lines leave their
-// end pixels to the next line. Qt's flat cap drops the pixel at the far end of the line's
-// own direction, not at its end point, so the end is taken off here. The pictograms
-// hold level and upright lines only.
-void drawLineToward(QPainter& painter, QPoint from, QPoint to) {
-  if (from == to) return;
-  const QPoint step((to.x() > from.x()) - (to.x() < from.x()),
-                    (to.y() > from.y()) - (to.y() < from.y()));
-  painter.drawLine(from, to - step);
-}
-
-}  // namespace
-
 QString statisticCountText(std::int16_t count) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, ": %d", static_cast<int>(count));
-  return QString::fromLatin1(buffer);
+  return QString::fromStdString(statisticCountLabel(count));
 }
 
 StatisticsWindow::StatisticsWindow(const Session& session, QWidget* owner, QPoint at,
@@ -71,24 +53,16 @@ void StatisticsWindow::paintEvent(QPaintEvent*) {
   painter.setBrush(Qt::white);
   const QFontMetrics metrics = painter.fontMetrics();
 
-  for (int kind = 1; kind <= 8; ++kind) {
-    const StatisticsRow& row = StatisticsLayout[kind - 1];
-    const QString text = statisticCountText(session_.statisticsCounts()[kind]);
-    const QPoint origin(row.textX, row.textY);
+  for (const StatisticsKindFigures& kind : statisticsFigures(session_.statisticsCounts())) {
+    const QString text = QString::fromStdString(kind.count.text);
+    const QPoint origin(kind.count.x, kind.count.y);
     painter.fillRect(QRect(origin, QSize(metrics.horizontalAdvance(text), metrics.height())),
                      Qt::white);
     painter.drawText(origin + QPoint(0, metrics.ascent()), text);
-
-    // The outline covers pixels left..left+29 and top..top+29.
-    painter.drawRect(row.boxLeft, row.boxTop, StatisticsBoxSize - 1, StatisticsBoxSize - 1);
-
-    const auto& points = KindPictograms[kind - 1];
-    auto at = [&row](PictogramPoint p) {
-      return QPoint(row.boxLeft + p.x - 1, row.boxTop + p.y - 1);
-    };
-    for (std::size_t i = 1; i < points.size(); ++i) {
-      drawLineToward(painter, at(points[i - 1]), at(points[i]));
-    }
+    painter.drawRect(kind.box.left, kind.box.top, kind.box.size - 1, kind.box.size - 1);
+    // The figures already stop one pixel short of each end point.
+    for (const StatisticsLine& line : kind.lines)
+      painter.drawLine(line.x0, line.y0, line.x1, line.y1);
   }
   shownCounts_ = session_.statisticsCounts();
   painted_ = true;

@@ -1,0 +1,502 @@
+// The web page in a real browser: pictures against the replay tool, scores in IndexedDB,
+// menus, dialogs and the statistics box. Ends with "N passed, N failed".
+//
+// usage: node browser_test.mjs --dist DIR --replay TOOL --golden DIR
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, writeFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+let h;
+try {
+  h = await import('./harness.mjs');
+} catch (error) {
+  console.log(`FAIL the browser tests cannot run: ${error.message}`);
+  console.log('(scripts/install-web-test-deps.sh installs puppeteer-core as locked in web/tests)');
+  console.log('0 passed, 1 failed');
+  process.exit(1);
+}
+
+function options() {
+  const args = process.argv.slice(2);
+  const out = {};
+  for (let i = 0; i < args.length; i += 2) out[args[i].replace(/^--/, '')] = args[i + 1];
+  for (const key of ['dist', 'replay', 'golden']) {
+    if (!out[key]) {
+      console.error('usage: node browser_test.mjs --dist DIR --replay TOOL --golden DIR');
+      process.exit(2);
+    }
+  }
+  return out;
+}
+
+const opts = options();
+for (const file of ['index.html', 'velmora.js', 'velmora.wasm', 'velmora-page.js', 'style.css']) {
+  try {
+    readFileSync(join(opts.dist, file));
+  } catch {
+    console.log(`FAIL the page is not built: ${join(opts.dist, file)} is missing (make web)`);
+    console.log('0 passed, 1 failed');
+    process.exit(1);
+  }
+}
+const work = mkdtempSync(join(tmpdir(), 'velmora-web-test-'));
+let scratch = 0;
+
+function assert(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+function assertEqual(actual, expected, what) {
+  const a = JSON.stringify(actual);
+  const e = JSON.stringify(expected);
+  if (a !== e) throw new Error(`${what}: got ${a}, expected ${e}`);
+}
+
+// Runs the replay tool on `script` (text); returns its picture, state and scores file.
+function replay(script, { clock = 0, startScores = null } = {}) {
+  const dir = join(work, `replay-${++scratch}`);
+  rmSync(dir, { recursive: true, force: true });
+  const fs = { script: join(dir, 'script.replay'), ppm: join(dir, 'picture.ppm'),
+               state: join(dir, 'state.json'), scores: join(dir, 'velmora.dat') };
+  mkdirSync(dir, { recursive: true });
+  writeFileSync(fs.script, script);
+  const args = ['--clock', String(clock), '--picture', fs.ppm, '--state', fs.state];
+  if (startScores !== null) {
+    if (startScores.length > 0) writeFileSync(fs.scores, startScores);
+    args.push('--scores', fs.scores);
+  }
+  h.runTool(opts.replay, [...args, fs.script]);
+  let scores = null;
+  try {
+    scores = readFileSync(fs.scores);
+  } catch {
+    // the run saved nothing
+  }
+  return { picture: h.readPpm(readFileSync(fs.ppm)), state: readState(fs.state), scores };
+}
+
+// Windows-1252 at 0x80..0x9F; the rest of the bytes above 0x7F read as Latin-1.
+const Windows1252High = [
+  0x20AC, 0x81, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039,
+  0x0152, 0x8D, 0x017D, 0x8F, 0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D, 0x017E, 0x0178];
+
+// The replay tool's state, with names as the program shows them: the tool writes a byte
+// that is not valid UTF-8 as \u00XX, and the program shows such a byte as Windows-1252.
+// Scores as the top ten shows them: the low 16 bits, signed.
+function readState(path) {
+  const raw = readFileSync(path, 'utf8').replace(/\\u00([89a-fA-F][0-9a-fA-F])/g, (m, hex) => {
+    const byte = parseInt(hex, 16);
+    const c = byte < 0xA0 ? Windows1252High[byte - 0x80] : byte;
+    return '\\u' + c.toString(16).padStart(4, '0');
+  });
+  const state = JSON.parse(raw);
+  for (const entry of state.HighScoreTable) {
+    const low = entry.score & 0xFFFF;
+    entry.shown = String(low > 0x7FFF ? low - 0x10000 : low);
+  }
+  return state;
+}
+
+// Counts the pixels of `actual` (width x height RGB) that differ from `expected` (320 x 320)
+// scaled up by `scale`, leaving out the rectangle `skip` (device pixels) when given.
+function differingPixels(actual, expected, scale, skip = null) {
+  assertEqual([actual.width, actual.height], [320 * scale, 320 * scale], 'picture size');
+  let differ = 0;
+  for (let y = 0; y < actual.height; ++y) {
+    for (let x = 0; x < actual.width; ++x) {
+      if (skip && x >= skip.x0 && x < skip.x1 && y >= skip.y0 && y < skip.y1) continue;
+      const a = (y * actual.width + x) * 3;
+      const e = (Math.floor(y / scale) * 320 + Math.floor(x / scale)) * 3;
+      if (actual.rgb[a] !== expected.rgb[e] || actual.rgb[a + 1] !== expected.rgb[e + 1] ||
+          actual.rgb[a + 2] !== expected.rgb[e + 2]) {
+        ++differ;
+      }
+    }
+  }
+  return differ;
+}
+
+// A screenshot of the canvas, decoded by the browser itself, and the status line's box in
+// device pixels of that screenshot.
+async function screenshotRgb(page, scale) {
+  const canvas = await page.$('#picture');
+  const png = await canvas.screenshot({ encoding: 'base64' });
+  const shot = await h.readPixels(page, async (data) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + data;
+    await image.decode();
+    const c = document.createElement('canvas');
+    c.width = image.naturalWidth;
+    c.height = image.naturalHeight;
+    const context = c.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const at = document.getElementById('picture').getBoundingClientRect();
+    const s = document.getElementById('status').getBoundingClientRect();
+    return { width: c.width, height: c.height, data: context.getImageData(0, 0, c.width, c.height).data,
+             extra: { x0: s.left - at.left, y0: s.top - at.top, x1: s.right - at.left, y1: s.bottom - at.top } };
+  }, png);
+  const box = shot.extra;
+  const skip = { x0: Math.floor(box.x0 * scale), y0: Math.floor(box.y0 * scale),
+                 x1: Math.ceil(box.x1 * scale), y1: Math.ceil(box.y1 * scale) };
+  return { shot, skip };
+}
+
+// Every golden replay script with its clock and whether it keeps a scores file, as the
+// golden tests run them.
+function goldenScripts() {
+  const cmake = readFileSync(join(opts.golden, 'CMakeLists.txt'), 'utf8');
+  const list = [];
+  for (const m of cmake.matchAll(/^velmora_golden\((\w+)([^)]*)\)/gm)) {
+    const clock = /--clock (\d+)/.exec(m[2]);
+    list.push({ name: m[1], clock: clock ? Number(clock[1]) : 0, scores: /\bSCORES\b/.test(m[2]) });
+  }
+  const files = readdirSync(opts.golden).filter((f) => f.endsWith('.replay')).map((f) => f.slice(0, -7));
+  for (const f of files) assert(list.some((g) => g.name === f), `golden script ${f} is not run`);
+  assert(list.length > 0, 'no golden scripts found');
+  return list;
+}
+
+function startFile(name) {
+  try {
+    return readFileSync(join(opts.golden, `${name}.start.dat`));
+  } catch {
+    return Buffer.alloc(0);
+  }
+}
+
+const tests = [];
+const test = (name, body) => tests.push({ name, body });
+
+// ---- Pictures: every golden script, at device scale 1 (canvas) and 2 (screenshot) ------
+
+for (const golden of goldenScripts()) {
+  for (const scale of [1, 2]) {
+    test(`golden ${golden.name} at device scale ${scale}`, async ({ browser, url }) => {
+      const script = h.playableScript(readFileSync(join(opts.golden, `${golden.name}.replay`), 'utf8'));
+      const start = golden.scores ? startFile(golden.name) : null;
+      const expected = replay(script, { clock: golden.clock, startScores: start });
+      const { page, errors } = await h.openPage(browser, url, { clock: golden.clock, scale });
+      if (start !== null && start.length > 0) {
+        await h.storeScores(page, start);
+        await h.reload(page);
+      }
+      await h.playScript(page, script);
+      const canvas = await h.canvasRgb(page);
+      assertEqual(differingPixels(canvas, expected.picture, scale), 0, 'canvas pixels differing');
+      if (scale === 2) {
+        const { shot, skip } = await screenshotRgb(page, scale);
+        assertEqual(differingPixels(shot, expected.picture, scale, skip), 0,
+                    'screenshot pixels differing outside the status line');
+      }
+      if (golden.scores) {
+        assertEqual((await h.storedScores(page))?.toString('latin1') ?? null,
+                    expected.scores?.toString('latin1') ?? null, 'stored scores file');
+      }
+      assertEqual(errors, [], 'page errors');
+    });
+  }
+}
+
+// ---- Touch: a tap is a left press, a long press a right press ---------------------------
+
+test('touch tap and long press play like left and right presses', async ({ browser, url }) => {
+  const { page } = await h.openPage(browser, url, { clock: 1 });
+  const box = await (await page.$('#picture')).boundingBox();
+  const at = (x, y) => [box.x + x + 0.5, box.y + y + 0.5];
+  await page.touchscreen.tap(...at(175, 20));
+  await h.settle(page, null);
+  await page.touchscreen.touchStart(...at(113, 20));
+  await new Promise((done) => setTimeout(done, 700));
+  await page.touchscreen.touchEnd();
+  await h.settle(page, null);
+  const expected = replay('L 175 20\nR 113 20\n', { clock: 1 });
+  assertEqual(differingPixels(await h.canvasRgb(page), expected.picture, 1), 0,
+              'canvas pixels differing');
+});
+
+// ---- A scored game: name dialog, Ten top, the stored file after a reload ---------------
+
+test('a scored game asks the name, shows it in Ten top and keeps it after a reload',
+     async ({ browser, url }) => {
+  const script = readFileSync(join(opts.golden, 'high_score.replay'), 'utf8');
+  const expected = replay(script, { clock: 35, startScores: Buffer.alloc(0) });
+  const { page } = await h.openPage(browser, url, { clock: 35 });
+  const dialogs = await h.playScript(page, script);
+  assertEqual(dialogs.map((d) => d.dialog), ['dialog-exmpdlg', 'dialog-tentop'], 'dialogs');
+  assertEqual(dialogs[0].texts, ['Congratulations !', 'Anonimus', 'Enter Your name :', 'OK'],
+              'name-entry dialog');
+  const table = expected.state.HighScoreTable;
+  const top = dialogs[1].texts;
+  assertEqual(top.slice(0, 3), [' N     Name           Score', 'Current level : ', 'Beginner'],
+              'top-ten header');
+  assertEqual(top.slice(13, 23), table.slice(0, 10).map((e) => e.name), 'top-ten names');
+  assertEqual(top.slice(23, 33), table.slice(0, 10).map((e) => e.shown), 'top-ten scores');
+  assert(top.slice(13, 23).includes(expected.state.PlayerName), 'the typed name is in the table');
+  await h.reload(page);
+  assertEqual((await h.storedScores(page)).toString('latin1'),
+              expected.scores.toString('latin1'), 'stored file after reload');
+  await h.chooseByMouse(page, 'File', 'Ten top');
+  const again = await h.settle(page, null);
+  assertEqual(again[0].texts.slice(13, 23), top.slice(13, 23), 'Ten top after reload');
+});
+
+test('a board filling up in a press asks the name from inside that press', async ({ browser, url }) => {
+  // Four points, then right presses over every cell until the board is full.
+  let script = readFileSync(join(opts.golden, 'loop_scores.replay'), 'utf8') + '\nNAME Press Filled\n';
+  for (let round = 0; round < 4; ++round) {
+    for (let c = 0; c < 10; ++c) {
+      for (let r = 0; r < 9; ++r) script += `R ${31 * c + 20} ${31 * r + 20}\n`;
+    }
+  }
+  const expected = replay(script, { clock: 35, startScores: Buffer.alloc(0) });
+  assertEqual(expected.state.finishedGames, [4], 'the replay ends one game of 4 points');
+  const { page } = await h.openPage(browser, url, { clock: 35 });
+  const dialogs = await h.playScript(page, script);
+  assertEqual(dialogs.map((d) => d.dialog), ['dialog-exmpdlg', 'dialog-tentop'], 'dialogs');
+  assertEqual(differingPixels(await h.canvasRgb(page), expected.picture, 1), 0, 'canvas pixels differing');
+  assertEqual((await h.storedScores(page)).toString('latin1'), expected.scores.toString('latin1'),
+              'stored file');
+});
+
+test('File, Exit ends the page', async ({ browser, url }) => {
+  const { page } = await h.openPage(browser, url, { clock: 1 });
+  await h.chooseByMouse(page, 'File', 'Exit');
+  assert(await page.$eval('#window', (e) => e.hidden), 'the window is gone');
+  assert(await page.$eval('#ended', (e) => !e.hidden), 'the page says the game has ended');
+});
+
+// ---- The name field's limits, Esc and Enter ---------------------------------------------
+
+test('the name field keeps 14 characters and 14 bytes; Esc is ignored, Enter is OK',
+     async ({ browser, url }) => {
+  const cases = [
+    { typed: 'Abcdefghijklmnopq', stored: 'Abcdefghijklmn' },
+    { typed: 'ÄÖÜäöüßéèà', stored: 'ÄÖÜäöüß' },
+    { typed: 'a b', stored: 'a b' },
+  ];
+  for (const c of cases) {
+    const { page, context } = await h.openPage(browser, url, { clock: 35 });
+    const script = readFileSync(join(opts.golden, 'loop_scores.replay'), 'utf8');
+    await h.playScript(page, script);
+    await h.chooseByMouse(page, 'File', 'Restart');
+    await page.waitForSelector('#dialog-exmpdlg input');
+    await page.keyboard.press('Escape');
+    assertEqual(await h.openDialog(page), 'dialog-exmpdlg', 'dialog open after Esc');
+    await page.keyboard.type(c.typed);
+    assertEqual(await page.$eval('#modal input', (e) => e.value), c.stored, `field for ${c.typed}`);
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#dialog-tentop');
+    await page.keyboard.press('Escape');
+    assertEqual(await h.openDialog(page), 'dialog-tentop', 'top ten open after Esc');
+    const names = (await h.dialogTexts(page)).slice(13, 23);
+    assert(names.includes(c.stored), `Ten top holds ${c.stored}: ${names}`);
+    await page.keyboard.press('Enter');
+    await h.settle(page, null);
+    await context.close();
+  }
+});
+
+// ---- Menus by mouse and by Alt mnemonics ------------------------------------------------
+
+const menuCases = [
+  { way: 'mouse', colors: (p) => h.chooseByMouse(p, 'Options', 'Colors'),
+    expert: (p) => h.chooseByMouse(p, 'Game', 'Expert'),
+    beginner: (p) => h.chooseByMouse(p, 'Game', 'Beginner'),
+    help: (p) => h.chooseByMouse(p, 'Help', null),
+    about: (p) => h.chooseByMouse(p, 'File', 'About'),
+    statistic: (p) => h.chooseByMouse(p, 'Options', 'Statistic') },
+  { way: 'Alt mnemonics', colors: (p) => h.chooseByKeys(p, 'o', 'c'),
+    expert: (p) => h.chooseByKeys(p, 'g', 'e'),
+    beginner: (p) => h.chooseByKeys(p, 'g', 'b'),
+    help: (p) => h.chooseByKeys(p, 'h', null),
+    about: (p) => h.chooseByKeys(p, 'f', 'a'),
+    statistic: (p) => h.chooseByKeys(p, 'o', 's') },
+];
+
+async function marksShown(page) {
+  // Opening a popup shows its marks; read all of them from the page's menu.
+  return page.$$eval('.popup .entry', (list) =>
+    list.filter((e) => e.classList.contains('checked')).map((e) => e.textContent));
+}
+
+for (const c of menuCases) {
+  test(`menus by ${c.way}: check marks, Colors, levels, Help and About`, async ({ browser, url }) => {
+    const { page } = await h.openPage(browser, url, { clock: 1 });
+    const line = (score, level) => `You score : ${score}${' '.repeat(16)}${level}`;
+    assertEqual(await marksShown(page), ['Colors', 'Beginner'], 'marks at start');
+    assertEqual(await h.status(page), line(0, 'Beginner'), 'status at start');
+
+    await c.colors(page);
+    await h.settle(page, null);
+    assertEqual(await marksShown(page), ['Beginner'], 'marks after Colors');
+    assertEqual(await h.status(page), 'You score : 0', 'status after Colors');
+    const off = replay('COLORS\n', { clock: 1 });
+    assertEqual(differingPixels(await h.canvasRgb(page), off.picture, 1), 0, 'Colors off picture');
+    await c.colors(page);
+    await h.settle(page, null);
+    assertEqual(await marksShown(page), ['Colors', 'Beginner'], 'marks after Colors twice');
+
+    await c.expert(page);
+    await h.settle(page, null);
+    assertEqual(await marksShown(page), ['Colors', 'Expert'], 'marks on Expert');
+    assertEqual(await h.status(page), line(0, 'Expert'), 'status on Expert');
+    await c.expert(page);
+    await h.settle(page, null);
+    assertEqual(await marksShown(page), ['Colors', 'Expert'], 'Expert chosen again');
+    await c.beginner(page);
+    await h.settle(page, null);
+    assertEqual(await marksShown(page), ['Colors', 'Beginner'], 'marks back on Beginner');
+    const levels = replay('EXPERT\nEXPERT\nBEGINNER\n', { clock: 1 });
+    assertEqual(differingPixels(await h.canvasRgb(page), levels.picture, 1), 0, 'level games');
+
+    await c.help(page);
+    await page.waitForSelector('#dialog-help');
+    assertEqual(await h.dialogTexts(page), ['VELMORA help', 'OK'], 'Help dialog');
+    await page.keyboard.press('Escape');
+    assertEqual(await h.openDialog(page), 'dialog-help', 'Help open after Esc');
+    await page.keyboard.press('Enter');
+    await h.settle(page, null);
+    await c.about(page);
+    await page.waitForSelector('#dialog-about');
+    assertEqual((await h.dialogTexts(page))[0], 'VELMORA', 'About dialog');
+    await page.click('#modal button[data-id="101"]');
+    await h.settle(page, null);
+    assertEqual(await h.openDialog(page), null, 'About closed by OK');
+
+    await c.statistic(page);
+    await h.settle(page, null);
+    assert(await page.$eval('#statistic', (e) => !e.hidden), 'statistics box open');
+    assertEqual(await marksShown(page), ['Statistic', 'Colors', 'Beginner'], 'Statistic marked');
+    const counts = () => page.$eval('#statistic-canvas', (e) => e.dataset.counts.split(' ').map(Number));
+    assertEqual(await counts(), levels.state.KindCounts.slice(1), 'counts after the level games');
+    await h.pressAt(page, 1, 113, 20);
+    await h.settle(page, null);
+    const pressed = replay('EXPERT\nEXPERT\nBEGINNER\nR 113 20\n', { clock: 1 });
+    assertEqual(await counts(), pressed.state.KindCounts.slice(1), 'counts after a press');
+    await c.statistic(page);
+    await h.settle(page, null);
+    assert(await page.$eval('#statistic', (e) => e.hidden), 'statistics box closed');
+  });
+}
+
+test('the statistics box draws boxes and pictograms in black on white', async ({ browser, url }) => {
+  const { page } = await h.openPage(browser, url, { clock: 1 });
+  await h.chooseByMouse(page, 'Options', 'Statistic');
+  await h.settle(page, null);
+  // Kind 1: box at (5, 22); its pictogram runs from (4, 31) to (18, 31), then down.
+  const pixel = (x, y) => page.$eval('#statistic-canvas', (e, x, y) =>
+    Array.from(e.getContext('2d').getImageData(x, y, 1, 1).data.slice(0, 3)), x, y);
+  const black = [0, 0, 0];
+  const white = [255, 255, 255];
+  for (const [x, y, colour] of [[5, 22, black], [34, 51, black], [35, 52, white], [6, 23, white],
+                                [10, 31, black], [19, 35, black], [18, 35, white], [10, 32, white]]) {
+    assertEqual(await pixel(x, y), colour, `statistics pixel (${x}, ${y})`);
+  }
+  // The window's own close button leaves the mark on; the next Statistic only clears it.
+  await page.click('#statistic .close');
+  assertEqual(await marksShown(page), ['Statistic', 'Colors', 'Beginner'], 'mark after close box');
+  await h.chooseByMouse(page, 'Options', 'Statistic');
+  assert(await page.$eval('#statistic', (e) => e.hidden), 'still closed');
+  assertEqual(await marksShown(page), ['Colors', 'Beginner'], 'mark cleared');
+});
+
+// ---- Stored tables: damaged, uploaded, downloaded ---------------------------------------
+
+const damagedTables = [
+  { name: 'garbage bytes', bytes: Buffer.from([0x00, 0xff, 0x20, 0x41, 0x0d, 0x39, 0x9f, 0x2d, 0x0a, 0x7f, 0x25, 0x32]) },
+  { name: 'a short file', bytes: Buffer.from('Ada 9\r\nBo x7\r\n') },
+  { name: 'numbers out of range', bytes: Buffer.from('Ada 70000 Bo -1 Cy +5') },
+];
+
+for (const table of damagedTables) {
+  test(`a stored table with ${table.name} loads as the desktop loads it`, async ({ browser, url }) => {
+    const expected = replay('', { clock: 1, startScores: table.bytes });
+    const { page } = await h.openPage(browser, url, { clock: 1 });
+    await h.storeScores(page, table.bytes);
+    await h.reload(page);
+    await h.chooseByKeys(page, 'f', 't');
+    const [top] = await h.settle(page, null);
+    const block = expected.state.HighScoreTable.slice(0, 10);
+    assertEqual(top.texts.slice(13, 23), block.map((e) => e.name), 'names');
+    assertEqual(top.texts.slice(23, 33), block.map((e) => e.shown), 'scores');
+    // Nothing is lost: the stored bytes stay as they were until a score is saved.
+    assertEqual(Array.from(await h.storedScores(page)), Array.from(table.bytes), 'stored bytes');
+  });
+}
+
+test('a chosen file is loaded by the same loader, stored and offered for download',
+     async ({ browser, url }) => {
+  const chosen = Buffer.from('Ada 9\nBo 7\nCy -1\n');
+  const path = join(work, 'velmora.dat');
+  writeFileSync(path, chosen);
+  const expected = replay('', { clock: 1, startScores: chosen });
+  const { page } = await h.openPage(browser, url, { clock: 1 });
+  await (await page.$('#upload')).uploadFile(path);
+  await page.waitForFunction(() => document.getElementById('filenote').textContent !== '');
+  await h.reload(page);
+  await h.chooseByMouse(page, 'File', 'Ten top');
+  const [top] = await h.settle(page, null);
+  assertEqual(top.texts.slice(13, 23), expected.state.HighScoreTable.slice(0, 10).map((e) => e.name),
+              'names after upload and reload');
+  const stored = await h.storedScores(page);
+  // The download hands over the table's file text, byte for byte what is stored.
+  const downloaded = await page.evaluate(async () => {
+    let blob = null;
+    const create = URL.createObjectURL;
+    URL.createObjectURL = (b) => { blob = b; return create.call(URL, b); };
+    HTMLAnchorElement.prototype.click = function click() {};
+    document.getElementById('download').click();
+    URL.createObjectURL = create;
+    return Array.from(new Uint8Array(await blob.arrayBuffer()));
+  });
+  assertEqual(downloaded, Array.from(stored), 'downloaded file');
+});
+
+// ---- Running -----------------------------------------------------------------------------
+
+let browser;
+let close;
+try {
+  ({ browser, close } = await h.launch());
+} catch (error) {
+  console.log(`FAIL chromium could not be started: ${error.message}`);
+  console.log('0 passed, 1 failed');
+  process.exit(1);
+}
+const { server, url } = await h.startServer(opts.dist);
+let passed = 0;
+let failed = 0;
+const only = process.env.VELMORA_WEB_TEST_FILTER;
+const queue = tests.filter((t) => !only || t.name.includes(only));
+// A few pages at once, each in a browser context of its own.
+const jobs = Math.max(1, Number(process.env.VELMORA_WEB_TEST_JOBS) || 3);
+async function worker() {
+  for (let t = queue.shift(); t; t = queue.shift()) {
+    const started = Date.now();
+    const opened = [];
+    const track = { browser: { createBrowserContext: async () => {
+      const context = await browser.createBrowserContext();
+      opened.push(context);
+      return context;
+    } }, url };
+    try {
+      await t.body(track);
+      ++passed;
+      console.log(`ok   ${t.name} (${Date.now() - started} ms)`);
+    } catch (error) {
+      ++failed;
+      console.log(`FAIL ${t.name}: ${error.message}`);
+    }
+    for (const c of opened) await c.close().catch(() => {});
+  }
+}
+try {
+  await Promise.all(Array.from({ length: jobs }, worker));
+} finally {
+  server.close();
+  await close();
+  rmSync(work, { recursive: true, force: true });
+}
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed === 0 && passed > 0 ? 0 : 1);

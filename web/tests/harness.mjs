@@ -1,0 +1,289 @@
+// Driving the web page in Debian's chromium through puppeteer-core: browser, page, player.
+import { execFileSync } from 'node:child_process';
+import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { delimiter, join } from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+import { serve } from '../serve.mjs';
+
+// The browser is the system's chromium; nothing is ever downloaded.
+export function findChromium() {
+  const candidates = [process.env.CHROMIUM, '/usr/bin/chromium'];
+  for (const dir of (process.env.PATH || '').split(delimiter)) {
+    if (dir) candidates.push(join(dir, 'chromium'));
+  }
+  for (const path of candidates) {
+    if (!path) continue;
+    try {
+      accessSync(path, constants.X_OK);
+      return path;
+    } catch {
+      // not this one
+    }
+  }
+  throw new Error('chromium not found (install Debian\'s chromium: scripts/install-deps.sh)');
+}
+
+export async function launch() {
+  const userDataDir = mkdtempSync(join(tmpdir(), 'velmora-chromium-'));
+  const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', '--hide-scrollbars',
+                '--font-render-hinting=none'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: findChromium(),
+    headless: true,
+    userDataDir,
+    args,
+    protocolTimeout: 60000,
+  });
+  const close = async () => {
+    await browser.close().catch(() => {});
+    rmSync(userDataDir, { recursive: true, force: true });
+  };
+  return { browser, close };
+}
+
+export async function startServer(dist, options = {}) {
+  const server = await serve(dist, options);
+  return { server, url: `http://127.0.0.1:${server.address().port}/` };
+}
+
+// A page in a fresh browser context, so its IndexedDB starts empty.
+export async function openPage(browser, url, { clock = null, scale = 1 } = {}) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  page.on('response', (response) => {
+    if (response.status() >= 400) errors.push(`${response.status()} ${response.url()}`);
+  });
+  page.on('requestfailed', (request) => errors.push(`failed ${request.url()}`));
+  page.on('console', (message) => {
+    if ((message.type() === 'error' || message.type() === 'warning') &&
+        !message.text().startsWith('Failed to load resource')) {
+      errors.push(message.text());
+    }
+  });
+  await page.setViewport({ width: 720, height: 560, deviceScaleFactor: scale });
+  const address = clock === null ? url : `${url}?clock=${clock}`;
+  await page.goto(address);
+  try {
+    await waitReady(page);
+  } catch (error) {
+    throw new Error(`the page did not start: ${error.message}; ${errors.join('; ')}`);
+  }
+  return { context, page, errors, address };
+}
+
+export async function waitReady(page) {
+  await page.waitForFunction(() => document.body.dataset.ready === 'true', { timeout: 20000 });
+}
+
+export async function reload(page) {
+  await page.reload();
+  await waitReady(page);
+}
+
+// ---- Reading the page ------------------------------------------------------------------
+
+// Runs in the page: RGBA bytes as base64 RGB, to carry them out of the page compactly.
+function rgbBase64(data) {
+  const rgb = new Uint8Array((data.length / 4) * 3);
+  for (let i = 0, j = 0; i < data.length; i += 4) {
+    rgb[j++] = data[i];
+    rgb[j++] = data[i + 1];
+    rgb[j++] = data[i + 2];
+  }
+  let text = '';
+  for (let i = 0; i < rgb.length; i += 0x8000) {
+    text += String.fromCharCode(...rgb.subarray(i, i + 0x8000));
+  }
+  return btoa(text);
+}
+
+// Runs `read(arg)` in the page, which gives {width, height, data (RGBA), extra}; returns the
+// pixels as RGB bytes and `extra` as it was.
+export async function readPixels(page, read, arg = null) {
+  const [width, height, base64, extra] = await page.evaluate(async (helper, reader, value) => {
+    const toBase64 = new Function(`return ${helper}`)();
+    const result = await new Function(`return ${reader}`)()(value);
+    return [result.width, result.height, toBase64(result.data), result.extra ?? null];
+  }, rgbBase64.toString(), read.toString(), arg);
+  return { width, height, rgb: Buffer.from(base64, 'base64'), extra };
+}
+
+export function canvasRgb(page) {
+  return readPixels(page, () => {
+    const canvas = document.getElementById('picture');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    return { width: canvas.width, height: canvas.height, data };
+  });
+}
+
+export function status(page) {
+  return page.$eval('#status', (e) => e.textContent);
+}
+
+export function checkedEntries(page) {
+  return page.$$eval('.popup .entry.checked', (list) => list.map((e) => e.textContent));
+}
+
+export function storedScores(page) {
+  return page.evaluate(() => {
+    try {
+      return Array.from(Module.FS.readFile('/data/velmora.dat'));
+    } catch {
+      return null;
+    }
+  }).then((bytes) => (bytes === null ? null : Buffer.from(bytes)));
+}
+
+// Writes the stored scores file into the page's IndexedDB, as a former session left it.
+export async function storeScores(page, bytes) {
+  await page.evaluate(async (list) => {
+    Module.FS.writeFile('/data/velmora.dat', new Uint8Array(list));
+    await new Promise((done, fail) => Module.FS.syncfs(false, (e) => (e ? fail(e) : done())));
+  }, Array.from(bytes));
+}
+
+export async function openDialog(page) {
+  return page.evaluate(() => {
+    const dialog = document.querySelector('#modal .dialog');
+    return dialog ? dialog.id : null;
+  });
+}
+
+export function dialogTexts(page) {
+  return page.$$eval('#modal .dialog .control', (list) =>
+    list.map((e) => (e.tagName === 'INPUT' ? e.value : e.textContent)));
+}
+
+// ---- Playing as a person ---------------------------------------------------------------
+
+export async function pressAt(page, button, x, y) {
+  const box = await (await page.$('#picture')).boundingBox();
+  await page.mouse.click(box.x + ((x + 0.5) * box.width) / 320,
+                         box.y + ((y + 0.5) * box.height) / 320,
+                         { button: button === 0 ? 'left' : 'right' });
+}
+
+export async function chooseByMouse(page, barText, entryText) {
+  const items = await page.$$('.menubar .bar-item');
+  for (const item of items) {
+    if ((await item.evaluate((e) => e.textContent)) !== barText) continue;
+    const box = await item.boundingBox();
+    await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    if (entryText === null) return;
+    const entries = await page.$$('.popup:not([hidden]) .entry');
+    for (const entry of entries) {
+      if ((await entry.evaluate((e) => e.textContent)) === entryText) {
+        const at = await entry.boundingBox();
+        await page.mouse.move(at.x + 5, at.y + at.height / 2);
+        await page.mouse.click(at.x + 5, at.y + at.height / 2);
+        return;
+      }
+    }
+    throw new Error(`no entry ${entryText} in ${barText}`);
+  }
+  throw new Error(`no bar item ${barText}`);
+}
+
+export async function chooseByKeys(page, barLetter, entryLetter) {
+  await page.keyboard.down('Alt');
+  await page.keyboard.press(barLetter);
+  await page.keyboard.up('Alt');
+  if (entryLetter) await page.keyboard.press(entryLetter);
+}
+
+const MenuCommands = {
+  RESTART: ['File', 'Restart'],
+  BEGINNER: ['Game', 'Beginner'],
+  EXPERT: ['Game', 'Expert'],
+  COLORS: ['Options', 'Colors'],
+};
+
+// Waits until the game is idle; a name-entry dialog is answered with `name` (null: OK at
+// once) and a top-ten dialog with OK. Returns the dialogs seen, in order, with their texts.
+export async function settle(page, name) {
+  const seen = [];
+  const deadline = Date.now() + 30000;
+  while (Date.now() < deadline) {
+    const state = await page.evaluate(() => ({
+      busy: document.body.dataset.busy === 'true',
+      dialog: document.querySelector('#modal .dialog')?.id ?? null,
+    }));
+    if (state.dialog === 'dialog-exmpdlg') {
+      seen.push({ dialog: state.dialog, texts: await dialogTexts(page) });
+      if (name !== null) {
+        await page.focus('#modal input');
+        await page.keyboard.down('Control');
+        await page.keyboard.press('a');
+        await page.keyboard.up('Control');
+        await page.keyboard.press('Backspace');
+        // The name arrives whole, as pasted: the field cuts it as the replay tool does.
+        if (name.length > 0) await page.keyboard.sendCharacter(name);
+      }
+      await page.keyboard.press('Enter');
+      continue;
+    }
+    if (state.dialog === 'dialog-tentop') {
+      seen.push({ dialog: state.dialog, texts: await dialogTexts(page) });
+      await page.click('#modal button[data-id="101"]');
+      continue;
+    }
+    if (state.dialog) throw new Error(`unexpected dialog ${state.dialog}`);
+    if (!state.busy) return seen;
+    await new Promise((done) => setTimeout(done, 10));
+  }
+  throw new Error('the page did not come to rest');
+}
+
+// The script's lines a person can carry out: presses off the picture cannot be made with a
+// mouse on the page (nor on the desktop window), so they are left out of both runs.
+export function playableScript(text) {
+  return text.split('\n').filter((raw) => {
+    const m = /^\s*[LR]\s+(-?\d+)\s+(-?\d+)\s*$/.exec(raw);
+    if (!m) return true;
+    const [x, y] = [Number(m[1]), Number(m[2])];
+    return x >= 0 && y >= 0 && x < 320 && y < 320;
+  }).join('\n');
+}
+
+// Plays a replay script as a person would: presses by mouse, commands from the menu.
+export async function playScript(page, text) {
+  let name = null;
+  const dialogs = [];
+  for (const raw of text.split('\n')) {
+    const line = raw.replace(/\r$/, '');
+    if (line.startsWith('#') || line.trim() === '') continue;
+    const [word, ...rest] = line.trim().split(/\s+/);
+    if (word === 'L' || word === 'R') {
+      await pressAt(page, word === 'L' ? 0 : 1, Number(rest[0]), Number(rest[1]));
+    } else if (word === 'CLOCK') {
+      await page.evaluate((ms) => Module._velmora_set_clock(ms), Number(rest[0]));
+    } else if (word === 'NAME') {
+      name = line.slice(line.indexOf('NAME') + 5);
+      continue;
+    } else if (word in MenuCommands) {
+      await chooseByMouse(page, ...MenuCommands[word]);
+    } else {
+      throw new Error(`unknown script line: ${line}`);
+    }
+    dialogs.push(...(await settle(page, name)));
+  }
+  return dialogs;
+}
+
+export function readPpm(bytes) {
+  const header = bytes.subarray(0, 32).toString('latin1').match(/^P6\s+(\d+)\s+(\d+)\s+255\s/);
+  if (!header) throw new Error('not a binary PPM');
+  const width = Number(header[1]);
+  const height = Number(header[2]);
+  return { width, height, rgb: bytes.subarray(header[0].length, header[0].length + width * height * 3) };
+}
+
+export function runTool(tool, args) {
+  return execFileSync(tool, args, { stdio: ['ignore', 'pipe', 'pipe'] });
+}

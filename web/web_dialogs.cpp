@@ -1,0 +1,58 @@
+// The page's dialogs: the game pauses in them until the page's script resolves them.
+#include "web/web_dialogs.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "render/status_text.h"
+#include "shell/name_decoding.h"
+#include "web/web_text.h"
+
+// Each of these returns once the player has pressed OK (or Enter) in the page's dialog.
+EM_ASYNC_JS(void, pageInfoDialog, (int which), { await Module.velmoraPage.infoDialog(which); });
+
+// The typed name as UTF-8 in memory the caller frees.
+EM_ASYNC_JS(char*, pageAskName, (), {
+  const name = await Module.velmoraPage.askName();
+  const size = lengthBytesUTF8(name) + 1;
+  const text = _malloc(size);
+  stringToUTF8(name, text, size);
+  return text;
+});
+
+// Stores the scores file in IndexedDB first, so a reload finds what was just saved.
+EM_ASYNC_JS(void, pageShowTopTen, (const char* json), {
+  await Module.velmoraPage.storeScores();
+  await Module.velmoraPage.showTopTen(JSON.parse(UTF8ToString(json)));
+});
+
+namespace velmora {
+
+void askInfoDialog(int which) {
+  pageInfoDialog(which);
+}
+
+void PageDialogs::askPlayerName() {
+  char* name = pageAskName();
+  // The dialog's field holds at most 14 characters; the name keeps at most 14 bytes.
+  setPlayerName(highScores_, name);
+  std::free(name);
+}
+
+void PageDialogs::showTopTen() {
+  const int start = blockStart(game_.level);
+  std::string json = "{\"level\":" + jsonString(levelName(game_.level)) + ",\"places\":[";
+  for (int k = 0; k < 10; ++k) {
+    if (k > 0) json += ',';
+    // The score's low 16 bits as a signed number, the text the data file holds.
+    const auto score = static_cast<std::int16_t>(highScores_.table.scores[start + k] & 0xFFFF);
+    json += "[" + jsonString(decodeNameUtf8(entryName(highScores_.table, start + k))) + "," +
+            std::to_string(score) + "]";
+  }
+  json += "]}";
+  pageShowTopTen(json.c_str());
+}
+
+}  // namespace velmora

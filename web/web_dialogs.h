@@ -1,0 +1,24 @@
+// The page's dialogs: HTML dialogs the game waits for, through Asyncify.
+#pragma once
+
+#include "game/game.h"
+#include "scores/high_scores.h"
+
+namespace velmora {
+
+// About (0) or Help (1); returns when its OK is pressed.
+void askInfoDialog(int which);
+
+// Asked from inside newGame: the name-entry dialog, then the level's top ten.
+class PageDialogs : public TopTenDialogs {
+ public:
+  PageDialogs(const Game& game, HighScores& highScores) : game_(game), highScores_(highScores) {}
+  void askPlayerName() override;
+  void showTopTen() override;
+
+ private:
+  const Game& game_;
+  HighScores& highScores_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,233 @@
+// The page's game: start-up, presses and commands over the session, exported to the page's script.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "render/icon.h"
+#include "session/session.h"
+#include "shell/commands.h"
+#include "shell/statistics_drawing.h"
+#include "web/web_dialogs.h"
+#include "web/web_picture.h"
+#include "web/web_text.h"
+
+namespace velmora {
+namespace {
+
+// The scores file lives in the browser's IndexedDB, mounted here by the page's script.
+constexpr const char* ScoresFile = "/data/velmora.dat";
+constexpr const char* UploadFile = "/tmp/uploaded.dat";
+
+struct WebGame {
+  Session session;
+  PageDialogs dialogs{session.game(), session.highScores()};
+  // The check marks of the menu, flipped by the commands like the desktop's.
+  bool colorsMark = true;
+  bool beginnerMark = true;
+  bool expertMark = false;
+  bool statisticMark = false;
+  // After Colors the status band shows the short text until the next paint or press.
+  bool shortStatus = false;
+  int frozenClock = -1;
+  PagePicture shown;
+  std::string text;
+  std::string status;
+  std::int32_t statusVersion = 0;
+};
+
+WebGame* page = nullptr;
+
+void toggle(bool& mark) {
+  mark = !mark;
+}
+
+bool& levelMark(std::int16_t level) {
+  return level == LevelBeginner ? page->beginnerMark : page->expertMark;
+}
+
+}  // namespace
+}  // namespace velmora
+
+using namespace velmora;
+
+extern "C" {
+
+// Start-up in the program's order: load the table, make the picture, new game, palette.
+// `clockMillisecond` 0..999 freezes the clock (the tests' replays); -1 reads the real one.
+EMSCRIPTEN_KEEPALIVE void velmora_start(int clockMillisecond) {
+  page = new WebGame;
+  page->frozenClock = clockMillisecond;
+  if (clockMillisecond >= 0 && clockMillisecond <= 999) {
+    page->session.setClock([] { return static_cast<std::uint16_t>(page->frozenClock); });
+  }
+  page->session.setDialogs(&page->dialogs);
+  page->session.start(ScoresFile);
+}
+
+EMSCRIPTEN_KEEPALIVE void velmora_set_clock(int clockMillisecond) {
+  if (clockMillisecond >= 0 && clockMillisecond <= 999) page->frozenClock = clockMillisecond;
+}
+
+// A press of the left (0) or right (1) button at picture pixel (x, y). It may pause in
+// the name-entry dialog when the board fills up.
+EMSCRIPTEN_KEEPALIVE void velmora_press(int button, int x, int y) {
+  if (button != 0 && button != 1) return;
+  if (x < 0 || y < 0 || x >= ImageWidth || y >= ImageHeight) return;
+  page->session.press(static_cast<std::uint8_t>(button), static_cast<std::int16_t>(x),
+                      static_cast<std::int16_t>(y));
+  page->shortStatus = false;
+}
+
+// One menu command; About, Help and Ten top pause in their dialogs, and so can the commands
+// that start a new game. Statistic and Exit belong to the page and only flip their state here.
+EMSCRIPTEN_KEEPALIVE void velmora_command(int id) {
+  switch (id) {
+    case CMD_ABOUT:
+      askInfoDialog(0);
+      page->shortStatus = false;
+      break;
+    case CMD_HELP:
+      askInfoDialog(1);
+      page->shortStatus = false;
+      break;
+    case CMD_TENTOP:
+      page->dialogs.showTopTen();
+      page->shortStatus = false;
+      break;
+    case CMD_COLORS:
+      toggle(page->colorsMark);
+      page->session.toggleColors();
+      page->shortStatus = true;
+      break;
+    case CMD_RESTART:
+      page->session.restart();
+      page->shortStatus = false;
+      break;
+    // The old level's mark is flipped first, then the new one's.
+    case CMD_BEGINNER:
+    case CMD_EXPERT:
+      toggle(levelMark(page->session.game().level));
+      toggle(levelMark(static_cast<std::int16_t>(id)));
+      page->session.chooseLevel(static_cast<std::int16_t>(id));
+      page->shortStatus = false;
+      break;
+    case CMD_STATISTIC:
+      toggle(page->statisticMark);
+      break;
+    default:
+      break;
+  }
+}
+
+// The page repainted (shown again, resized): the full status line comes back.
+EMSCRIPTEN_KEEPALIVE void velmora_painted() {
+  page->shortStatus = false;
+}
+
+// Bit n set when the entry with command id n carries a check mark.
+EMSCRIPTEN_KEEPALIVE int velmora_marks() {
+  return (page->colorsMark ? 1 << CMD_COLORS : 0) | (page->beginnerMark ? 1 << CMD_BEGINNER : 0) |
+         (page->expertMark ? 1 << CMD_EXPERT : 0) | (page->statisticMark ? 1 << CMD_STATISTIC : 0);
+}
+
+// The picture as 320 x 320 RGBA bytes, top row first; only what was drawn since the last
+// call is converted, and velmora_dirty tells which rectangle that was.
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* velmora_picture() {
+  return page->shown.update(page->session.picture(), page->session.takeDirtyRegion());
+}
+
+EMSCRIPTEN_KEEPALIVE const std::int32_t* velmora_dirty() {
+  return page->shown.dirty();
+}
+
+// Changes whenever the status text does, so the page reads the text only then.
+EMSCRIPTEN_KEEPALIVE int velmora_status_version() {
+  std::string now =
+      page->shortStatus ? page->session.shortStatusText() : page->session.statusLine();
+  if (now != page->status) {
+    page->status = std::move(now);
+    ++page->statusVersion;
+  }
+  return page->statusVersion;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* velmora_status() {
+  velmora_status_version();
+  return page->status.c_str();
+}
+
+// The statistics window's figures as JSON: [{text:[x,y,"…"], box:[l,t,size], lines:[[…]]}].
+EMSCRIPTEN_KEEPALIVE const char* velmora_statistics() {
+  std::string out = "[";
+  for (const StatisticsKindFigures& kind : statisticsFigures(page->session.statisticsCounts())) {
+    if (out.size() > 1) out += ',';
+    out += "{\"text\":[" + std::to_string(kind.count.x) + "," + std::to_string(kind.count.y) + "," +
+           jsonString(kind.count.text) + "],\"box\":[" + std::to_string(kind.box.left) + "," +
+           std::to_string(kind.box.top) + "," + std::to_string(kind.box.size) + "],\"lines\":[";
+    bool first = true;
+    for (const StatisticsLine& line : kind.lines) {
+      if (!first) out += ',';
+      first = false;
+      out += "[" + std::to_string(line.x0) + "," + std::to_string(line.y0) + "," +
+             std::to_string(line.x1) + "," + std::to_string(line.y1) + "]";
+    }
+    out += "]}";
+  }
+  out += "]";
+  page->text = out;
+  return page->text.c_str();
+}
+
+// The table as the data file holds it, for a download.
+EMSCRIPTEN_KEEPALIVE const char* velmora_scores_file() {
+  page->text = formatHighScores(page->session.highScores().table);
+  return page->text.c_str();
+}
+
+// A file the player chose, already written to UploadFile by the page: read by the same
+// loader as at start-up, then taken as the table and saved. 1 when it was taken.
+EMSCRIPTEN_KEEPALIVE int velmora_load_scores() {
+  HighScores loaded;
+  loadHighScores(loaded, UploadFile);
+  std::remove(UploadFile);
+  if (!loaded.saveAllowed) return 0;
+  HighScores& highScores = page->session.highScores();
+  highScores.table = loaded.table;
+  // The chosen table replaces the stored one, also when the stored one could not be read.
+  highScores.saveAllowed = true;
+  saveHighScores(highScores);
+  return 1;
+}
+
+}  // extern "C"
+
+extern "C" {
+
+// The program's icon as 32 x 32 RGBA bytes, for the page's icon.
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* velmora_icon() {
+  static std::uint32_t rgba[IconSize * IconSize];
+  const auto pixels = iconPixels();
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    const std::uint32_t rgb = pixels[i];
+    rgba[i] = 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+  }
+  return rgba;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* velmora_menu() {
+  page->text = menuJson();
+  return page->text.c_str();
+}
+
+// The templates "ABOUT" (0), "HELP" (1), "EXMPDLG" (2) and "TENTOP" (3); null otherwise.
+// Numbers rather than names: the page calls this while the game waits in a dialog, when
+// no call may pass through the runtime's argument conversion.
+EMSCRIPTEN_KEEPALIVE const char* velmora_dialog(int which) {
+  static constexpr const char* Names[] = {"ABOUT", "HELP", "EXMPDLG", "TENTOP"};
+  page->text = which >= 0 && which < 4 ? dialogJson(Names[which]) : "null";
+  return page->text.c_str();
+}
+
+}  // extern "C"

@@ -1,0 +1,116 @@
+// The menu resource and the dialog templates, handed to the page's script as JSON.
+#include "web/web_text.h"
+
+#include <cstdint>
+
+#include "base/utf8.h"
+#include "shell/dialog_templates.h"
+#include "shell/menu_resource.h"
+
+namespace velmora {
+
+namespace {
+
+void appendInt(std::string& out, const char* key, int value) {
+  out += '"';
+  out += key;
+  out += "\":";
+  out += std::to_string(value);
+  out += ',';
+}
+
+}  // namespace
+
+std::string jsonString(std::string_view text) {
+  std::string out = "\"";
+  static constexpr char digits[] = "0123456789abcdef";
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const std::size_t n = utf8SequenceLength(text, i);
+    if (n == 0) {
+      out += "\\ufffd";
+      ++i;
+    } else if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+      ++i;
+    } else if (c < 0x20) {
+      out += "\\u00";
+      out += digits[c >> 4];
+      out += digits[c & 15];
+      ++i;
+    } else {
+      out.append(text.substr(i, n));
+      i += n;
+    }
+  }
+  out += '"';
+  return out;
+}
+
+std::string menuJson() {
+  std::string out = "[";
+  for (const MenuBarResource& bar : GenericMenu) {
+    if (out.size() > 1) out += ',';
+    out += "{\"text\":" + jsonString(bar.text) + ",";
+    appendInt(out, "id", bar.id);
+    out += std::string("\"help\":") + (bar.helpItem ? "true" : "false") + ",\"entries\":[";
+    bool first = true;
+    for (const MenuEntryResource& entry : bar.entries) {
+      if (!first) out += ',';
+      first = false;
+      if (entry.text == nullptr) {
+        out += "null";
+        continue;
+      }
+      out += "{\"text\":" + jsonString(entry.text) + ",";
+      appendInt(out, "id", entry.id);
+      out += std::string("\"checkable\":") + (entry.checkable ? "true" : "false") + "}";
+    }
+    out += "]}";
+  }
+  out += "]";
+  return out;
+}
+
+std::string dialogJson(std::string_view name) {
+  const DialogTemplate* found = nullptr;
+  for (const DialogTemplate* t :
+       {&aboutTemplate(), &helpTemplate(), &nameEntryTemplate(), &topTenTemplate()}) {
+    if (t->name == name) found = t;
+  }
+  if (found == nullptr) return "null";
+  std::string out =
+      "{\"name\":" + jsonString(found->name) + ",\"caption\":" + jsonString(found->caption) + ",";
+  appendInt(out, "x", found->x);
+  appendInt(out, "y", found->y);
+  appendInt(out, "width", found->width);
+  appendInt(out, "height", found->height);
+  out += "\"controls\":[";
+  bool first = true;
+  for (const ControlTemplate& c : found->controls) {
+    if (!first) out += ',';
+    first = false;
+    const char* kind = c.kind == ControlClass::Static ? "static"
+                       : c.kind == ControlClass::Edit ? "edit"
+                                                      : "button";
+    const std::uint32_t style = c.style & control_style::KindMask;
+    out += std::string("{\"kind\":\"") + kind + "\",";
+    appendInt(out, "id", c.id);
+    appendInt(out, "x", c.x);
+    appendInt(out, "y", c.y);
+    appendInt(out, "width", c.width);
+    appendInt(out, "height", c.height);
+    out += std::string("\"center\":") +
+           (c.kind == ControlClass::Static && style == control_style::StaticCenter ? "true"
+                                                                                   : "false") +
+           ",\"defaultButton\":" +
+           (c.kind == ControlClass::Button && style == control_style::DefaultPushButton ? "true"
+                                                                                        : "false") +
+           ",\"text\":" + jsonString(c.text) + "}";
+  }
+  out += "]}";
+  return out;
+}
+
+}  // namespace velmora

@@ -1,0 +1,18 @@
+// Text for the page's script: JSON strings and the menu and dialog tables as JSON.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+// A JSON string literal; bytes that are not valid UTF-8 become U+FFFD.
+std::string jsonString(std::string_view text);
+
+// The menu bar from its resource table: [{text, id, help, entries:[{text,id,checkable}|null]}].
+std::string menuJson();
+// A dialog template: {name, caption, x, y, width, height, controls:[{kind,id,x,y,width,height,
+// text,center,defaultButton}]}.
+std::string dialogJson(std::string_view name);
+
+}  // namespace velmora
