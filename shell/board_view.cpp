@@ -1,6 +1,8 @@
-// Painting the picture and the status text, and passing button presses on.
+// Painting the picture and the status text, and passing button presses and board keys on.
 #include "shell/board_view.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -9,6 +11,8 @@
 #include <utility>
 
 #include "session/session.h"
+#include "shell/board_accessible.h"
+#include "shell/cursor_outline.h"
 
 namespace velmora {
 
@@ -30,6 +34,17 @@ BoardView::BoardView(Session& session, QWidget* parent)
   setContextMenuPolicy(Qt::PreventContextMenu);
   QList<QRgb> black(256, qRgb(0, 0, 0));
   frame_.setColorTable(black);
+  // Board keys reach the client whenever its window has the focus.
+  setFocusPolicy(Qt::StrongFocus);
+  installBoardAccessibility();
+  setAccessibleName(QStringLiteral("Board"));
+  setAccessibleDescription(QStringLiteral(
+      "Ten columns by nine rows of cells. The arrow keys move the cell cursor; Space or "
+      "Enter acts as the left button on its cell, T or Shift+Space as the right button."));
+}
+
+const Game& BoardView::game() const {
+  return session_.game();
 }
 
 void BoardView::takePalette() {
@@ -64,13 +79,42 @@ void BoardView::present(PaintRequest request) {
   const PictureRegion drawn = session_.dirtyRegion();
   const QString text = QString::fromStdString(
       request == PaintRequest::Image ? session_.shortStatusText() : session_.statusLine());
-  QRegion region = QRegion(shownStatusRect_) | statusTextRect(text);
+  QRegion region = QRegion(shownStatusRect_) | statusTextRect(text) | cursorChange();
   if (!drawn.empty()) {
     region |= QRect(QPoint(drawn.left, drawn.top), QPoint(drawn.right - 1, drawn.bottom - 1));
   }
   request_ = request;
   repaint(region);
   request_ = PaintRequest::Window;
+  cursorShown_ = cursorRect();
+}
+
+QRect BoardView::cursorRect() const {
+  if (!cursor_.visible()) return {};
+  // A pixel more all round: at fractional scale factors the outline's device pixels can
+  // reach a little past the cell's logical edges.
+  const PixelPosition corner = cellToPixel(cursor_.cell().column, cursor_.cell().row);
+  return {corner.x - 1, corner.y - 1, CellSize + 2, CellSize + 2};
+}
+
+QRegion BoardView::cursorChange() const {
+  const QRect now = cursorRect();
+  if (now == cursorShown_) return {};
+  return QRegion(cursorShown_) | now;
+}
+
+void BoardView::repaintCursor() {
+  // Cells the session drew since the last paint go along: the paint takes them over.
+  const PictureRegion drawn = session_.dirtyRegion();
+  QRegion region = cursorChange();
+  if (!drawn.empty()) {
+    region |= QRect(QPoint(drawn.left, drawn.top), QPoint(drawn.right - 1, drawn.bottom - 1));
+  }
+  if (region.isEmpty()) return;
+  request_ = PaintRequest::Cursor;
+  repaint(region);
+  request_ = PaintRequest::Window;
+  cursorShown_ = cursorRect();
 }
 
 void BoardView::refreshFrame() {
@@ -98,10 +142,14 @@ void BoardView::paintEvent(QPaintEvent* event) {
   // A paint that does not come from presentImage is the window's own paint, which
   // always shows the full line: so the short text after Colors lasts until then.
   const bool shortText = request_ == PaintRequest::Image;
-  const QString text =
-      QString::fromStdString(shortText ? session_.shortStatusText() : session_.statusLine());
-  shownStatusRect_ = statusTextRect(text);
-  shownStatusText_ = text;
+  // The cursor's own paint leaves the text as it was, so that moving the cursor never
+  // brings the level name back early after Colors.
+  if (request_ != PaintRequest::Cursor || shownStatusText_.isEmpty()) {
+    const QString text =
+        QString::fromStdString(shortText ? session_.shortStatusText() : session_.statusLine());
+    shownStatusRect_ = statusTextRect(text);
+    shownStatusText_ = text;
+  }
 
   // The painter is clipped to the region asked for; outside it the screen already shows
   // what this would draw.
@@ -114,17 +162,23 @@ void BoardView::paintEvent(QPaintEvent* event) {
   painter.fillRect(shownStatusRect_, Qt::white);
   painter.setPen(Qt::black);
   painter.drawText(StatusOrigin + QPoint(0, painter.fontMetrics().ascent()), shownStatusText_);
+  // Over the window only: the picture, and what tests read of it, stays the game's.
+  if (cursor_.visible()) drawCursorOutline(painter, cursor_.cell());
   ++paintCount_;
   if (request_ == PaintRequest::Window) emit windowPainted();
 }
 
 void BoardView::mousePressEvent(QMouseEvent* event) {
+  // Any mouse press hides the keyboard cursor; a game press repaints anyway.
+  const bool cursorShown = cursor_.visible();
+  cursor_.hide();
   std::uint8_t button = 0;
   if (event->button() == Qt::LeftButton) {
     button = 0;
   } else if (event->button() == Qt::RightButton) {
     button = 1;
   } else {
+    if (cursorShown) repaintCursor();
     return;
   }
   QPointF local = event->position();
@@ -137,6 +191,34 @@ void BoardView::mousePressEvent(QMouseEvent* event) {
   windowPress_.valid = false;
   emit pressed(button, local, global);
 }
+
+void BoardView::keyPressEvent(QKeyEvent* event) {
+  const std::optional<BoardKey> key = boardKeyFor(event->keyCombination());
+  // Keys belong to the board only while nothing modal or popped up is over it.
+  if (!key || QApplication::activeModalWidget() != nullptr ||
+      QApplication::activePopupWidget() != nullptr) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  const bool pressKey = *key == BoardKey::LeftPress || *key == BoardKey::RightPress;
+  // A held press key is one press; held arrows keep moving.
+  if (pressKey && event->isAutoRepeat()) return;
+  const std::optional<CursorPress> press = cursor_.onKey(*key, session_.game().selection);
+  if (!press) {
+    repaintCursor();
+    reportCursorCell(*this, QAccessible::Focus);
+    return;
+  }
+  emit keyPressed(press->button, press->at.x, press->at.y);
+  reportCursorCell(*this, QAccessible::NameChanged);
+}
+
+// A widget repaints itself when it gains or loses the focus; this one looks the same either
+// way, and such a paint would bring the full status line back early after Colors, whenever a
+// menu or dialog closes.
+void BoardView::focusInEvent(QFocusEvent*) {}
+void BoardView::focusOutEvent(QFocusEvent*) {}
 
 void BoardView::changeEvent(QEvent* event) {
   // Another font measures the status text anew; the whole client is repainted then.

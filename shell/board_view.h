@@ -1,4 +1,5 @@
-// The main window's client: the picture through its colour table and the status text.
+// The main window's client: the picture through its colour table, the status text and the
+// keyboard cursor over them.
 #pragma once
 
 #include <QImage>
@@ -7,6 +8,8 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+
+#include "shell/keyboard_cursor.h"
 
 namespace velmora {
 
@@ -33,10 +36,16 @@ class BoardView : public QWidget {
   // The region the latest paint covered, in logical pixels.
   const QRegion& paintedRegion() const { return paintedRegion_; }
 
+  const Game& game() const;
+  const KeyboardCursor& keyboardCursor() const { return cursor_; }
+
  signals:
   // A left (0) or right (1) press, also the second press of a quick pair: where it
   // lies in this widget and on the screen, both in logical pixels with their fractions.
   void pressed(std::uint8_t button, QPointF localPosition, QPointF globalPosition);
+  // A key pressed a button on the keyboard cursor's cell: at that cell's client pixel,
+  // as a mouse press there would.
+  void keyPressed(std::uint8_t button, std::int16_t x, std::int16_t y);
   // The client painted itself, neither for presentImage nor for presentStatus: the window
   // system's paint, or one after a dialog. Such a paint refreshes the statistics window
   // as the status line's own paint does.
@@ -46,18 +55,27 @@ class BoardView : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // Who asked for the paint under way.
-  enum class PaintRequest { Window, Image, Status };
+  enum class PaintRequest { Window, Image, Status, Cursor };
 
   // Copies and converts the part of the picture drawn since the last paint.
   void refreshFrame();
   void present(PaintRequest request);
   QRect statusTextRect(const QString& text) const;
+  // Paints at once for a moved, shown or hidden cursor; the status text stays as shown.
+  void repaintCursor();
+  // The client rectangle the keyboard cursor covers now; null while it is hidden.
+  QRect cursorRect() const;
+  // Where the cursor showed and where it must show now: both, when they differ.
+  QRegion cursorChange() const;
 
   // The latest press as the top-level window received it. Qt 6.4 rounds a press to whole
   // logical pixels on its way from the window to a widget, which at fractional scale
@@ -87,6 +105,9 @@ class BoardView : public QWidget {
   QString shownStatusText_;
   std::uint64_t paintCount_ = 0;
   QRegion paintedRegion_;
+  KeyboardCursor cursor_;
+  // The client rectangle the cursor was last painted over; null while it is hidden.
+  QRect cursorShown_;
 };
 
 }  // namespace velmora

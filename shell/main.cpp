@@ -1,7 +1,9 @@
 // velmora: the desktop program's entry point.
 #include <QApplication>
 #include <cstdio>
+#include <utility>
 
+#include "shell/first_game_clock.h"
 #include "shell/main_window.h"
 #include "shell/program_options.h"
 #include "shell/scores_location.h"
@@ -28,7 +30,12 @@ int main(int argc, char** argv) {
 
   const std::filesystem::path scoresFile = velmora::findScoresFile(options.scoresFile);
   if (scoresFile.empty()) std::fputs(velmora::NoDataDirectoryNotice, stderr);
-  velmora::MainWindow window({scoresFile});
+  velmora::MainWindowOptions windowOptions{scoresFile};
+  if (options.firstGame) {
+    windowOptions.clock =
+        velmora::firstReadingThen(*options.firstGame, velmora::realClockMillisecond);
+  }
+  velmora::MainWindow window(std::move(windowOptions));
   window.show();
   return QApplication::exec();
 }

@@ -68,6 +68,8 @@ MainWindow::MainWindow(MainWindowOptions options)
 
   connect(menu_, &CommandMenu::commandChosen, this, &MainWindow::dispatchCommand);
   connect(view_, &BoardView::pressed, this, &MainWindow::handlePress);
+  connect(view_, &BoardView::keyPressed, this, &MainWindow::pressPicturePixel);
+  view_->setFocus();
   connect(view_, &BoardView::windowPainted, this, &MainWindow::refreshStatisticsLater);
 }
 
@@ -89,8 +91,12 @@ void MainWindow::handlePress(std::uint8_t button, QPointF pressLocal, QPointF pr
   // Read now: the window may have moved to a screen of another ratio since the last paint.
   const double ratio = view_->devicePixelRatioF();
   const QPoint origin = view_->mapTo(view_->window(), QPoint(0, 0));
-  session_.press(button, picturePixel(local.x(), origin.x(), ratio),
-                 picturePixel(local.y(), origin.y(), ratio));
+  pressPicturePixel(button, picturePixel(local.x(), origin.x(), ratio),
+                    picturePixel(local.y(), origin.y(), ratio));
+}
+
+void MainWindow::pressPicturePixel(std::uint8_t button, std::int16_t x, std::int16_t y) {
+  session_.press(button, x, y);
   showStatus();
 }
 

@@ -55,6 +55,8 @@ class MainWindow : public QMainWindow {
 
  private:
   void handlePress(std::uint8_t button, QPointF pressLocal, QPointF pressGlobal);
+  // The one way a press reaches the game, from the mouse and from the keyboard alike.
+  void pressPicturePixel(std::uint8_t button, std::int16_t x, std::int16_t y);
   void runStatisticCommand();
   // The statistics window while the mark is on and the window is there, else null.
   StatisticsWindow* markedStatistics() const;

@@ -6,6 +6,29 @@
 
 namespace velmora {
 
+namespace {
+
+constexpr std::string_view GameOption = "--game";
+
+// A game number is 1 to 3 decimal digits, 0 to 999; nothing else is taken for one.
+std::optional<std::uint16_t> gameNumber(std::string_view text) {
+  if (text.empty() || text.size() > 3) return std::nullopt;
+  int value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return static_cast<std::uint16_t>(value);
+}
+
+std::string gameError(std::optional<std::string_view> given) {
+  std::string text = "option '--game' needs a game number from 0 to 999";
+  if (given) text += ", not '" + std::string(*given) + "'";
+  return text;
+}
+
+}  // namespace
+
 ProgramOptions parseProgramOptions(int argc, const char* const* argv) {
   ProgramOptions options;
   constexpr std::string_view ScoresOption = "--scores";
@@ -22,6 +45,22 @@ ProgramOptions parseProgramOptions(int argc, const char* const* argv) {
         return options;
       }
       options.scoresFile = std::filesystem::path(argv[++i]);
+    } else if (argument == GameOption || argument.starts_with("--game=")) {
+      std::optional<std::string_view> value;
+      if (argument.size() > GameOption.size()) {
+        value = argument.substr(GameOption.size() + 1);
+      } else if (i + 1 < argc) {
+        value = std::string_view(argv[++i]);
+      }
+      if (!value) {
+        options.error = gameError(std::nullopt);
+        return options;
+      }
+      options.firstGame = gameNumber(*value);
+      if (!options.firstGame) {
+        options.error = gameError(value);
+        return options;
+      }
     } else if (argument.starts_with("--scores=")) {
       const std::string_view file = argument.substr(ScoresOption.size() + 1);
       if (file.empty()) {
@@ -36,15 +75,24 @@ ProgramOptions parseProgramOptions(int argc, const char* const* argv) {
 }
 
 std::string helpText() {
-  return "Usage: velmora [--scores FILE]\n"
+  return "Usage: velmora [--scores FILE] [--game N]\n"
          "A tile puzzle: close loops of tile lines to clear the board.\n"
          "\n"
          "  --scores FILE  keep the high scores in FILE\n"
+         "  --game N       deal the first game as game N (0 to 999), as when the\n"
+         "                 clock's millisecond part reads N; later games as usual\n"
          "  -h, --help     show this help and exit\n"
          "      --version  show the version and exit\n"
          "\n"
          "Without --scores the high scores are kept in velmora.dat in the current\n"
-         "directory when one is there, and otherwise in the per-user data directory.\n";
+         "directory when one is there, and otherwise in the per-user data directory.\n"
+         "\n"
+         "Keys on the board:\n"
+         "  arrow keys      show the cell cursor, then move it one cell\n"
+         "  Space, Enter    left button on the cursor's cell: select, put down, move\n"
+         "  T, Shift+Space  right button on the cursor's cell: a quarter turn\n"
+         "  Alt+F, Alt+O, Alt+G  the menus; Alt+H  Help\n"
+         "A mouse press hides the cursor.\n";
 }
 
 std::string versionText() {

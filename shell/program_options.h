@@ -1,6 +1,7 @@
-// The command line: --scores FILE, --help and --version; anything else is ignored.
+// The command line: --scores FILE, --game N, --help and --version; anything else is ignored.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,6 +12,8 @@ struct ProgramOptions {
   bool help = false;
   bool version = false;
   std::optional<std::filesystem::path> scoresFile;
+  // The first game is dealt as if the clock's millisecond part read this (0..999).
+  std::optional<std::uint16_t> firstGame;
   // Set when the command line cannot be used; the program then stops.
   std::string error;
 };

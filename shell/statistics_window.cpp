@@ -1,7 +1,9 @@
 // Drawing the statistics window: for each kind its count, its box and its pictogram.
 #include "shell/statistics_window.h"
 
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QWindow>
 
 #include "session/session.h"
@@ -47,7 +49,7 @@ bool StatisticsWindow::showsCurrentCounts() const {
   return painted_ && shownCounts_ == session_.statisticsCounts();
 }
 
-void StatisticsWindow::paintEvent(QPaintEvent*) {
+void StatisticsWindow::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.setPen(QPen(Qt::black, 0));
   painter.setBrush(Qt::white);
@@ -64,8 +66,14 @@ void StatisticsWindow::paintEvent(QPaintEvent*) {
     for (const StatisticsLine& line : kind.lines)
       painter.drawLine(line.x0, line.y0, line.x1, line.y1);
   }
-  shownCounts_ = session_.statisticsCounts();
-  painted_ = true;
+  // Only a paint of the whole window shows one set of counts everywhere. A paint of part
+  // of it with other counts than those shown leaves a mix, which the next refresh repaints.
+  if (QRegion(rect()).subtracted(event->region()).isEmpty()) {
+    shownCounts_ = session_.statisticsCounts();
+    painted_ = true;
+  } else if (shownCounts_ != session_.statisticsCounts()) {
+    painted_ = false;
+  }
   ++paintCount_;
 }
 

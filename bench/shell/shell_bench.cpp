@@ -12,6 +12,7 @@
 #include <memory>
 #include <random>
 
+#include "session/session.h"
 #include "shell/board_view.h"
 #include "shell/main_window.h"
 
@@ -80,14 +81,9 @@ BENCHMARK(BM_StartupToFirstPaint)->Unit(benchmark::kMillisecond);
 // The part of start-up that is the game's own: table, picture, first game, palette.
 void BM_StartupChainOnly(benchmark::State& state) {
   for (auto _ : state) {
-    auto picture = std::make_unique<velmora::Picture>();
-    velmora::HighScores scores;
-    velmora::Game game(*picture, scores);
-    velmora::loadHighScores(scores, {});
-    velmora::createImage(*picture, 320, 320);
-    velmora::newGame(game);
-    velmora::buildPalette(*picture);
-    benchmark::DoNotOptimize(picture->image.left.data());
+    auto session = std::make_unique<velmora::Session>();
+    session->start({});
+    benchmark::DoNotOptimize(session->picture().image.left.data());
   }
 }
 BENCHMARK(BM_StartupChainOnly)->Unit(benchmark::kMillisecond);

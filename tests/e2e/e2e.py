@@ -60,12 +60,12 @@ class Replay:
     def __init__(self, tool, workdir):
         self.tool, self.workdir, self.count = tool, workdir, 0
 
-    def run(self, lines, scores=None):
+    def run(self, lines, scores=None, clock=FROZEN_MS):
         self.count += 1
         base = os.path.join(self.workdir, f"replay{self.count}")
         with open(base + ".txt", "w") as f:
             f.write("\n".join(lines) + "\n")
-        argv = [self.tool, "--clock", str(FROZEN_MS), "--picture", base + ".ppm",
+        argv = [self.tool, "--clock", str(clock), "--picture", base + ".ppm",
                 "--state", base + ".json"]
         if scores:
             argv += ["--scores", scores]
@@ -307,18 +307,28 @@ class Game:
         return self.wait_screen(what, lambda band: predicate(band.data),
                                 lambda: self.xs.screenshot(self.status_region()))
 
-    def expect_board(self, expected, what, timeout=10.0):
+    def expect_board(self, expected, what, timeout=10.0, exclude=None):
         """The board and frame on screen come to equal the replay's picture: every screen
-        pixel shows the picture pixel it maps to (at 2, each picture pixel doubled)."""
+        pixel shows the picture pixel it maps to (at 2, each picture pixel doubled).
+        `exclude` is a picture rectangle (x, y, w, h) left out, where the keyboard cursor
+        is drawn over the picture."""
         rows = self._scaled_rows(expected)
+
+        def mismatches(shot):
+            bad = self._mismatches(shot, rows)
+            if exclude:
+                ex, ey, ew, eh = exclude
+                bad = [(x, y) for x, y in bad if not (ex <= x < ex + ew and ey <= y < ey + eh)]
+            return bad
+
         deadline = time.monotonic() + timeout
         while True:
             shot = self.xs.screenshot(self.picture_region())
-            bad = self._mismatches(shot, rows)
+            bad = mismatches(shot)
             if not bad:
                 # Seen once; stay on it only if nothing is still being painted.
                 again = self.settle(self.picture_region())
-                bad = self._mismatches(again, rows)
+                bad = mismatches(again)
                 if not bad:
                     return
                 shot = again
@@ -683,6 +693,16 @@ def scale_1_25(ctx):
 
 
 @scenario
+def scale_1_5(ctx):
+    scaled(ctx, 1.5)
+
+
+@scenario
+def scale_1_75(ctx):
+    scaled(ctx, 1.75)
+
+
+@scenario
 def installed_tree(ctx):
     prefix = os.path.join(ctx.workdir, "prefix")
     r = subprocess.run(["cmake", "--install", ctx.args.build_dir, "--prefix", prefix],
@@ -861,6 +881,156 @@ def under_window_manager(ctx, wm):
     check(g.wait_exit() == 0, f"the close box ended the program with {g.proc.returncode}")
 
 
+# --- keyboard play and named games ---------------------------------------------------------
+
+def cell_of(x, y):
+    return (x - 5) // 31, (y - 5) // 31
+
+
+def cell_rect(cell):
+    """The picture rectangle of a board cell, where the keyboard cursor is drawn."""
+    return 31 * cell[0] + 5, 31 * cell[1] + 5, 31, 31
+
+
+class Keyboard:
+    """Plays presses with the board's keys: arrows to the cell, then a press key."""
+
+    LEFT_KEYS = ("space", "Return", "KP_Enter")
+    RIGHT_KEYS = ("t", "shift+space")
+
+    def __init__(self, g):
+        self.g, self.at, self.presses = g, None, 0
+
+    def keys_for(self, line):
+        kind, x, y = line.split()
+        target = cell_of(int(x), int(y))
+        keys = []
+        if self.at is None:
+            keys.append("Down")  # the first arrow only shows the cursor, on column 0, row 0
+            self.at = (0, 0)
+        dc, dr = target[0] - self.at[0], target[1] - self.at[1]
+        keys += ["Right" if dc > 0 else "Left"] * abs(dc) + ["Down" if dr > 0 else "Up"] * abs(dr)
+        self.at = target
+        choice = self.LEFT_KEYS if kind == "L" else self.RIGHT_KEYS
+        keys.append(choice[self.presses % len(choice)])
+        self.presses += 1
+        return keys
+
+    def play(self, lines):
+        keys = [k for line in lines for k in self.keys_for(line)]
+        self.g.focus()
+        for i in range(0, len(keys), 40):
+            self.g.xs.xdotool("key", "--clearmodifiers", "--delay", "15", *keys[i:i + 40])
+
+    def mouse_hid_it(self):
+        self.at = None
+
+    def cursor_rect(self):
+        return cell_rect(self.at)
+
+
+@scenario
+def keyboard_play(ctx):
+    script = read_script("loop.txt")
+    expected, state = ctx.replay.run(script)
+    check(state["Score"] > 1, "the kept loop script does not reach the top ten")
+    # The status line of the same game played with the mouse.
+    mouse = ctx.start()
+    mouse.play(script)
+    mouse.expect_board(expected, "the loop game played with the mouse")
+    mouse_band = mouse.status_band()
+    mouse.stop()
+
+    scores = os.path.join(ctx.workdir, "keys.dat")
+    g = ctx.start(args=["--scores", scores])
+    start_band = g.status_band()
+    keys = Keyboard(g)
+    keys.play(script[:-1])
+    before, _ = ctx.replay.run(script[:-1])
+    g.expect_board(before, "keys before the loop closes", exclude=keys.cursor_rect())
+    keys.play(script[-1:])
+    g.expect_board(expected, "keys after the loop is removed", exclude=keys.cursor_rect())
+    g.wait_status("the status line shows the keyboard game's score",
+                  lambda band: band == mouse_band.data)
+    check(mouse_band.data != start_band.data, "the loop game scored nothing on screen")
+    # The cursor is on screen, over its cell only.
+    shot = g.picture()
+    x, y, w, h = keys.cursor_rect()
+    cursor_pixels = [shot.at(x + i, y + j) for i in range(w) for j in range(h)]
+    wanted = [expected.at(x + i, y + j) for i in range(w) for j in range(h)]
+    check(cursor_pixels != wanted, "no keyboard cursor is drawn on its cell")
+    check((0, 80, 255) in cursor_pixels, "the cursor's blue outline is not on screen")
+
+    # A mouse press where the game does nothing hides the cursor: all the picture is the game's.
+    g.press("L", 100, 300)
+    keys.mouse_hid_it()
+    g.expect_board(expected, "after a mouse press hid the cursor")
+
+    # Quarter turns by T and Shift+Space on one tile until the board is full: the game ends,
+    # and its score goes to the top ten through the name dialog, all by keys.
+    tile = (8, 3)
+    check(state["board"][tile[0]][tile[1]]["state"] == 1, "no tile to turn at column 8, row 3")
+    turn = "R %d %d" % cell_centre(*tile)
+    turns = 0
+    while True:
+        turns += 1
+        check(turns < 90, "turning one tile never filled the board")
+        _, st = ctx.replay.run(script + [turn] * turns)
+        if st["finishedGames"]:
+            break
+    keys.play([turn, turn])
+    g.expect_board(ctx.replay.run(script + [turn, turn])[0], "two quarter turns by keys",
+                   exclude=keys.cursor_rect())
+    main_id = g.window[0]
+    keys.play([turn] * (turns - 2))
+    dlg = ctx.xs.wait_for("the name-entry dialog after the last turn",
+                          lambda: next((w for w in g.windows(TITLE) if w[0] != main_id), None))
+    expected_scores = os.path.join(ctx.workdir, "expected.dat")
+    end, _ = ctx.replay.run(script + [turn] * turns, scores=expected_scores)
+    ctx.replay.run(script + ["NAME Keys"] + [turn] * turns, scores=expected_scores + ".named")
+    # No window is focused from outside here: the program gives each dialog the keys itself.
+    focused = lambda w: lambda: ctx.xs.xdotool("getwindowfocus").strip() == str(w)  # noqa: E731
+    ctx.xs.wait_for("the name-entry dialog to take the keys", focused(dlg[0]))
+    ctx.xs.xdotool("key", "--clearmodifiers", "ctrl+a")
+    ctx.xs.xdotool("type", "--delay", "30", "Keys")
+    ctx.xs.xdotool("key", "Return")
+    top = ctx.xs.wait_for("the top-ten dialog", lambda: (g.windows("Ten top") or [None])[0])
+    with open(scores, "rb") as f, open(expected_scores + ".named", "rb") as e:
+        check(f.read() == e.read(), "the scores file differs from the replay's with 'Keys'")
+    ctx.xs.wait_for("the top-ten dialog to take the keys", focused(top[0]))
+    ctx.xs.xdotool("key", "Return")
+    ctx.xs.wait_for("the top-ten dialog to close", lambda: not g.windows("Ten top"))
+    g.expect_board(end, "the next game after the name dialog", exclude=keys.cursor_rect())
+    # Giving the main window the focus back is a window manager's work, and none runs here.
+    g.menu("alt+f", "e")
+    check(g.wait_exit() == 0, "Exit by its mnemonic did not end with 0")
+
+
+@scenario
+def named_game(ctx):
+    # The clock is frozen at 123, so any other first board comes from --game.
+    for number in (0, 7, 500, 999):
+        expected, state = ctx.replay.run([], clock=number)
+        check(len(tile_cells(state)) == 6, f"the replay's game {number} holds no six tiles")
+        g = ctx.start(args=["--game", str(number)])
+        g.expect_board(expected, f"the first board of --game {number}")
+        if number == 7:
+            # Later games come from the clock as before.
+            g.menu("alt+f", "r")
+            g.expect_board(ctx.replay.run(["CLOCK %d" % FROZEN_MS, "RESTART"], clock=7)[0],
+                           "Restart after --game 7")
+        g.stop()
+    env = {**os.environ, **ctx.xs.env(), "QT_QPA_PLATFORM": "xcb"}
+    for bad in (["--game", "1000"], ["--game", "-1"], ["--game", "abc"], ["--game=12.5"],
+                ["--game="], ["--game"]):
+        r = subprocess.run([ctx.program, *bad], env=env, capture_output=True, text=True,
+                           timeout=30)
+        check(r.returncode == 2, f"{bad}: exit code {r.returncode}, not 2")
+        check("--game" in r.stderr and "0 to 999" in r.stderr and r.stderr.count("\n") == 1,
+              f"{bad}: unclear message {r.stderr!r}")
+        check(ctx.xs.xlib.find_window(TITLE) is None, f"{bad}: a window opened")
+
+
 # --- running --------------------------------------------------------------------------------
 
 class Context:
@@ -899,9 +1069,27 @@ class Context:
             time.sleep(0.03)
             shot = grab()
             if shot.data == last.data:
+                if window is not None:
+                    self._shown_on_top(window, region)
                 return shot
             last = shot
         raise Failure(f"the window at {tuple(region)} never settled")
+
+    def _shown_on_top(self, window, region):
+        """A window read from its own pixels is also what a person sees there: no window stands
+        over it, and it is not stacked under the main window."""
+        deadline = time.monotonic() + 5.0
+        while True:
+            own, seen = self.xs.window_as_seen(window)
+            if own.data == seen.data:
+                return
+            if time.monotonic() > deadline:
+                base = os.path.join(self.workdir, f"window-{window}")
+                own.write_png(base + "-own.png")
+                seen.write_png(base + "-seen.png")
+                raise Failure(f"the window at {tuple(region)} is not what the screen shows there "
+                              f"(another window over it?); see {base}-own.png and -seen.png")
+            time.sleep(0.03)
 
     def close(self):
         for g in self.games:

@@ -1,5 +1,6 @@
 # The tools the end-to-end tests and the whole-program measurement share: a private X server,
 # screenshots, xdotool input, window lookup and the close-box message, all by process id.
+import contextlib
 import ctypes
 import ctypes.util
 import os
@@ -170,6 +171,9 @@ class Xlib:
         x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
                                 ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
         x.XDestroyImage = None
+        x.XGrabServer.argtypes = [ctypes.c_void_p]
+        x.XUngrabServer.argtypes = [ctypes.c_void_p]
+        self._grabs = 0
         self._error_handler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(
             lambda d, e: 0)
         x.XSetErrorHandler.argtypes = [ctypes.c_void_p]
@@ -178,6 +182,21 @@ class Xlib:
         if not self.dpy:
             raise HarnessError(f"cannot open display {display_name}")
         self.root = x.XDefaultRootWindow(self.dpy)
+
+    @contextlib.contextmanager
+    def grabbed(self):
+        """No other client changes the screen meanwhile: the window list and the pixels read
+        inside belong to one moment, not to a window that went or came halfway."""
+        if self._grabs == 0:
+            self.x.XGrabServer(self.dpy)
+        self._grabs += 1
+        try:
+            yield
+        finally:
+            self._grabs -= 1
+            if self._grabs == 0:
+                self.x.XUngrabServer(self.dpy)
+                self.x.XFlush(self.dpy)
 
     def close(self):
         if self.dpy:
@@ -417,34 +436,57 @@ class XServer:
         x0, y0, w, h = region or (0, 0, sw, sh)
         if x0 < 0 or y0 < 0 or x0 + w > sw or y0 + h > sh or w <= 0 or h <= 0:
             raise HarnessError(f"region {region} outside the {sw}x{sh} screen")
-        base = self.xlib.image(self.xlib.root, x0, y0, w, h)
-        if base is None:
-            raise HarnessError("cannot read the root window")
-        out = bytearray(base.data)
-        for window, wx, wy, ww, wh in self.xlib.stacked_windows():
-            # The part of the window inside both the region and the screen.
-            left, top = max(x0, wx, 0), max(y0, wy, 0)
-            right, bottom = min(x0 + w, wx + ww, sw), min(y0 + h, wy + wh, sh)
-            if right <= left or bottom <= top:
-                continue
-            part = self.xlib.image(window, left - wx, top - wy, right - left, bottom - top)
-            if part is None:
-                continue
-            pw = 3 * (right - left)
-            for r in range(bottom - top):
-                o = 3 * ((top - y0 + r) * w + (left - x0))
-                out[o:o + pw] = part.data[r * pw:(r + 1) * pw]
+        with self.xlib.grabbed():
+            base = self.xlib.image(self.xlib.root, x0, y0, w, h)
+            if base is None:
+                raise HarnessError("cannot read the root window")
+            out = bytearray(base.data)
+            for window, wx, wy, ww, wh in self.xlib.stacked_windows():
+                # The part of the window inside both the region and the screen.
+                left, top = max(x0, wx, 0), max(y0, wy, 0)
+                right, bottom = min(x0 + w, wx + ww, sw), min(y0 + h, wy + wh, sh)
+                if right <= left or bottom <= top:
+                    continue
+                part = self.xlib.image(window, left - wx, top - wy, right - left, bottom - top)
+                if part is None:
+                    continue
+                pw = 3 * (right - left)
+                for r in range(bottom - top):
+                    o = 3 * ((top - y0 + r) * w + (left - x0))
+                    out[o:o + pw] = part.data[r * pw:(r + 1) * pw]
         return Image(w, h, out)
 
+    def _on_screen(self, window):
+        """The part of a viewable top-level window's inside that lies on the screen, in root
+        coordinates (x, y, width, height): the only part a person can see, and the only part
+        the server lets be read."""
+        entry = next((e for e in self.xlib.stacked_windows() if e[0] == window), None)
+        if entry is None:
+            raise HarnessError(f"no viewable top-level window {window}")
+        _, wx, wy, ww, wh = entry
+        sw, sh = self.size
+        left, top = max(wx, 0), max(wy, 0)
+        right, bottom = min(wx + ww, sw), min(wy + wh, sh)
+        if right <= left or bottom <= top:
+            raise HarnessError(f"window {window} lies off the screen")
+        return (left, top, right - left, bottom - top), (left - wx, top - wy)
+
     def window_shot(self, window):
-        """One window's own pixels, the whole of its inside."""
-        attrs = _XWindowAttributes()
-        if not self.xlib.x.XGetWindowAttributes(self.xlib.dpy, window, ctypes.byref(attrs)):
-            raise HarnessError(f"no window {window}")
-        shot = self.xlib.image(window, 0, 0, attrs.width, attrs.height)
+        """One window's own pixels, of the part of its inside that is on the screen."""
+        with self.xlib.grabbed():
+            (_, _, w, h), (ox, oy) = self._on_screen(window)
+            shot = self.xlib.image(window, ox, oy, w, h)
         if shot is None:
             raise HarnessError(f"cannot read window {window}")
         return shot
+
+    def window_as_seen(self, window):
+        """At one moment, a window's own pixels and what the screen shows where it stands:
+        they differ when the window is not on top there (stacked under another, covered)."""
+        with self.xlib.grabbed():
+            own = self.window_shot(window)
+            region, _ = self._on_screen(window)
+            return own, self.screenshot(region)
 
     def wait_for(self, what, predicate, timeout=15.0, interval=0.02):
         deadline = time.monotonic() + timeout

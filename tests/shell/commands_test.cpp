@@ -367,7 +367,10 @@ TEST(Commands, HelpRunsThroughTheBarsOwnKeyboardAndMouseHandling) {
     EXPECT_EQ(bar.activeAction(), help);
     EXPECT_FALSE(game->menu()->isVisible());
     EXPECT_TRUE(answerer.answered().isEmpty()) << "Right alone chose Help";
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // The bar holds the keyboard now; on the offscreen platform the closed popup hands the
+    // focus back to the board, so the key goes to the bar directly (the end-to-end scenario
+    // under a window manager presses it as a player does).
+    QTest::keyClick(&bar, Qt::Key_Return);
     EXPECT_EVENTUALLY(answerer.answered() == QStringList{"Help"});
   }
   {

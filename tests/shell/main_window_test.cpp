@@ -9,6 +9,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
+#include <QScreen>
 #include <QToolButton>
 #include <QtTest/QTest>
 #include <map>
@@ -166,6 +168,7 @@ TEST(MainWindowPresses, RepaintOnlyWhatChanged) {
       {"selecting", Qt::LeftButton, cellPixel(2, 3) + QPoint(15, 15), cell23},
       {"dropping", Qt::LeftButton, cellPixel(2, 3) + QPoint(15, 15), cell23},
   };
+  const auto onScreen = [&] { return window->screen()->grabWindow(window->winId()).toImage(); };
   for (const Case& c : cases) {
     pressAt(*window, c.button, c.at);
     const QRect painted = view.paintedRegion().boundingRect();
@@ -177,11 +180,12 @@ TEST(MainWindowPresses, RepaintOnlyWhatChanged) {
       EXPECT_TRUE(view.paintedRegion().contains(c.drawn.center())) << c.what;
     }
     EXPECT_TRUE(viewShowsThePicture(*window)) << c.what;
+    // What is on screen equals a paint of everything. The screen's grab reads what the
+    // window put on it; the widget's own grab would paint it all afresh.
+    const QImage partial = onScreen();
+    view.repaint();
+    EXPECT_EQ(onScreen(), partial) << c.what;
   }
-  // What is on screen equals a paint of everything.
-  const QImage partial = window->grab().toImage();
-  view.repaint();
-  EXPECT_EQ(window->grab().toImage(), partial);
 }
 
 TEST(MainWindowPresses, OutsideTheBoardOnlyRepaint) {
@@ -205,7 +209,9 @@ TEST(MainWindowPresses, OtherButtonsAndReleasesDoNothing) {
   QTest::mousePress(&view, Qt::MiddleButton, {}, QPoint(10, 10));
   QTest::mouseRelease(&view, Qt::MiddleButton, {}, QPoint(10, 10));
   QTest::mouseMove(&view, QPoint(40, 40));
-  QTest::keyClick(&view, Qt::Key_Space);
+  // Keys that are no board keys do nothing either.
+  QTest::keyClick(&view, Qt::Key_A);
+  QTest::keyClick(&view, Qt::Key_Escape);
   EXPECT_EQ(window->game().selection.flag, 0);
   EXPECT_EQ(view.paintCount(), paints);
 }

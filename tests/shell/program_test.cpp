@@ -48,6 +48,41 @@ TEST(ProgramOptions, ReadsScoresHelpAndVersionAndIgnoresTheRest) {
   }
 }
 
+TEST(ProgramOptions, GameTakesANumberFrom0To999AndRefusesAnythingElse) {
+  struct Case {
+    std::vector<const char*> arguments;
+    std::optional<std::uint16_t> game;
+    const char* error;  // a part of the message, or null
+  };
+  const Case cases[] = {
+      {{"--game", "0"}, 0, nullptr},
+      {{"--game", "123"}, 123, nullptr},
+      {{"--game=999"}, 999, nullptr},
+      {{"--game", "007", "--scores", "x.dat"}, 7, nullptr},
+      {{"--game", "1000"}, std::nullopt, "not '1000'"},
+      {{"--game", "-1"}, std::nullopt, "not '-1'"},
+      {{"--game", "12a"}, std::nullopt, "not '12a'"},
+      {{"--game", " 5"}, std::nullopt, "not ' 5'"},
+      {{"--game", "99999999999999999999"}, std::nullopt, "from 0 to 999"},
+      {{"--game="}, std::nullopt, "not ''"},
+      {{"--game"}, std::nullopt, "needs a game number from 0 to 999"},
+      {{"--game", "--scores", "x.dat"}, std::nullopt, "not '--scores'"},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv{"velmora"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    SCOPED_TRACE(argv.size() > 2 ? argv[2] : argv[1]);
+    const ProgramOptions options = parseProgramOptions(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(options.firstGame, c.game);
+    if (c.error == nullptr) {
+      EXPECT_EQ(options.error, "");
+    } else {
+      EXPECT_NE(options.error.find(c.error), std::string::npos) << options.error;
+      EXPECT_NE(options.error.find("--game"), std::string::npos) << options.error;
+    }
+  }
+}
+
 class ScoresLocationTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -167,8 +202,10 @@ TEST(Program, HelpAndVersionAnswerOnStandardOutputWithoutADisplay) {
   ProgramRun help = runProgram({"--help"}, noDisplay);
   EXPECT_EQ(help.status, QProcess::NormalExit);
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_TRUE(help.out.startsWith("Usage: velmora [--scores FILE]\n")) << help.out.toStdString();
-  EXPECT_TRUE(help.out.contains("--version"));
+  EXPECT_TRUE(help.out.startsWith("Usage: velmora [--scores FILE] [--game N]\n"))
+      << help.out.toStdString();
+  for (const char* listed : {"--version", "--game N", "Space, Enter", "T, Shift+Space"})
+    EXPECT_TRUE(help.out.contains(listed)) << listed;
   EXPECT_TRUE(help.err.isEmpty());
 
   ProgramRun version = runProgram({"--version", "ignored"}, noDisplay);
@@ -187,6 +224,19 @@ TEST(Program, NoDisplayGivesOneLineAndAFailingExitCode) {
     EXPECT_NE(run.exitCode, 0);
     EXPECT_TRUE(run.err.startsWith("velmora: cannot open a display")) << run.err.toStdString();
     EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
+  }
+}
+
+TEST(Program, ABadGameNumberIsAUsageErrorBeforeAnyWindow) {
+  for (const char* value : {"1000", "abc", "-3"}) {
+    SCOPED_TRACE(value);
+    ProgramRun run = runProgram({"--game", value}, environmentWithout(DisplayVariables));
+    EXPECT_EQ(run.status, QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, QStringLiteral("velmora: option '--game' needs a game number from 0 to "
+                                      "999, not '%1' (see velmora --help)\n")
+                           .arg(value));
     EXPECT_TRUE(run.out.isEmpty());
   }
 }

@@ -1,4 +1,5 @@
-// A long random session: presses anywhere and menu commands, with the invariants after each.
+// A long random session: presses anywhere, board keys and menu commands, with the invariants
+// after each.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -42,12 +43,26 @@ TEST(Soak, RandomPressesAndCommandsKeepTheGameSound) {
   // Every command but Exit, which would end the test's own event loops, plus ids
   // outside the table.
   const std::uint16_t commands[] = {0, 1, 2, 3, 5, 6, 7, 8, 9, 10};
-  int games = 0, statisticCloses = 0;
+  int games = 0, statisticCloses = 0, keyPresses = 0;
+  // The board's keys, and two it leaves alone.
+  const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+      {Qt::Key_Left, {}},  {Qt::Key_Right, {}},
+      {Qt::Key_Up, {}},    {Qt::Key_Down, {}},
+      {Qt::Key_Space, {}}, {Qt::Key_Return, {}},
+      {Qt::Key_T, {}},     {Qt::Key_Space, Qt::ShiftModifier},
+      {Qt::Key_A, {}},     {Qt::Key_Escape, {}},
+  };
 
   const int steps = soakSteps();
   for (int step = 0; step < steps; ++step) {
     const int roll = below(1000);
-    if (roll < 960) {
+    if (roll < 960 && below(4) == 0) {
+      const auto [key, modifiers] = keys[below(std::size(keys))];
+      const int dealt = dealtTiles(window->game());
+      QTest::keyClick(&window->view(), key, modifiers);
+      games += dealtTiles(window->game()) < dealt;
+      keyPresses += key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_T;
+    } else if (roll < 960) {
       // Mostly on the board, sometimes on its frame, band or outside the client.
       const QPoint at(below(340) - 10, below(340) - 10);
       const Qt::MouseButton button =
@@ -82,6 +97,7 @@ TEST(Soak, RandomPressesAndCommandsKeepTheGameSound) {
   // The session went through the paths worth soaking.
   EXPECT_GT(games, 0);
   EXPECT_GT(statisticCloses, 0);
+  EXPECT_GT(keyPresses, 0);
   EXPECT_TRUE(answerer.answered().contains("VELMORA"));
   EXPECT_TRUE(answerer.answered().contains("Ten top"));
 }

@@ -153,6 +153,38 @@ TEST(StatisticsWindow, RepaintsWhenItsCountsChangeWhileMarked) {
   EXPECT_TRUE(statisticMark(*window));
 }
 
+// A paint of part of the window, as when something moved off a corner of it while a
+// name-entry dialog was up, draws the new counts there only; the rest still shows the old
+// ones, so the next refresh must still repaint the whole window.
+TEST(StatisticsWindow, APartialPaintLeavesTheWholeWindowToRefresh) {
+  auto window = shownMainWindow();
+  window->dispatchCommand(CMD_STATISTIC);
+  StatisticsWindow* statistics = window->statisticsWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(statistics));
+  ASSERT_TRUE(statistics->showsCurrentCounts());
+
+  struct Case {
+    const char* what;
+    QRect exposed;
+    bool countsChanged;
+    bool refreshed;
+  };
+  const Case cases[] = {
+      {"a corner, counts changed", QRect(0, 0, 20, 20), true, true},
+      {"a corner, counts the same", QRect(0, 0, 20, 20), false, false},
+      {"the whole window, counts changed",
+       QRect(0, 0, StatisticsWindow::ClientWidth, StatisticsWindow::ClientHeight), true, false},
+  };
+  for (const Case& c : cases) {
+    if (c.countsChanged) ++window->game().kindCounts[1];
+    statistics->repaint(c.exposed);
+    const auto paints = statistics->paintCount();
+    window->showStatus();
+    EXPECT_EQ(statistics->paintCount(), paints + (c.refreshed ? 1 : 0)) << c.what;
+    EXPECT_TRUE(statistics->showsCurrentCounts()) << c.what;
+  }
+}
+
 TEST(StatisticsWindow, CountTextIsColonBlankCount) {
   EXPECT_EQ(statisticCountText(0), ": 0");
   EXPECT_EQ(statisticCountText(17), ": 17");
