@@ -19,6 +19,8 @@ packages=(
   xvfb xdotool x11-utils imagemagick faketime libfaketime python3 fonts-dejavu-core
   # the harness tells a window's own painting from what stood there before (DAMAGE)
   libxdamage1
+  # the window-manager scenario
+  openbox
   # keeping every core busy while the end-to-end tests repeat (README)
   stress-ng
   # packaging checks
