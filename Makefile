@@ -35,9 +35,10 @@ run: configure
 
 # Builds everything, then runs every test once. The browser tests drive the page, so it is
 # built first; when that fails the other tests still run and the browser tests fail,
-# saying what is missing.
+# saying what is missing. A page left from an earlier build is removed then, so that the
+# browser tests never pass on a page the current sources did not build.
 test: build
-	-@$(MAKE) --no-print-directory web
+	-@$(MAKE) --no-print-directory web || rm -rf $(WEB_BUILD)/web/dist
 	-@scripts/install-web-test-deps.sh
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 

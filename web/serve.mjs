@@ -16,13 +16,20 @@ const types = {
 export function serve(folder, { port = 0, isolated = false } = {}) {
   const root = resolve(folder);
   const server = createServer(async (request, response) => {
-    const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    const file = normalize(join(root, path === '/' ? 'index.html' : path));
     const headers = { 'Cache-Control': 'no-store' };
     if (isolated) {
       headers['Cross-Origin-Opener-Policy'] = 'same-origin';
       headers['Cross-Origin-Embedder-Policy'] = 'require-corp';
     }
+    // A malformed escape ("/%") is the client's error, not the server's end.
+    let path;
+    try {
+      path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    } catch {
+      response.writeHead(400, headers).end();
+      return;
+    }
+    const file = normalize(join(root, path === '/' ? 'index.html' : path));
     // The page names no icon file; browsers ask for one all the same.
     if (path === '/favicon.ico') {
       response.writeHead(204, headers).end();

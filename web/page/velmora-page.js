@@ -558,8 +558,17 @@
     if (text !== field.value) field.value = text;
   }
 
+  // A dialog that ends repaints the whole window, status line included, as the desktop's
+  // does; inside newGame that shows the new game behind the next dialog.
+  function repaintAfterDialog() {
+    fullPaint = true;
+    M._velmora_painted();
+    paint();
+  }
+
   page.infoDialog = async (which) => {
     await runDialog(which === 0 ? 'ABOUT' : 'HELP');
+    repaintAfterDialog();
   };
 
   page.askName = async () => {
@@ -567,6 +576,7 @@
       const field = c.get(100);
       field.addEventListener('input', () => limitName(field));
     });
+    repaintAfterDialog();
     return controls.get(100).value;
   };
 
@@ -579,6 +589,7 @@
         c.get(211 + k).textContent = String(score);
       });
     });
+    repaintAfterDialog();
   };
 
   // ---- Scores in IndexedDB, download and upload -------------------------------------------
@@ -596,8 +607,12 @@
 
   $('download').addEventListener('click', () => {
     if (!M) return;
-    const text = M.UTF8ToString(M._velmora_scores_file());
-    const bytes = new TextEncoder().encode(text);
+    // The file's bytes as they are: a name in an old code page is no UTF-8 and must not be
+    // turned into replacement characters. The text holds no NUL (names never do).
+    const start = M._velmora_scores_file();
+    let end = start;
+    while (M.HEAPU8[end] !== 0) ++end;
+    const bytes = M.HEAPU8.slice(start, end);
     const link = document.createElement('a');
     link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
     link.download = 'velmora.dat';
@@ -610,16 +625,20 @@
     event.target.value = '';
     if (!file || !M || busy) return;
     const note = $('filenote');
-    // The table file is a few kilobytes; the loader reads at most its first megabyte.
-    const bytes = new Uint8Array(await file.slice(0, 1 << 20).arrayBuffer());
-    M.FS.writeFile(UploadFile, bytes);
-    // Saving can pause (its file sync waits for IndexedDB), so the call is awaited whole
-    // before the stored files are synced.
+    // Busy from the start: a press or command that began while the file is read could
+    // pause in a dialog, and the table must not change under it.
     setBusy(true);
     let taken = 0;
     try {
+      // The table file is a few kilobytes; the loader reads at most its first megabyte.
+      const bytes = new Uint8Array(await file.slice(0, 1 << 20).arrayBuffer());
+      M.FS.writeFile(UploadFile, bytes);
+      // Saving can pause (its file sync waits for IndexedDB), so the call is awaited whole
+      // before the stored files are synced.
       const result = M.ccall('velmora_load_scores', 'number', [], []);
       taken = result instanceof Promise ? await result : result;
+    } catch (error) {
+      console.warn('velmora: ' + file.name + ': ' + error);
     } finally {
       setBusy(false);
     }

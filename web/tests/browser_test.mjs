@@ -3,6 +3,7 @@
 //
 // usage: node browser_test.mjs --dist DIR --replay TOOL --golden DIR
 import { mkdirSync, mkdtempSync, readFileSync, readdirSync, writeFileSync, rmSync } from 'node:fs';
+import { request as httpRequest } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -204,15 +205,20 @@ test('touch tap and long press play like left and right presses', async ({ brows
   const { page } = await h.openPage(browser, url, { clock: 1 });
   const box = await (await page.$('#picture')).boundingBox();
   const at = (x, y) => [box.x + x + 0.5, box.y + y + 0.5];
-  await page.touchscreen.tap(...at(175, 20));
-  await h.settle(page, null);
+  // A right press that turns a tile, then a left press that selects another: each one
+  // changes the picture, so a gesture that did nothing or the wrong press shows.
   await page.touchscreen.touchStart(...at(113, 20));
   await new Promise((done) => setTimeout(done, 700));
   await page.touchscreen.touchEnd();
   await h.settle(page, null);
-  const expected = replay('L 175 20\nR 113 20\n', { clock: 1 });
-  assertEqual(differingPixels(await h.canvasRgb(page), expected.picture, 1), 0,
-              'canvas pixels differing');
+  await page.touchscreen.tap(...at(175, 20));
+  await h.settle(page, null);
+  const expected = replay('R 113 20\nL 175 20\n', { clock: 1 }).picture;
+  for (const other of ['', 'R 113 20\n', 'L 175 20\n', 'L 113 20\nL 175 20\n']) {
+    assert(differingPixels(expected, replay(other, { clock: 1 }).picture, 1) > 0,
+           `the presses show apart from ${JSON.stringify(other)}`);
+  }
+  assertEqual(differingPixels(await h.canvasRgb(page), expected, 1), 0, 'canvas pixels differing');
 });
 
 // ---- A scored game: name dialog, Ten top, the stored file after a reload ---------------
@@ -258,6 +264,44 @@ test('a board filling up in a press asks the name from inside that press', async
   assertEqual((await h.storedScores(page)).toString('latin1'), expected.scores.toString('latin1'),
               'stored file');
 });
+
+test('the window is repainted when the name dialog ends, behind Ten top', async ({ browser, url }) => {
+  // The score of 4 is offered by Restart; the new game is drawn before the name is asked.
+  const played = readFileSync(join(opts.golden, 'loop_scores.replay'), 'utf8');
+  const expected = replay(`${played}\nRESTART\n`, { clock: 35 });
+  const { page } = await h.openPage(browser, url, { clock: 35 });
+  await h.playScript(page, played);
+  await h.chooseByKeys(page, 'f', 'r');
+  await page.waitForSelector('#dialog-exmpdlg');
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('#dialog-tentop');
+  assertEqual(differingPixels(await h.canvasRgb(page), expected.picture, 1), 0,
+              'canvas pixels differing behind Ten top');
+  await page.keyboard.press('Enter');
+  await h.settle(page, null);
+});
+
+// A level switch sets the level first, then the new game offers the score to that
+// level's table: the name dialog pauses inside the switch.
+for (const level of ['EXPERT', 'BEGINNER']) {
+  test(`a scored game left by ${level} asks the name inside the switch`, async ({ browser, url }) => {
+    const script = readFileSync(join(opts.golden, 'loop_scores.replay'), 'utf8') +
+                   `\nNAME Lev ${level}\n${level}\n`;
+    const expected = replay(script, { clock: 35, startScores: Buffer.alloc(0) });
+    const { page } = await h.openPage(browser, url, { clock: 35 });
+    const dialogs = await h.playScript(page, script);
+    assertEqual(dialogs.map((d) => d.dialog), ['dialog-exmpdlg', 'dialog-tentop'], 'dialogs');
+    const shown = level === 'EXPERT' ? 'Expert' : 'Beginner';
+    const block = expected.state.HighScoreTable.slice(shown === 'Expert' ? 10 : 0).slice(0, 10);
+    assertEqual(dialogs[1].texts[2], shown, 'Ten top level');
+    assertEqual(dialogs[1].texts.slice(13, 23), block.map((e) => e.name), 'Ten top names');
+    assert(block.some((e) => e.name === `Lev ${level}`), 'the name is in the level\'s block');
+    assertEqual((await h.storedScores(page)).toString('latin1'), expected.scores.toString('latin1'),
+                'stored file');
+    assertEqual(differingPixels(await h.canvasRgb(page), expected.picture, 1), 0,
+                'canvas pixels differing');
+  });
+}
 
 test('File, Exit ends the page', async ({ browser, url }) => {
   const { page } = await h.openPage(browser, url, { clock: 1 });
@@ -427,7 +471,8 @@ for (const table of damagedTables) {
 
 test('a chosen file is loaded by the same loader, stored and offered for download',
      async ({ browser, url }) => {
-  const chosen = Buffer.from('Ada 9\nBo 7\nCy -1\n');
+  // "Jos\xE9" is a name in an old code page: its byte is no UTF-8 and must come back as it is.
+  const chosen = Buffer.from('Ada 9\nJos\xe9 8\nBo 7\nCy -1\n', 'latin1');
   const path = join(work, 'velmora.dat');
   writeFileSync(path, chosen);
   const expected = replay('', { clock: 1, startScores: chosen });
@@ -451,6 +496,68 @@ test('a chosen file is loaded by the same loader, stored and offered for downloa
     return Array.from(new Uint8Array(await blob.arrayBuffer()));
   });
   assertEqual(downloaded, Array.from(stored), 'downloaded file');
+});
+
+test('a file still being read takes no part in a game paused in its name dialog',
+     async ({ browser, url }) => {
+  const { page } = await h.openPage(browser, url, { clock: 35 });
+  await h.playScript(page, readFileSync(join(opts.golden, 'loop_scores.replay'), 'utf8'));
+  // A chosen file whose bytes arrive only when the test says so.
+  await page.evaluate(() => {
+    const bytes = new TextEncoder().encode('Ada 9\n');
+    const file = { name: 'slow.dat', slice: () => ({ arrayBuffer: () => new Promise((done) => {
+      window.finishReading = () => done(bytes.buffer);
+    }) }) };
+    const input = document.getElementById('upload');
+    Object.defineProperty(input, 'files', { value: [file], configurable: true });
+    input.dispatchEvent(new Event('change'));
+  });
+  // Restart while the file is read: the score of 4 would ask for a name.
+  await h.chooseByKeys(page, 'f', 'r');
+  await page.evaluate(() => window.finishReading());
+  await page.waitForFunction(() => document.getElementById('filenote').textContent !== '');
+  const state = await page.evaluate(() => ({
+    dialog: document.querySelector('#modal .dialog')?.id ?? null,
+    busy: document.body.dataset.busy,
+    note: document.getElementById('filenote').textContent,
+  }));
+  assert(state.dialog === null || state.busy === 'true',
+         `the page takes input while ${state.dialog} is open`);
+  assertEqual(state.note, 'Scores loaded from slow.dat', 'file note');
+  await h.settle(page, null);
+});
+
+// ---- The server: only the folder's own files, and no request ends it ---------------------
+
+// One GET with the path sent exactly as written (no client-side clean-up of "..").
+function rawGet(base, path) {
+  return new Promise((done, fail) => {
+    const { hostname, port } = new URL(base);
+    const request = httpRequest({ hostname, port, path, method: 'GET' }, (response) => {
+      response.resume();
+      response.on('end', () => done(response.statusCode));
+    });
+    request.on('error', fail);
+    request.end();
+  });
+}
+
+test('the server gives the folder\'s files only and survives malformed requests', async () => {
+  const { server, url } = await h.startServer(opts.dist);
+  try {
+    const cases = [
+      ['/', 200], ['/velmora.wasm', 200], ['/style.css', 200],
+      ['/../CMakeLists.txt', 404], ['/%2e%2e/%2e%2e/CMakeLists.txt', 404],
+      ['/..%2f..%2fCMakeLists.txt', 404], ['/nothing.js', 404], ['/%00.js', 404],
+      ['/%', 400], ['/%E0%A4%A', 400],
+    ];
+    for (const [path, status] of cases) {
+      assertEqual(await rawGet(url, path), status, `GET ${path}`);
+    }
+    assertEqual(await rawGet(url, '/index.html'), 200, 'GET /index.html after them');
+  } finally {
+    server.close();
+  }
 });
 
 // ---- Running -----------------------------------------------------------------------------
