@@ -12,6 +12,8 @@
 
 #include "session/session.h"
 #include "shell/board_accessible.h"
+#include "shell/board_keys.h"
+#include "shell/cell_description.h"
 #include "shell/cursor_outline.h"
 
 namespace velmora {
@@ -37,10 +39,8 @@ BoardView::BoardView(Session& session, QWidget* parent)
   // Board keys reach the client whenever its window has the focus.
   setFocusPolicy(Qt::StrongFocus);
   installBoardAccessibility();
-  setAccessibleName(QStringLiteral("Board"));
-  setAccessibleDescription(QStringLiteral(
-      "Ten columns by nine rows of cells. The arrow keys move the cell cursor; Space or "
-      "Enter acts as the left button on its cell, T or Shift+Space as the right button."));
+  setAccessibleName(QString::fromUtf8(BoardAccessibleName));
+  setAccessibleDescription(QString::fromUtf8(BoardAccessibleDescription));
 }
 
 const Game& BoardView::game() const {

@@ -2,57 +2,103 @@
 #include "shell/command_menu.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QToolButton>
+#include <vector>
 
 #include "shell/menu_resource.h"
+#include "shell/menu_style.h"
 
 namespace velmora {
 
-CommandMenu::CommandMenu(QMenuBar& bar) : QObject(&bar) {
-  auto addEntry = [this](QAction* action, std::uint16_t id, bool checkable, bool checked) {
+namespace {
+
+// The mnemonic letter of a text with "&", upper case; null without one.
+QChar mnemonicOf(const QString& text) {
+  const qsizetype at = text.indexOf(QLatin1Char('&'));
+  return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toUpper() : QChar();
+}
+
+}  // namespace
+
+CommandMenu::CommandMenu(QMenuBar& bar) : QObject(&bar), bar_(bar) {
+  auto addEntry = [this](QAction* action, std::uint16_t id, bool checkable, bool checked,
+                         bool ofTheBar) {
     action->setCheckable(checkable);
     action->setChecked(checked);
     action->setData(id);
     actions_[id] = action;
-    connect(action, &QAction::triggered, this, [this, action, id] {
+    connect(action, &QAction::triggered, this, [this, action, id, ofTheBar] {
       // Qt flips a checkable entry by itself before it reports the choice; the
       // commands flip their own marks, so the automatic flip is taken back first.
       if (action->isCheckable()) action->setChecked(!action->isChecked());
-      emit commandChosen(id);
+      if (ofTheBar) {
+        // The bar still shows the item chosen and may hold the keyboard; the command (a
+        // dialog) comes once it has let go, as it does after a popup's entry.
+        QMetaObject::invokeMethod(
+            this, [this, id] { emit commandChosen(id); }, Qt::QueuedConnection);
+      } else {
+        emit commandChosen(id);
+      }
     });
   };
 
+  std::vector<QMenu*> menus;
   for (const MenuBarResource& item : GenericMenu) {
     if (item.entries.empty()) {
-      auto* action = new QAction(QString::fromUtf8(item.text), this);
-      addEntry(action, item.id, false, false);
-      if (item.helpItem) {
-        // A menu bar has no right-aligned entries of its own, so the Help command is a
-        // flat button in the bar's right corner. Its "&" text gives it Alt+H, as the
-        // bar's own mnemonics give Alt+F, Alt+O and Alt+G.
-        helpButton_ = new QToolButton(&bar);
-        helpButton_->setText(action->text());
-        helpButton_->setAutoRaise(true);
-        helpButton_->setFocusPolicy(Qt::NoFocus);
-        connect(helpButton_, &QToolButton::clicked, action, &QAction::trigger);
-        bar.setCornerWidget(helpButton_, Qt::TopRightCorner);
-      } else {
-        bar.addAction(action);
-      }
+      // A command of the bar itself; the separator before the Help item moves it, and
+      // whatever follows, to the bar's right end (see MenuStyle).
+      if (item.helpItem) bar.addSeparator();
+      auto* action = new QAction(QString::fromUtf8(item.text), &bar);
+      addEntry(action, item.id, false, false, true);
+      bar.addAction(action);
       continue;
     }
     QMenu* menu = bar.addMenu(QString::fromUtf8(item.text));
+    menus.push_back(menu);
     for (const MenuEntryResource& entry : item.entries) {
       if (entry.text == nullptr) {
         menu->addSeparator();
         continue;
       }
       addEntry(menu->addAction(QString::fromUtf8(entry.text)), entry.id, entry.checkable,
-               entry.checked);
+               entry.checked, false);
     }
   }
+
+  // Made after the popups, so that it outlives them when the bar goes.
+  auto* style = new MenuStyle;
+  style->setParent(&bar);
+  bar.setStyle(style);
+  for (QMenu* menu : menus)
+    menu->setStyle(style);
+  bar.installEventFilter(this);
+}
+
+bool CommandMenu::eventFilter(QObject* watched, QEvent* event) {
+  // With the bar in keyboard mode (Alt tapped) and no popup open, a bar item's letter opens
+  // its popup; for an item without a popup the bar would only highlight it. It is chosen
+  // instead, through the bar's own Enter.
+  if (watched != &bar_ || event->type() != QEvent::KeyPress) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (key->text().size() != 1 || (key->modifiers() & ~(Qt::AltModifier | Qt::ShiftModifier)))
+    return false;
+  QAction* active = bar_.activeAction();
+  if (active != nullptr && active->menu() != nullptr && active->menu()->isVisible()) return false;
+  const QChar letter = key->text().at(0).toUpper();
+  QAction* match = nullptr;
+  for (QAction* item : bar_.actions()) {
+    if (item->isSeparator() || !item->isVisible() || mnemonicOf(item->text()) != letter) continue;
+    if (match != nullptr || item->menu() != nullptr) return false;  // a popup's, or a clash
+    match = item;
+  }
+  if (match == nullptr) return false;
+  bar_.setActiveAction(match);
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(&bar_, &enter);
+  return true;
 }
 
 QAction* CommandMenu::action(std::uint16_t id) const {

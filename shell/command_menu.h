@@ -7,7 +7,6 @@
 
 class QAction;
 class QMenuBar;
-class QToolButton;
 
 namespace velmora {
 
@@ -15,22 +14,25 @@ class CommandMenu : public QObject {
   Q_OBJECT
 
  public:
-  // Fills `bar` from GenericMenu; the Help command goes into the bar's right corner.
+  // Fills `bar` from GenericMenu; the Help command is an item of the bar at its right end.
   explicit CommandMenu(QMenuBar& bar);
 
   // The entry of `id`, or null for ids the menu does not hold.
   QAction* action(std::uint16_t id) const;
   bool isChecked(std::uint16_t id) const;
   void setChecked(std::uint16_t id, bool checked);
-  QToolButton* helpButton() const { return helpButton_; }
 
  signals:
-  // An entry was chosen; its check mark is still as it was before the choice.
+  // An entry was chosen; its check mark is still as it was before the choice. A command of
+  // the bar itself is reported once the bar has finished with the key or click that chose it.
   void commandChosen(std::uint16_t id);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  QMenuBar& bar_;
   std::array<QAction*, 10> actions_{};
-  QToolButton* helpButton_ = nullptr;
 };
 
 }  // namespace velmora

@@ -1,6 +1,7 @@
 // Drawing the keyboard cursor's outline on whole device pixels.
 #include "shell/cursor_outline.h"
 
+#include <QColor>
 #include <QPainter>
 #include <QTransform>
 #include <algorithm>

@@ -10,8 +10,9 @@ namespace velmora {
 void runInfoDialog(QWidget* owner, InfoDialog which) {
   auto* dialog =
       new TemplateDialog(which == InfoDialog::About ? aboutTemplate() : helpTemplate(), owner);
-  // The focus starts on OK, so Enter and Space both end the dialog.
-  dialog->control(DialogOkId)->setFocus();
+  // The dialog itself holds the keyboard, so OK shows no focus ring and Space does nothing;
+  // Enter still ends it through OK, the default button. Tab moves the focus to OK.
+  dialog->setFocus();
   execAndDispose(dialog);
 }
 

@@ -1,34 +1,9 @@
-// Keys to board actions, and the cell cursor's moves.
+// The cell cursor's moves, and the press a key makes on its cell.
 #include "shell/keyboard_cursor.h"
 
 #include <algorithm>
 
 namespace velmora {
-
-std::optional<BoardKey> boardKeyFor(QKeyCombination key) {
-  const Qt::KeyboardModifiers modifiers = key.keyboardModifiers() & ~Qt::KeypadModifier;
-  if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return std::nullopt;
-  const bool shift = modifiers & Qt::ShiftModifier;
-  switch (key.key()) {
-    case Qt::Key_Left:
-      return BoardKey::Left;
-    case Qt::Key_Right:
-      return BoardKey::Right;
-    case Qt::Key_Up:
-      return BoardKey::Up;
-    case Qt::Key_Down:
-      return BoardKey::Down;
-    case Qt::Key_Space:
-      return shift ? BoardKey::RightPress : BoardKey::LeftPress;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      return shift ? std::nullopt : std::optional(BoardKey::LeftPress);
-    case Qt::Key_T:
-      return BoardKey::RightPress;
-    default:
-      return std::nullopt;
-  }
-}
 
 std::optional<CursorPress> KeyboardCursor::onKey(BoardKey key, const Selection& selection) {
   if (!visible_) {

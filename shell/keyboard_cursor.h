@@ -1,7 +1,7 @@
-// The keyboard's cell cursor: which keys play, where the cursor stands, which press a key makes.
+// The keyboard's cell cursor: where it stands and which press a board key makes. Plain C++,
+// shared by the desktop window and the web page; each maps its own key events onto BoardKey.
 #pragma once
 
-#include <QKeyCombination>
 #include <cstdint>
 #include <optional>
 
@@ -10,13 +10,8 @@
 
 namespace velmora {
 
-// What a key does on the board.
-enum class BoardKey { Left, Right, Up, Down, LeftPress, RightPress };
-
-// The board's key for a key press, or none for keys the board leaves to others (the
-// menus' Alt mnemonics, anything with Ctrl, Alt or Meta). Arrows move the cursor; Space and
-// Enter press the left button on its cell, T and Shift+Space the right one.
-std::optional<BoardKey> boardKeyFor(QKeyCombination key);
+// What a key does on the board. Numbered: the web page passes these numbers.
+enum class BoardKey { Left = 0, Right = 1, Up = 2, Down = 3, LeftPress = 4, RightPress = 5 };
 
 // A button press as the mouse would make it: button 0 left, 1 right, at a client pixel.
 struct CursorPress {

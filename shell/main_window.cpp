@@ -16,6 +16,7 @@
 #include "shell/commands.h"
 #include "shell/dialogs.h"
 #include "shell/statistics_window.h"
+#include "shell/window_frame.h"
 
 namespace velmora {
 
@@ -62,7 +63,8 @@ MainWindow::MainWindow(MainWindowOptions options)
   setCentralWidget(view_);
   // The client is the picture's 320 x 320 under the menu bar, and the window keeps that.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
-  move(MainWindowAt);
+  requestDecorations(*this, WindowDecorations::MainWindow);
+  placeFrameAt(*this, MainWindowAt);
 
   connect(menu_, &CommandMenu::commandChosen, this, &MainWindow::dispatchCommand);
   connect(view_, &BoardView::pressed, this, &MainWindow::handlePress);

@@ -20,7 +20,7 @@ struct MenuBarResource {
   // A bar item with entries is a popup; one without sends its own id when chosen.
   std::uint16_t id;
   std::span<const MenuEntryResource> entries;
-  // The bar item that stands at the right end of the bar.
+  // The bar item that stands at the right end of the bar, with whatever follows it.
   bool helpItem;
 };
 

@@ -6,6 +6,7 @@
 #include "scores/high_scores.h"
 #include "shell/dialog_templates.h"
 #include "shell/dialogs.h"
+#include "shell/fitting_name_validator.h"
 #include "shell/template_dialog.h"
 
 namespace velmora {
@@ -23,19 +24,12 @@ void storeName(HighScores& highScores, const QLineEdit& field) {
 void runNameEntryDialog(QWidget* owner, HighScores& highScores) {
   auto* dialog = new TemplateDialog(nameEntryTemplate(), owner);
   auto* field = static_cast<QLineEdit*>(dialog->control(NameFieldId));
-  // The field takes no more than its width shows, about fourteen characters, which is
-  // also what the name can hold.
+  // The field does not scroll: it takes no more than its width shows, and no more than the
+  // name holds, 14 characters and 14 bytes of UTF-8 (letters beyond ASCII take more than
+  // one), so that it always shows the whole name that will be stored.
   field->setMaxLength(PlayerNameMaxLength);
+  field->setValidator(new FittingNameValidator(*field, PlayerNameMaxLength));
 
-  // The name holds 14 bytes of UTF-8, so letters beyond ASCII take more than one place;
-  // the field keeps no more than the name can, so that it shows what will be stored.
-  QObject::connect(field, &QLineEdit::textEdited, dialog, [field](const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    if (utf8.size() <= PlayerNameMaxLength) return;
-    HighScores cut;
-    setPlayerName(cut, std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
-    field->setText(QString::fromStdString(playerNameText(cut)));
-  });
   // Every change is copied at once, and once more at
   // the end so that however the dialog ends the name is the field's last text.
   QObject::connect(field, &QLineEdit::textChanged, dialog,

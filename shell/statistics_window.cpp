@@ -4,9 +4,11 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QWindow>
 
 #include "session/session.h"
 #include "shell/statistics_drawing.h"
+#include "shell/window_frame.h"
 
 namespace velmora {
 
@@ -27,7 +29,20 @@ StatisticsWindow::StatisticsWindow(const Session& session, QWidget* owner, QPoin
   QPalette colours = palette();
   colours.setColor(QPalette::Window, Qt::white);
   setPalette(colours);
-  move(at);
+  requestDecorations(*this, WindowDecorations::ToolWindow);
+  placeFrameAt(*this, at);
+}
+
+void StatisticsWindow::showEvent(QShowEvent* event) {
+  // Just before it is mapped: the owner keeps the window (it goes with the owner), but Qt is
+  // not told that it belongs to the owner's window, or a dialog over the owner would block it
+  // too. The window manager is told once it is shown, so it stays in front of the owner.
+  if (QWindow* handle = windowHandle()) handle->setTransientParent(nullptr);
+  QWidget::showEvent(event);
+  if (QWidget* owner = parentWidget()) {
+    QMetaObject::invokeMethod(
+        this, [this, owner] { keepInFrontOf(*this, *owner); }, Qt::QueuedConnection);
+  }
 }
 
 bool StatisticsWindow::showsCurrentCounts() const {

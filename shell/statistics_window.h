@@ -32,6 +32,7 @@ class StatisticsWindow : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   const Session& session_;

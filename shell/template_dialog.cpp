@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "shell/dialog_templates.h"
+#include "shell/window_frame.h"
 
 namespace velmora {
 
@@ -59,6 +60,7 @@ TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, QWidget* ow
     controls_.push_back(widget);
     ids_.push_back(control.id);
   }
+  requestDecorations(*this, WindowDecorations::Dialog);
 }
 
 QWidget* TemplateDialog::makeControl(const ControlTemplate& control) {

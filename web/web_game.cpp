@@ -3,11 +3,15 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "render/icon.h"
 #include "session/session.h"
+#include "shell/cell_description.h"
 #include "shell/commands.h"
+#include "shell/cursor_colours.h"
+#include "shell/keyboard_cursor.h"
 #include "shell/statistics_drawing.h"
 #include "web/web_dialogs.h"
 #include "web/web_picture.h"
@@ -32,6 +36,9 @@ struct WebGame {
   bool shortStatus = false;
   int frozenClock = -1;
   PagePicture shown;
+  // The keyboard's cell cursor; the page draws it on a layer of its own over the picture.
+  KeyboardCursor cursor;
+  std::int32_t cursorFigures[8] = {};
   std::string text;
   std::string status;
   std::int32_t statusVersion = 0;
@@ -78,6 +85,54 @@ EMSCRIPTEN_KEEPALIVE void velmora_press(int button, int x, int y) {
   page->session.press(static_cast<std::uint8_t>(button), static_cast<std::int16_t>(x),
                       static_cast<std::int16_t>(y));
   page->shortStatus = false;
+}
+
+// One board key, a BoardKey number: the cursor moves, or shows, or presses the left or
+// right button on its cell's middle pixel exactly as velmora_press would, and so may pause
+// in the name-entry dialog too.
+EMSCRIPTEN_KEEPALIVE void velmora_key(int key) {
+  if (key < static_cast<int>(BoardKey::Left) || key > static_cast<int>(BoardKey::RightPress))
+    return;
+  const std::optional<CursorPress> press =
+      page->cursor.onKey(static_cast<BoardKey>(key), page->session.game().selection);
+  if (!press) return;
+  page->session.press(press->button, press->at.x, press->at.y);
+  page->shortStatus = false;
+}
+
+// A mouse or touch press on the picture hides the cursor; the next board key shows it again.
+EMSCRIPTEN_KEEPALIVE void velmora_hide_cursor() {
+  page->cursor.hide();
+}
+
+// The cursor as the page draws it: shown (0 or 1), column, row, the cell's left and top
+// picture pixel and its size, then the outer and inner colours as 0xRRGGBB.
+EMSCRIPTEN_KEEPALIVE const std::int32_t* velmora_cursor() {
+  const KeyboardCursor& cursor = page->cursor;
+  const CellPosition cell = cursor.cell();
+  const PixelPosition corner = cellToPixel(cell.column, cell.row);
+  std::int32_t* out = page->cursorFigures;
+  out[0] = cursor.visible() ? 1 : 0;
+  out[1] = cell.column;
+  out[2] = cell.row;
+  out[3] = corner.x;
+  out[4] = corner.y;
+  out[5] = CellSize;
+  out[6] = static_cast<std::int32_t>(CursorOuterColour & 0xFFFFFF);
+  out[7] = static_cast<std::int32_t>(CursorInnerColour & 0xFFFFFF);
+  return out;
+}
+
+// The cursor's cell in words, as the desktop tells assistive technology; empty while hidden.
+EMSCRIPTEN_KEEPALIVE const char* velmora_cursor_text() {
+  page->text =
+      page->cursor.visible() ? describeCell(page->session.game(), page->cursor.cell()) : "";
+  return page->text.c_str();
+}
+
+// The board's accessible name (0) and description (1).
+EMSCRIPTEN_KEEPALIVE const char* velmora_board_text(int which) {
+  return which == 0 ? BoardAccessibleName : BoardAccessibleDescription;
 }
 
 // One menu command; About, Help and Ten top pause in their dialogs, and so can the commands

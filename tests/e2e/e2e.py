@@ -19,8 +19,8 @@ import traceback
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xharness import (XServer, HarnessError, faketime_library, read_ppm,  # noqa: E402
-                      spawn, stop_process)
+from xharness import (XServer, HarnessError, WindowManager, faketime_library,  # noqa: E402
+                      read_ppm, spawn, stop_process)
 
 # The clock is frozen at this time, so every game of a run is dealt from the same seed.
 FROZEN_TIME = "2026-01-01 10:00:00.123"
@@ -80,8 +80,10 @@ class Replay:
 class Game:
     """One run of the program in the X server: started, located, clicked, ended."""
 
-    def __init__(self, xs, program, workdir, scale=None, args=(), cwd=None):
+    def __init__(self, xs, program, workdir, scale=None, args=(), cwd=None, wm=None):
         self.xs, self.workdir = xs, workdir
+        # Under a window manager the program's windows are its clients, inside frames.
+        self.wm = wm
         self.cwd = cwd or workdir
         env = {**os.environ, **xs.env(),
                "HOME": workdir, "XDG_DATA_HOME": os.path.join(workdir, "data"),
@@ -111,10 +113,11 @@ class Game:
 
     def _main_window(self):
         check(self.proc.poll() is None, f"the program ended early with {self.proc.returncode}")
-        return self.xs.xlib.find_window(TITLE)
+        return (self.wm.find_client if self.wm else self.xs.xlib.find_window)(TITLE)
 
     def windows(self, name):
-        return [w for w in self.xs.xlib.top_windows() if w[1] == name and w[2]]
+        shown = self.wm.clients() if self.wm else self.xs.xlib.top_windows()
+        return [w for w in shown if w[1] == name and w[2]]
 
     def _find_picture(self):
         """The screen pixel of picture (0, 0): the first row of the frame's black line (row 3)
@@ -732,6 +735,152 @@ def installed_tree(ctx):
     check(g.wait_exit() == 0, "the installed program did not end with 0")
 
 
+# --- under a window manager -----------------------------------------------------------------
+
+# The Motif hints each window asks for: (functions, decorations). Functions: move 0x4,
+# minimise 0x8, close 0x20; decorations: border 0x2, title 0x8, system menu 0x10, minimise 0x20.
+# None allows resizing or maximising.
+MAIN_WINDOW_HINTS = (0x4 | 0x8 | 0x20, 0x2 | 0x8 | 0x10 | 0x20)
+STATISTICS_HINTS = (0x4 | 0x20, 0x2 | 0x8 | 0x10)
+DIALOG_HINTS = (0x4, 0x2 | 0x8)
+
+
+def check_hints(wm, window, what, motif):
+    """Reads the window's hints back with xprop: a fixed size, exactly the Motif functions and
+    decorations asked for, the close protocol, and nothing the window manager would offer to
+    resize or maximise it with."""
+    text = wm.xprop_text(window[0], "WM_NORMAL_HINTS", "_MOTIF_WM_HINTS", "WM_PROTOCOLS",
+                         "_NET_WM_ALLOWED_ACTIONS")
+    minimum = re.search(r"minimum size: (\d+) by (\d+)", text)
+    maximum = re.search(r"maximum size: (\d+) by (\d+)", text)
+    check(minimum and maximum and minimum.groups() == maximum.groups()
+          and (int(minimum[1]), int(minimum[2])) == tuple(window[5:7]),
+          f"{what} does not ask for its fixed size:\n{text}")
+    hints = re.search(r"_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = (.*)", text)
+    check(hints, f"{what} has no Motif hints:\n{text}")
+    flags, functions, decorations = (int(v, 16) for v in hints[1].split(", ")[:3])
+    check(flags & 3 == 3 and (functions, decorations) == motif,
+          f"{what} asks for functions {functions:#x} and decorations {decorations:#x}, not "
+          f"{motif[0]:#x} and {motif[1]:#x}")
+    check(re.search(r"WM_PROTOCOLS\(ATOM\): protocols .*WM_DELETE_WINDOW", text),
+          f"{what} does not take the close request:\n{text}")
+    allowed = re.search(r"_NET_WM_ALLOWED_ACTIONS\(ATOM\) = (.*)", text)
+    check(allowed, f"the window manager says nothing of {what}'s actions")
+    for action in ("_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
+                   "_NET_WM_ACTION_MAXIMIZE_VERT"):
+        check(action not in allowed[1], f"the window manager offers {action} for {what}")
+
+
+def drag(ctx, start, delta):
+    """Presses the left button at `start`, moves by `delta` in steps, and lets go."""
+    x, y = start
+    ctx.xs.xdotool("mousemove", x, y, "mousedown", 1)
+    for step in range(1, 11):
+        ctx.xs.xdotool("mousemove", x + delta[0] * step // 10, y + delta[1] * step // 10)
+        time.sleep(0.02)
+    ctx.xs.xdotool("mouseup", 1)
+
+
+def active_window(wm):
+    found = re.search(r"window id # (0x[0-9a-fA-F]+)", wm.xprop_text(None, "_NET_ACTIVE_WINDOW"))
+    return int(found[1], 16) if found else None
+
+
+@scenario
+def window_manager(ctx):
+    with WindowManager(ctx.xs, ctx.workdir) as wm:
+        try:
+            under_window_manager(ctx, wm)
+        finally:
+            ctx.close()
+
+
+def under_window_manager(ctx, wm):
+    start, state = ctx.replay.run([])
+    tiles, free = tile_cells(state), free_cells(state)
+    try:
+        g = ctx.start(wm=wm)
+    except HarnessError as e:
+        raise Failure(f"{e}; the window manager lists {wm.clients()}; the root holds "
+                      f"{ctx.xs.xlib.top_windows()}") from None
+    main = g.window
+    main_frame, (fx, fy, fw, fh) = wm.frame_of(main[0])
+    # The frame's outer corner at (10, 10), the title bar above the client and on the screen.
+    check((fx, fy) == (10, 10), f"the main window's frame is at {(fx, fy)}, not (10, 10)")
+    title = main[4] - fy
+    check(title >= 10, f"no title bar above the client: the client is {title} below the frame")
+    check(fx < main[3] and main[3] + main[5] <= fx + fw and main[4] + main[6] <= fy + fh,
+          "the client is not inside its frame")
+    g.expect_board(start, "start-up under a window manager")
+    check_hints(wm, main, "the main window", MAIN_WINDOW_HINTS)
+
+    g.menu("alt+o", "s")
+    stats = ctx.xs.wait_for("the statistics window", lambda: wm.find_client("Statistic"))
+    stats_frame, (sx, sy, _, _) = wm.frame_of(stats[0])
+    check((sx, sy) == (335, 10), f"the statistics window's frame is at {(sx, sy)}, not (335, 10)")
+    check(tuple(stats[5:7]) == STATISTICS_CLIENT, f"statistics client size {tuple(stats[5:7])}")
+    check_hints(wm, stats, "the statistics window", STATISTICS_HINTS)
+    # It stays in front of the main window, also when the main window is clicked and comes
+    # up (a press off the board changes nothing).
+    g.play(["L 1 1"])
+    ctx.xs.wait_for("the main window to be active", lambda: active_window(wm) == main[0])
+    order = wm.stacking()
+    check(order.index(stats_frame) > order.index(main_frame),
+          "the statistics window went behind the main window")
+
+    # Dragged by its title bar, the window moves and the board is still played exactly.
+    drag(ctx, (fx + 60, fy + title // 2), (30, 320))
+    try:
+        ctx.xs.wait_for("the main window's frame to follow the drag",
+                        lambda: wm.frame_of(main[0])[1][:2] == (40, 330), timeout=5)
+    except HarnessError:
+        raise Failure(f"the drag left the main window's frame at {wm.frame_of(main[0])[1][:2]}, "
+                      "not at (40, 330)") from None
+    origin = g.origin
+    g.window = ctx.xs.wait_for("the main window after the drag", g._main_window)
+    g.origin = ctx.xs.wait_for("the picture after the drag", g._find_picture)
+    check(g.origin == (origin[0] + 30, origin[1] + 320),
+          f"the picture went from {origin} to {g.origin}, not along with the drag")
+    script = ["L %d %d" % cell_centre(*tiles[0]), "L %d %d" % cell_centre(*free[0]),
+              "R %d %d" % cell_centre(*tiles[1])]
+    for n in range(1, len(script) + 1):
+        g.play(script[n - 1:n])
+        g.expect_board(ctx.replay.run(script[:n])[0], f"click {n} after the drag")
+    check(wm.frame_of(stats[0])[1][:2] == (335, 10), "the statistics window moved with the drag")
+
+    # A dialog leaves the statistics window usable: its close box works meanwhile.
+    g.menu("alt+f", "a")
+    about = ctx.xs.wait_for("the About dialog", lambda: wm.find_client("About"))
+    check_hints(wm, about, "About", DIALOG_HINTS)
+    ctx.xs.xlib.send_delete_window(stats[0])
+    ctx.xs.wait_for("the statistics window to close while About is open",
+                    lambda: not g.windows("Statistic"))
+    check(g.windows("About"), "closing the statistics window ended About")
+    ctx.xs.xdotool("windowfocus", "--sync", about[0])
+    ctx.xs.xdotool("key", "Return")
+    ctx.xs.wait_for("About to close", lambda: not g.windows("About"))
+    def help_from_the_game_popup():
+        # Help is an item of the bar: Right from the last popup reaches it, Enter chooses it.
+        g.menu("alt+g")
+        ctx.xs.xdotool("key", "Right")
+        ctx.xs.xdotool("key", "Return")
+
+    for title_text, open_it in (("Help", help_from_the_game_popup),
+                                ("Ten top", lambda: g.menu("alt+f", "t"))):
+        open_it()
+        dialog = ctx.xs.wait_for(f"the {title_text} dialog", lambda: wm.find_client(title_text))
+        check_hints(wm, dialog, title_text, DIALOG_HINTS)
+        ctx.xs.xdotool("windowfocus", "--sync", dialog[0])
+        ctx.xs.xdotool("key", "Return")
+        ctx.xs.wait_for(f"{title_text} to close", lambda: not g.windows(title_text))
+    g.expect_board(ctx.replay.run(script)[0], "the board after the dialogs")
+
+    # The close box, at the right end of the title bar, ends the program with 0.
+    _, (fx, fy, fw, _) = wm.frame_of(main[0])
+    ctx.xs.xdotool("mousemove", fx + fw - 10, fy + title // 2, "click", 1)
+    check(g.wait_exit() == 0, f"the close box ended the program with {g.proc.returncode}")
+
+
 # --- keyboard play and named games ---------------------------------------------------------
 
 def cell_of(x, y):
@@ -891,8 +1040,8 @@ class Context:
         self.replay = Replay(args.replay, workdir)
         self.games = []
 
-    def start(self, scale=None, args=()):
-        g = Game(self.xs, self.program, self.workdir, scale=scale, args=args)
+    def start(self, scale=None, args=(), wm=None):
+        g = Game(self.xs, self.program, self.workdir, scale=scale, args=args, wm=wm)
         self.games.append(g)
         return g
 

@@ -4,6 +4,7 @@ import contextlib
 import ctypes
 import ctypes.util
 import os
+import re
 import shutil
 import signal
 import struct
@@ -22,6 +23,8 @@ def require_tools(*names):
         "Xvfb": "xvfb",
         "xdotool": "xdotool",
         "xwininfo": "x11-utils",
+        "xprop": "x11-utils",
+        "openbox": "openbox",
     }
     missing = [n for n in names if shutil.which(n) is None]
     if missing:
@@ -217,19 +220,21 @@ class Xlib:
 
     def top_windows(self):
         """The root's children: (id, name, viewable, x, y, width, height), bottom to top."""
-        result = []
-        for w in self._children():
-            attrs = _XWindowAttributes()
-            if not self.x.XGetWindowAttributes(self.dpy, w, ctypes.byref(attrs)):
-                continue
-            name_p = ctypes.c_char_p()
-            name = None
-            if self.x.XFetchName(self.dpy, w, ctypes.byref(name_p)) and name_p.value is not None:
-                name = name_p.value.decode("utf-8", "replace")
-                self.x.XFree(name_p)
-            result.append((w, name, attrs.map_state == IS_VIEWABLE, attrs.x, attrs.y,
-                           attrs.width, attrs.height))
-        return result
+        return [r for r in map(self.window_record, self._children()) if r is not None]
+
+    def window_record(self, w):
+        """(id, name, viewable, x, y, width, height) of one window, x and y in its parent;
+        None when it is gone."""
+        attrs = _XWindowAttributes()
+        if not self.x.XGetWindowAttributes(self.dpy, w, ctypes.byref(attrs)):
+            return None
+        name_p = ctypes.c_char_p()
+        name = None
+        if self.x.XFetchName(self.dpy, w, ctypes.byref(name_p)) and name_p.value is not None:
+            name = name_p.value.decode("utf-8", "replace")
+            self.x.XFree(name_p)
+        return (w, name, attrs.map_state == IS_VIEWABLE, attrs.x, attrs.y, attrs.width,
+                attrs.height)
 
     def find_window(self, name):
         for w in reversed(self.top_windows()):
@@ -496,3 +501,142 @@ class XServer:
 
 def temp_dir(prefix):
     return tempfile.mkdtemp(prefix=prefix)
+
+
+# --- a real window manager ------------------------------------------------------------------
+
+class WindowManager:
+    """Debian's openbox in the harness's X server, started here and ended by its process id.
+    Under it the root's children are frames; the program's windows are found as the clients
+    the window manager lists, with their places on the screen."""
+
+    def __init__(self, xs, workdir):
+        require_tools("openbox", "xprop")
+        self.xs, self.workdir = xs, workdir
+        self.proc = None
+        x = xs.xlib.x
+        x.XTranslateCoordinates.argtypes = [
+            ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+            ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
+            ctypes.POINTER(ctypes.c_ulong)]
+
+    def __enter__(self):
+        # Its own configuration and cache directories: nothing of the user's is read or written.
+        env = {**os.environ, **self.xs.env(), "HOME": self.workdir,
+               "XDG_CONFIG_HOME": os.path.join(self.workdir, "wm-config"),
+               "XDG_CACHE_HOME": os.path.join(self.workdir, "wm-cache")}
+        self.log = open(os.path.join(self.workdir, "openbox.log"), "ab")
+        self.proc = spawn(["openbox", "--sm-disable"], env=env, stdout=self.log,
+                          stderr=self.log)
+        try:
+            self.xs.wait_for("openbox to manage the screen", self._running, timeout=20)
+            self._probe()
+        except BaseException:
+            self.__exit__()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        stop_process(self.proc)
+        self.log.close()
+
+    def _probe(self):
+        """Maps small windows of the harness's own until openbox manages one: it announces
+        itself before it handles requests, and a window mapped in that gap is never managed."""
+        xl = self.xs.xlib
+        x = xl.x
+        x.XCreateSimpleWindow.restype = ctypes.c_ulong
+        x.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                          ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                                          ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+        x.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        deadline = time.monotonic() + 30
+        while True:
+            probe = x.XCreateSimpleWindow(xl.dpy, xl.root, 0, 0, 8, 8, 0, 0, 0)
+            x.XMapWindow(xl.dpy, probe)
+            x.XSync(xl.dpy, 0)
+            try:
+                managed = False
+                for _ in range(25):
+                    if probe in self._client_ids():
+                        managed = True
+                        break
+                    time.sleep(0.04)
+            finally:
+                x.XDestroyWindow(xl.dpy, probe)
+                x.XSync(xl.dpy, 0)
+            if managed:
+                break
+            if time.monotonic() > deadline:
+                raise HarnessError("openbox manages no window")
+        self.xs.wait_for("openbox to let go of the harness's window",
+                         lambda: probe not in self._client_ids(), timeout=20)
+
+    def _running(self):
+        if self.proc.poll() is not None:
+            raise HarnessError(f"openbox ended early with {self.proc.returncode}")
+        return "window id" in self.xprop_text(None, "_NET_SUPPORTING_WM_CHECK")
+
+    def xprop_text(self, window, *names):
+        """What `xprop` reads of the window's (or the root's) properties, as it prints them."""
+        where = ["-root"] if window is None else ["-id", str(window)]
+        r = subprocess.run(["xprop", *where, *names], env={**os.environ, **self.xs.env()},
+                           capture_output=True, text=True, timeout=30)
+        if r.returncode != 0:
+            raise HarnessError(f"xprop failed: {r.stderr.strip()}")
+        return r.stdout
+
+    def _client_ids(self):
+        text = self.xprop_text(None, "_NET_CLIENT_LIST")
+        return [int(w, 16) for w in re.findall(r"0x[0-9a-fA-F]+", text)]
+
+    def _on_screen(self, window):
+        """The window's top-left corner in root coordinates."""
+        x, y, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+        xl = self.xs.xlib
+        xl.x.XTranslateCoordinates(xl.dpy, window, xl.root, 0, 0, ctypes.byref(x),
+                                   ctypes.byref(y), ctypes.byref(child))
+        return x.value, y.value
+
+    def clients(self):
+        """The managed windows as (id, name, viewable, x, y, width, height), x and y on the
+        screen: the same shape as Xlib.top_windows gives without a window manager."""
+        xl = self.xs.xlib
+        xl.x.XSync(xl.dpy, 0)
+        result = []
+        for w in self._client_ids():
+            record = xl.window_record(w)
+            if record is not None:
+                result.append(record[:3] + self._on_screen(w) + record[5:])
+        return result
+
+    def find_client(self, name):
+        for w in reversed(self.clients()):
+            if w[1] == name and w[2]:
+                return w
+        return None
+
+    def frame_of(self, window):
+        """The root's child that holds the client: its id and (x, y, width, height)."""
+        xl = self.xs.xlib
+        current = window
+        while True:
+            root_ret, parent = ctypes.c_ulong(), ctypes.c_ulong()
+            children = ctypes.POINTER(ctypes.c_ulong)()
+            n = ctypes.c_uint()
+            if not xl.x.XQueryTree(xl.dpy, current, ctypes.byref(root_ret), ctypes.byref(parent),
+                                   ctypes.byref(children), ctypes.byref(n)):
+                raise HarnessError(f"window {window:#x} is gone")
+            if children:
+                xl.x.XFree(children)
+            if parent.value == xl.root or parent.value == 0:
+                break
+            current = parent.value
+        attrs = _XWindowAttributes()
+        xl.x.XGetWindowAttributes(xl.dpy, current, ctypes.byref(attrs))
+        return current, (attrs.x, attrs.y, attrs.width, attrs.height)
+
+    def stacking(self):
+        """The root's children, bottom to top."""
+        return [w[0] for w in self.xs.xlib.top_windows()]

@@ -6,7 +6,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
-#include <QToolButton>
 #include <QtTest/QTest>
 
 #include "render/cells.h"
@@ -59,8 +58,9 @@ TEST(Menu, BarHoldsTheResourceEntriesWithTheirIdsAndFirstMarks) {
       {"&Options", {{"&Statistic", 9, true, false}, {"&Colors", 2, true, true}}},
       {"&Game", {{"&Beginner", 5, true, true}, {"&Expert", 6, true, false}}},
   };
+  // The popups, then the separator that sends what follows to the right end, then Help.
   const QList<QAction*> bar = window->menuBar()->actions();
-  ASSERT_EQ(bar.size(), static_cast<qsizetype>(expected.size()));
+  ASSERT_EQ(bar.size(), static_cast<qsizetype>(expected.size()) + 2);
   for (std::size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(expected[i].first.toStdString());
     EXPECT_EQ(bar[i]->text(), expected[i].first);
@@ -79,13 +79,81 @@ TEST(Menu, BarHoldsTheResourceEntriesWithTheirIdsAndFirstMarks) {
       EXPECT_TRUE(entries[k]->isEnabled());
     }
   }
-  // Help is a command of the bar itself, at its right end.
-  QToolButton* help = window->menu().helpButton();
-  ASSERT_NE(help, nullptr);
-  EXPECT_EQ(window->menuBar()->cornerWidget(Qt::TopRightCorner), help);
+  EXPECT_TRUE(bar[3]->isSeparator());
+  // Help is a command of the bar itself, at its right end, level with the other titles.
+  QAction* help = bar[4];
+  EXPECT_EQ(help, window->menu().action(CMD_HELP));
   EXPECT_EQ(help->text(), "&Help");
-  EXPECT_EQ(window->menu().action(CMD_HELP)->data().toInt(), CMD_HELP);
-  EXPECT_GT(help->geometry().left(), window->menuBar()->actionGeometry(bar.last()).right());
+  EXPECT_EQ(help->menu(), nullptr);
+  EXPECT_EQ(help->data().toInt(), CMD_HELP);
+  const QMenuBar& menuBar = *window->menuBar();
+  const QRect helpAt = menuBar.actionGeometry(help);
+  const QRect gameAt = menuBar.actionGeometry(bar[2]);
+  EXPECT_GT(helpAt.left(), gameAt.right() + 50);
+  EXPECT_GE(helpAt.right(), menuBar.width() - 8);
+  EXPECT_LT(helpAt.right(), menuBar.width());
+  EXPECT_EQ(helpAt.top(), gameAt.top());
+  EXPECT_EQ(helpAt.height(), gameAt.height());
+  EXPECT_EQ(menuBar.cornerWidget(Qt::TopRightCorner), nullptr);
+}
+
+// What the popup shows where an entry's mark goes: the first pixels of its row, up to where
+// the text begins. Shown as the player sees it, opened and painted.
+struct MarkArea {
+  bool uniform;  // one colour: no mark, not even an empty box
+  bool dark;     // holds a dark pixel: a drawn mark
+};
+
+MarkArea markAreaOf(QMenu& popup, QAction* entry) {
+  const QImage image = popup.grab().toImage();
+  const QRect row = popup.actionGeometry(entry);
+  const QRect area(row.left() + 2, row.top() + 2, 22, row.height() - 4);
+  const QRgb first = image.pixel(area.topLeft());
+  MarkArea result{true, false};
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      result.uniform = result.uniform && image.pixel(x, y) == first;
+      result.dark = result.dark || qGray(image.pixel(x, y)) < 128;
+    }
+  }
+  return result;
+}
+
+TEST(Menu, OnlyCheckedEntriesShowAMark) {
+  auto window = shownMainWindow();
+  const QList<QAction*> bar = window->menuBar()->actions();
+  QMenu& options = *bar[1]->menu();
+  QMenu& game = *bar[2]->menu();
+  const auto shows = [](QMenu& popup, QAction* entry) {
+    popup.popup(QPoint(400, 300));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&popup));
+    const MarkArea area = markAreaOf(popup, entry);
+    popup.hide();
+    return area;
+  };
+  const auto unmarked = [&](QMenu& popup, std::uint16_t id) {
+    const MarkArea area = shows(popup, window->menu().action(id));
+    return area.uniform && !area.dark;
+  };
+  const auto marked = [&](QMenu& popup, std::uint16_t id) {
+    return shows(popup, window->menu().action(id)).dark;
+  };
+
+  EXPECT_TRUE(unmarked(options, CMD_STATISTIC));
+  EXPECT_TRUE(marked(options, CMD_COLORS));
+  EXPECT_TRUE(marked(game, CMD_BEGINNER));
+  EXPECT_TRUE(unmarked(game, CMD_EXPERT));
+
+  window->dispatchCommand(CMD_STATISTIC);
+  window->dispatchCommand(CMD_COLORS);
+  window->dispatchCommand(CMD_EXPERT);
+  EXPECT_TRUE(marked(options, CMD_STATISTIC));
+  EXPECT_TRUE(unmarked(options, CMD_COLORS));
+  EXPECT_TRUE(unmarked(game, CMD_BEGINNER));
+  EXPECT_TRUE(marked(game, CMD_EXPERT));
+  // The entries keep their marks as state: only the look changed.
+  EXPECT_TRUE(window->menu().action(CMD_COLORS)->isCheckable());
+  EXPECT_FALSE(window->menu().isChecked(CMD_COLORS));
 }
 
 TEST(Commands, MarksFollowTheLevelSwitchAndEachSwitchStartsAGame) {
@@ -245,7 +313,7 @@ TEST(Commands, InfoAndTopTenDialogsRunAndTheClientIsRepaintedAfter) {
     window->dispatchCommand(command);
     EXPECT_EQ(answerer.answered(), QStringList{title});
     const auto paints = window->view().paintCount();
-    QTRY_VERIFY(window->view().paintCount() > paints);
+    EXPECT_EVENTUALLY(window->view().paintCount() > paints);
     EXPECT_EQ(window->game().board, board);
   }
 }
@@ -278,20 +346,63 @@ TEST(Commands, ChosenEntriesFlipTheirMarksOnce) {
   EXPECT_NE(window->statisticsWindow(), nullptr);
 }
 
-TEST(Commands, HelpRunsFromItsButtonAndFromAltH) {
+// Help is an item of the bar: it is reached and chosen the ways the bar's other items are.
+TEST(Commands, HelpRunsThroughTheBarsOwnKeyboardAndMouseHandling) {
   auto window = shownMainWindow();
+  QMenuBar& bar = *window->menuBar();
+  QAction* help = window->menu().action(CMD_HELP);
+  QAction* game = bar.actions()[2];
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  const auto openGame = [&] {
+    bar.setActiveAction(game);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return game->menu()->isVisible(); }));
+  };
+
   {
+    SCOPED_TRACE("Right from the open Game popup, then Enter");
     DialogAnswerer answerer;
-    QTest::mouseClick(window->menu().helpButton(), Qt::LeftButton);
-    EXPECT_EQ(answerer.answered(), QStringList{"Help"});
+    openGame();
+    QTest::keyClick(game->menu(), Qt::Key_Right);
+    EXPECT_EQ(bar.activeAction(), help);
+    EXPECT_FALSE(game->menu()->isVisible());
+    EXPECT_TRUE(answerer.answered().isEmpty()) << "Right alone chose Help";
+    // The bar holds the keyboard now; on the offscreen platform the closed popup hands the
+    // focus back to the board, so the key goes to the bar directly (the end-to-end scenario
+    // under a window manager presses it as a player does).
+    QTest::keyClick(&bar, Qt::Key_Return);
+    EXPECT_EVENTUALLY(answerer.answered() == QStringList{"Help"});
   }
   {
+    SCOPED_TRACE("Alt tapped alone, then H");
+    DialogAnswerer answerer;
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_Alt);
+    ASSERT_EQ(QApplication::focusWidget(), &bar) << "Alt did not put the bar in keyboard mode";
+    QTest::keyClick(&bar, Qt::Key_H);
+    EXPECT_EVENTUALLY(answerer.answered() == QStringList{"Help"});
+    EXPECT_NE(QApplication::focusWidget(), &bar) << "the bar kept the keyboard";
+  }
+  {
+    SCOPED_TRACE("Alt+H");
     DialogAnswerer answerer;
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QTest::keyClick(window.get(), Qt::Key_H, Qt::AltModifier);
-    // A mnemonic presses the button visibly and clicks it a moment later.
-    QTRY_COMPARE(answerer.answered(), QStringList{"Help"});
+    EXPECT_EVENTUALLY(answerer.answered() == QStringList{"Help"});
+  }
+  {
+    SCOPED_TRACE("one click on Help while a popup is open");
+    DialogAnswerer answerer;
+    openGame();
+    // The press reaches the open popup, which hands presses on the bar to the bar.
+    const QPoint onHelp = bar.actionGeometry(help).center();
+    QTest::mousePress(game->menu(), Qt::LeftButton, {},
+                      game->menu()->mapFromGlobal(bar.mapToGlobal(onHelp)));
+    EXPECT_FALSE(game->menu()->isVisible());
+    QTest::mouseRelease(&bar, Qt::LeftButton, {}, onHelp);
+    EXPECT_EVENTUALLY(answerer.answered() == QStringList{"Help"});
   }
 }
 

@@ -16,13 +16,16 @@
 #include <QTimer>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/game.h"
 #include "scores/high_scores.h"
+#include "session/session.h"
 #include "shell/dialog_templates.h"
 #include "shell/dialogs.h"
+#include "shell/statistics_window.h"
 #include "shell/template_dialog.h"
 #include "velmora_version.h"
 
@@ -224,44 +227,64 @@ TEST_F(DialogsTest, InfoDialogsShowTheirFixedTexts) {
     whileRunning([&] { runInfoDialog(&owner_, c.which); },
                  [&](TemplateDialog& dialog) {
                    EXPECT_EQ(labelTexts(dialog), c.texts);
-                   // Focus on OK, so that the keyboard can end it.
-                   EXPECT_EQ(QApplication::focusWidget(), dialog.control(DialogOkId));
+                   // OK has no focus (no focus ring), so Space does nothing; Enter ends it
+                   // through OK, the default button.
+                   QWidget* ok = dialog.control(DialogOkId);
+                   EXPECT_FALSE(ok->hasFocus());
+                   EXPECT_TRUE(static_cast<QPushButton*>(ok)->isDefault());
+                   EXPECT_EQ(QApplication::focusWidget(), &dialog);
+                   press(Qt::Key_Space);
+                   QCoreApplication::processEvents();
+                   EXPECT_TRUE(dialog.isVisible()) << "Space ended the dialog";
                    press(Qt::Key_Return);
                  });
   }
 }
 
-TEST_F(DialogsTest, DialogsBlockTheirOwnersWindowsButNotOtherWindows) {
-  // The owner's hierarchy, with a tool window it owns, and an unrelated top-level window.
+// Counts the presses that reach a widget.
+struct PressCounter : QObject {
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    count += event->type() == QEvent::MouseButtonPress;
+    return false;
+  }
+};
+
+TEST_F(DialogsTest, DialogsBlockTheirOwnerButNotTheStatisticsWindowOrOtherWindows) {
+  // The owner with the statistics window it owns, and an unrelated top-level window.
   auto* ownerButton = new QPushButton(QStringLiteral("owner"), &owner_);
   ownerButton->setGeometry(0, 0, 60, 30);
-  QWidget ownedTool(&owner_, Qt::Tool);
-  auto* toolButton = new QPushButton(QStringLiteral("tool"), &ownedTool);
-  toolButton->setGeometry(0, 0, 60, 30);
   ownerButton->show();
-  ownedTool.show();
+  auto session = std::make_unique<Session>();
+  session->start({});
+  QPointer<StatisticsWindow> statistics =
+      new StatisticsWindow(*session, &owner_, QPoint(335, 10), QStringLiteral("Statistic"));
+  statistics->show();
   QWidget unrelated;
   auto* unrelatedButton = new QPushButton(QStringLiteral("other"), &unrelated);
   unrelatedButton->setGeometry(0, 0, 60, 30);
   unrelated.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ownedTool));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(statistics));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&unrelated));
   QSignalSpy ownerClicks(ownerButton, &QPushButton::clicked);
-  QSignalSpy toolClicks(toolButton, &QPushButton::clicked);
   QSignalSpy unrelatedClicks(unrelatedButton, &QPushButton::clicked);
+  PressCounter statisticsPresses;
+  statistics->installEventFilter(&statisticsPresses);
 
   // Through the window system, where modality is decided.
   const auto clickWindow = [](QWidget& window) {
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(20, 15));
   };
   whileRunning([&] { runInfoDialog(&owner_, InfoDialog::About); },
-               [&](TemplateDialog&) {
+               [&](TemplateDialog& dialog) {
                  clickWindow(owner_);
-                 clickWindow(ownedTool);
                  clickWindow(unrelated);
                  EXPECT_EQ(ownerClicks.count(), 0);
-                 EXPECT_EQ(toolClicks.count(), 0);
                  EXPECT_EQ(unrelatedClicks.count(), 1);
+                 // The statistics window takes input while the dialog is up.
+                 clickWindow(*statistics);
+                 EXPECT_EQ(statisticsPresses.count, 1) << "the statistics window is blocked";
+                 EXPECT_TRUE(dialog.isVisible());
                  press(Qt::Key_Return);
                });
   clickWindow(owner_);
@@ -276,24 +299,25 @@ struct NameCase {
 };
 
 TEST_F(DialogsTest, NameEntryStoresTheFieldsText) {
-  const QString twenty = QStringLiteral("abcdefghijklmnopqrst");
+  // Narrow letters, so that fourteen of them fit the field's width and the count decides.
+  const QString twenty = QStringLiteral("ijlrtijlrtijlrtijlrt");
   const std::vector<NameCase> cases{
       {"OK without typing", [](QLineEdit&) {}, "Anonimus"},
       {"cleared", [](QLineEdit&) { press(Qt::Key_Backspace); }, ""},
       {"name with blanks", [](QLineEdit&) { type(QStringLiteral(" Ann  Lee ")); }, " Ann  Lee "},
-      {"20 characters typed", [&](QLineEdit&) { type(twenty); }, "abcdefghijklmn"},
+      {"20 characters typed", [&](QLineEdit&) { type(twenty); }, "ijlrtijlrtijlr"},
       {"20 characters pasted",
        [&](QLineEdit&) {
          QGuiApplication::clipboard()->setText(twenty);
          press(Qt::Key_V, Qt::ControlModifier);
        },
-       "abcdefghijklmn"},
+       "ijlrtijlrtijlr"},
       {"typed after the starting text",
        [](QLineEdit&) {
          press(Qt::Key_End);
-         type(QStringLiteral("123456789"));
+         type(QStringLiteral("iiiiiiiii"));
        },
-       "Anonimus123456"},
+       "Anonimusiiiiii"},
       {"UTF-8 name", [](QLineEdit&) { type(QStringLiteral("Zo\u00EB")); }, "Zo\xC3\xAB"},
       {"accented name over 14 bytes",
        [](QLineEdit&) { type(QStringLiteral("M\u00FCller-L\u00FCdenscheid")); },
@@ -320,6 +344,70 @@ TEST_F(DialogsTest, NameEntryStoresTheFieldsText) {
                    press(Qt::Key_Return);
                  });
     EXPECT_EQ(playerNameText(highScores_), c.stored);
+  }
+}
+
+// The columns of a field's picture that hold dark (text) pixels, left and right; -1 for none.
+std::pair<int, int> inkColumns(QLineEdit& field) {
+  field.repaint();
+  const QImage image = field.grab().toImage();
+  std::pair<int, int> ink{-1, -1};
+  const QRect inside = field.rect().adjusted(3, 3, -3, -3);  // clear of the frame
+  for (int x = inside.left(); x <= inside.right(); ++x) {
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+      if (qGray(image.pixel(x, y)) >= 96) continue;
+      if (ink.first < 0) ink.first = x;
+      ink.second = x;
+      break;
+    }
+  }
+  return ink;
+}
+
+TEST_F(DialogsTest, NameFieldTakesNoMoreThanItShows) {
+  const QString twenty(20, QLatin1Char('W'));
+  const std::vector<NameCase> cases{
+      {"wide letters typed", [&](QLineEdit&) { type(twenty); }, ""},
+      {"wide letters pasted",
+       [&](QLineEdit&) {
+         QGuiApplication::clipboard()->setText(twenty);
+         press(Qt::Key_V, Qt::ControlModifier);
+       },
+       ""},
+  };
+  int kept = -1;
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    whileRunning([&] { runNameEntryDialog(&owner_, highScores_); },
+                 [&](TemplateDialog& dialog) {
+                   auto& field = *static_cast<QLineEdit*>(dialog.control(NameFieldId));
+                   // Measured with the cursor after the text, as typing leaves it.
+                   field.setText(QStringLiteral("W"));
+                   const std::pair<int, int> oneW = inkColumns(field);
+                   field.clear();
+                   c.act(field);
+                   const QString text = field.text();
+                   // Fewer W's than fourteen fit, all of them kept; the rest were refused.
+                   EXPECT_GT(text.size(), 1);
+                   EXPECT_LT(text.size(), 14);
+                   EXPECT_EQ(text, QString(text.size(), QLatin1Char('W')));
+                   if (kept >= 0) {
+                     EXPECT_EQ(text.size(), kept) << "typing and pasting differ";
+                   }
+                   kept = static_cast<int>(text.size());
+                   EXPECT_EQ(playerNameText(highScores_), text.toStdString());
+                   // The field did not scroll: its first W stands where a lone W does, and
+                   // the last ends inside the field.
+                   const std::pair<int, int> all = inkColumns(field);
+                   EXPECT_EQ(all.first, oneW.first);
+                   EXPECT_GT(all.second, oneW.second);
+                   EXPECT_LT(all.second, field.width() - 3);
+                   // Typing in the middle of a full field inserts nothing.
+                   field.setCursorPosition(1);
+                   type(QStringLiteral("W"));
+                   EXPECT_EQ(field.text(), text);
+                   press(Qt::Key_Return);
+                 });
   }
 }
 

@@ -16,6 +16,7 @@
 #include "render/picture.h"
 #include "render/status_text.h"
 #include "shell/board_accessible.h"
+#include "shell/board_keys.h"
 #include "shell/board_view.h"
 #include "shell/cell_description.h"
 #include "shell/commands.h"

@@ -7,10 +7,17 @@
 #include <QPoint>
 #include <QStringList>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <cstdint>
 #include <memory>
 
 #include "shell/main_window.h"
+
+// Runs the event loop until `condition` holds, for up to five seconds; a test failure if it
+// never does. (QtTest's QTRY_ macros report to QtTest, which a GoogleTest run never reads.)
+#define EXPECT_EVENTUALLY(condition)                                         \
+  EXPECT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(condition); })) \
+      << "never came true: " #condition
 
 namespace velmora::test {
 

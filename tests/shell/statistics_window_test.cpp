@@ -137,7 +137,7 @@ TEST(StatisticsWindow, RepaintsWhenItsCountsChangeWhileMarked) {
   // The main window's own paint, as after a dialog or an expose, refreshes it then.
   auto paints = statistics->paintCount();
   window->view().repaint();
-  QTRY_VERIFY(statistics->paintCount() > paints);
+  EXPECT_EVENTUALLY(statistics->paintCount() > paints);
   EXPECT_TRUE(statistics->showsCurrentCounts());
   paints = statistics->paintCount();
   window->view().repaint();

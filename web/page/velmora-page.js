@@ -15,6 +15,8 @@
 
   const $ = (id) => document.getElementById(id);
   const canvas = $('picture');
+  const cursorLayer = $('cursor');
+  const cursorReport = $('cursor-report');
   const statusBox = $('status');
   const menubar = $('menubar');
   const modal = $('modal');
@@ -34,10 +36,13 @@
     const ratio = window.devicePixelRatio || 1;
     scale = Math.max(1, Math.round(ratio));
     const css = (PictureSize * scale) / ratio;
-    canvas.width = PictureSize * scale;
-    canvas.height = PictureSize * scale;
-    canvas.style.width = css + 'px';
-    canvas.style.height = css + 'px';
+    for (const c of [canvas, cursorLayer]) {
+      c.width = PictureSize * scale;
+      c.height = PictureSize * scale;
+      c.style.width = css + 'px';
+      c.style.height = css + 'px';
+    }
+    shownCursor = '';
     const unit = scale / ratio;
     statusBox.style.left = 10 * unit + 'px';
     statusBox.style.top = 290 * unit + 'px';
@@ -49,6 +54,7 @@
   let fullPaint = true;      // after a layout change the whole canvas is drawn again
   let statusVersion = -1;
   let shownMarks = -1;
+  let shownCursor = '';      // the cursor as last drawn on its layer
 
   // Puts a rectangle of the picture onto the canvas, each pixel as scale x scale device
   // pixels. Straight onto the canvas: drawing through a second canvas costs far more.
@@ -95,6 +101,46 @@
     }
     if (!statistic.hidden) paintStatistics();
     updateMarks();
+    paintCursor();
+  }
+
+  // The keyboard cursor, on its own layer over the picture so that the picture's pixels stay
+  // the game's: a band two units wide in the outer colour just inside the cell's edges and
+  // one unit in the inner colour inside that, a unit being the picture's whole device
+  // pixels per pixel. Drawn only when it changed.
+  function paintCursor() {
+    const f = M.HEAP32.subarray(M._velmora_cursor() >> 2, (M._velmora_cursor() >> 2) + 8);
+    const [visible, , , left, top, size, outer, inner] = f;
+    const now = visible ? [left, top, size, scale].join(' ') : 'hidden';
+    if (now === shownCursor) return;
+    shownCursor = now;
+    const context = cursorLayer.getContext('2d');
+    context.clearRect(0, 0, cursorLayer.width, cursorLayer.height);
+    cursorLayer.dataset.cell = visible ? f[1] + ' ' + f[2] : '';
+    if (!visible) return;
+    const colour = (rgb) => '#' + rgb.toString(16).padStart(6, '0');
+    const frame = (x, y, extent, width, fill) => {
+      context.fillStyle = fill;
+      context.fillRect(x, y, extent, width);
+      context.fillRect(x, y + extent - width, extent, width);
+      context.fillRect(x, y, width, extent);
+      context.fillRect(x + extent - width, y, width, extent);
+    };
+    const unit = scale;
+    frame(left * scale, top * scale, size * scale, 2 * unit, colour(outer));
+    frame(left * scale + 2 * unit, top * scale + 2 * unit, size * scale - 4 * unit, unit,
+          colour(inner));
+  }
+
+  // Tells assistive technology where the cursor stands and what its cell holds.
+  function reportCursor() {
+    cursorReport.textContent = M.UTF8ToString(M._velmora_cursor_text());
+  }
+
+  function hideCursor() {
+    M._velmora_hide_cursor();
+    cursorReport.textContent = '';
+    paintCursor();
   }
 
   // The figures come from the same drawing code as the desktop's statistics window.
@@ -188,6 +234,9 @@
   canvas.addEventListener('pointerdown', (event) => {
     if (!M || busy) return;
     closeMenus();
+    // Any mouse or touch press hides the keyboard cursor; board keys still reach the board.
+    hideCursor();
+    canvas.focus({ preventScroll: true });
     const [x, y] = pictureXY(event);
     if (event.pointerType === 'touch') {
       // A tap is a left press, a long press a right press, both where the finger went down.
@@ -409,8 +458,52 @@
         const index = menus.findIndex((m) => m.item.dataset.mnemonic === key);
         if (index >= 0) chooseBar(index);
       }
+      return;
     }
+    boardKey(event);
   });
+
+  // ---- Keyboard play -----------------------------------------------------------------------
+
+  // BoardKey numbers of the game: arrows move the cell cursor; Space, Enter and keypad Enter
+  // press the left button on its cell, T and Shift+Space the right one.
+  const BoardKey = { Left: 0, Right: 1, Up: 2, Down: 3, LeftPress: 4, RightPress: 5 };
+
+  // The board's key for a key event, or null for keys left to others: anything with Ctrl,
+  // Alt or Meta (the menus' mnemonics, the browser's shortcuts), Shift+Enter, the rest.
+  function boardKeyOf(event) {
+    if (event.ctrlKey || event.altKey || event.metaKey) return null;
+    switch (event.key) {
+      case 'ArrowLeft': return BoardKey.Left;
+      case 'ArrowRight': return BoardKey.Right;
+      case 'ArrowUp': return BoardKey.Up;
+      case 'ArrowDown': return BoardKey.Down;
+      case ' ': return event.shiftKey ? BoardKey.RightPress : BoardKey.LeftPress;
+      case 'Enter': return event.shiftKey ? null : BoardKey.LeftPress;
+      case 't': case 'T': return BoardKey.RightPress;
+      default: return null;
+    }
+  }
+
+  // Keys reach the board while the window has the focus: nothing else on the page (a
+  // button, the file field, the statistics box) holds it. The caller has already left out
+  // open dialogs and menus.
+  function boardHasFocus() {
+    const at = document.activeElement;
+    return !at || at === document.body || at === document.documentElement ||
+           at === canvas || $('window').contains(at);
+  }
+
+  function boardKey(event) {
+    const key = boardKeyOf(event);
+    if (key === null || !boardHasFocus()) return;
+    event.preventDefault();
+    // A held press key is one press; held arrows keep moving.
+    if (event.repeat && (key === BoardKey.LeftPress || key === BoardKey.RightPress)) return;
+    run('velmora_key', [key]).then(() => {
+      if (M && !ended) reportCursor();
+    });
+  }
   document.addEventListener('keyup', (event) => {
     if (event.key !== 'Alt' || !altAlone || !M || !modal.hidden) return;
     altAlone = false;
@@ -685,6 +778,8 @@
       M._velmora_start(startClock());
       buildMenu();
       setIcon();
+      canvas.setAttribute('aria-label', M.UTF8ToString(M._velmora_board_text(0)));
+      $('board-description').textContent = M.UTF8ToString(M._velmora_board_text(1));
       layout();
       paint();
       performance.mark('velmora-first-picture');

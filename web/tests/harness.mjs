@@ -287,3 +287,90 @@ export function readPpm(bytes) {
 export function runTool(tool, args) {
   return execFileSync(tool, args, { stdio: ['ignore', 'pipe', 'pipe'] });
 }
+
+// ---- Playing with the board's keys -------------------------------------------------------
+
+// The board's cells: 31 picture pixels each, the first at pixel 5; a key presses the middle.
+export const cellOf = (x, y) => [Math.floor((x - 5) / 31), Math.floor((y - 5) / 31)];
+export const cellMiddle = ([column, row]) => [31 * column + 20, 31 * row + 20];
+
+// Presses one key as puppeteer names it; "Shift+Space" holds Shift around Space.
+export async function key(page, name) {
+  const parts = name.split('+');
+  const last = parts.pop();
+  for (const modifier of parts) await page.keyboard.down(modifier);
+  await page.keyboard.press(last);
+  for (const modifier of parts.reverse()) await page.keyboard.up(modifier);
+}
+
+// Plays presses with the board's keys only: arrows to the cell, then a press key, taking
+// each of the left keys and the right keys in turn. Returns the replay lines of the
+// presses the keys made, at the cells' middle pixels.
+export class KeyboardPlayer {
+  static LeftKeys = ['Space', 'Enter', 'NumpadEnter'];
+  static RightKeys = ['t', 'Shift+Space'];
+
+  constructor(page) {
+    this.page = page;
+    this.at = null;
+    this.presses = 0;
+  }
+
+  async goTo(cell) {
+    if (this.at === null) {
+      await key(this.page, 'ArrowDown');  // the first key only shows the cursor, on 0, 0
+      this.at = [0, 0];
+    }
+    const [dc, dr] = [cell[0] - this.at[0], cell[1] - this.at[1]];
+    for (let i = 0; i < Math.abs(dc); ++i) await key(this.page, dc > 0 ? 'ArrowRight' : 'ArrowLeft');
+    for (let i = 0; i < Math.abs(dr); ++i) await key(this.page, dr > 0 ? 'ArrowDown' : 'ArrowUp');
+    this.at = [...cell];
+  }
+
+  async press(button, cell, name = null) {
+    await this.goTo(cell);
+    const choice = button === 0 ? KeyboardPlayer.LeftKeys : KeyboardPlayer.RightKeys;
+    await key(this.page, choice[this.presses++ % choice.length]);
+    const dialogs = await settle(this.page, name);
+    const [x, y] = cellMiddle(cell);
+    return { line: `${button === 0 ? 'L' : 'R'} ${x} ${y}`, dialogs };
+  }
+
+  // Plays a script's presses (L/R lines) by keys; returns the replay lines they made.
+  async play(text) {
+    const lines = [];
+    for (const raw of text.split('\n')) {
+      const m = /^\s*([LR])\s+(\d+)\s+(\d+)\s*$/.exec(raw);
+      if (!m) continue;
+      lines.push((await this.press(m[1] === 'L' ? 0 : 1, cellOf(Number(m[2]), Number(m[3])))).line);
+    }
+    return lines;
+  }
+
+  mouseHidIt() {
+    this.at = null;
+  }
+}
+
+// The keyboard cursor as the page shows it: its cell ([column, row] or null), the live
+// region's text, and its layer's pixels as RGBA bytes.
+export async function cursorShown(page) {
+  return page.evaluate(() => {
+    const layer = document.getElementById('cursor');
+    const cell = layer.dataset.cell ? layer.dataset.cell.split(' ').map(Number) : null;
+    return { cell, report: document.getElementById('cursor-report').textContent };
+  });
+}
+
+export async function cursorLayer(page) {
+  const result = await page.evaluate(() => {
+    const layer = document.getElementById('cursor');
+    const data = layer.getContext('2d').getImageData(0, 0, layer.width, layer.height).data;
+    let text = '';
+    for (let i = 0; i < data.length; i += 0x8000) {
+      text += String.fromCharCode(...data.subarray(i, i + 0x8000));
+    }
+    return { width: layer.width, height: layer.height, base64: btoa(text) };
+  });
+  return { width: result.width, height: result.height, rgba: Buffer.from(result.base64, 'base64') };
+}

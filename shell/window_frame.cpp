@@ -1,0 +1,187 @@
+// Placing top-level windows by their frames, and the frame decorations they ask for.
+#include "shell/window_frame.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#if VELMORA_HAVE_XCB
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#endif
+
+namespace velmora {
+
+namespace {
+
+// Asks for the frame's place when the window is about to be mapped, then checks the result
+// once, when the window manager has framed and activated the window (or a moment after it was
+// shown, if it is not activated), and puts the frame's corner on the asked place if the window
+// manager put it elsewhere. While the window is being framed Qt's idea of its place passes
+// through states that are not yet true, and later moves are the player's: it checks only then.
+class FramePlacer : public QObject {
+ public:
+  FramePlacer(QWidget& window, QPoint at) : QObject(&window), window_(window), at_(at) {
+    window.installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != &window_) return false;
+    if (event->type() == QEvent::Show && !event->spontaneous() && !asked_) {
+      asked_ = true;
+      askForFramePosition();
+      QTimer::singleShot(CheckAfterMs, this, &FramePlacer::checkOnce);
+    } else if (event->type() == QEvent::WindowActivate && asked_) {
+      // Queued: the activation arrives with the window's new place still on its way.
+      QTimer::singleShot(0, this, &FramePlacer::checkOnce);
+    }
+    return false;
+  }
+
+ private:
+  static constexpr int CheckAfterMs = 1000;
+
+  void askForFramePosition() {
+    QWindow* handle = window_.windowHandle();
+    if (handle == nullptr) return;
+    // The show event comes just before the window is mapped, when its children were just
+    // shown and polished: the size they ask for is taken now, not after the window is mapped.
+    // A later resize of the native window would place it by its client again.
+    if (QLayout* layout = window_.layout()) layout->activate();
+    handle->resize(window_.size());
+    handle->setFramePosition(at_);
+  }
+
+  void checkOnce() {
+    if (checked_) return;
+    checked_ = true;
+    window_.removeEventFilter(this);
+    const QRect frame = window_.frameGeometry();
+    if (window_.isVisible() && frame != window_.geometry() && frame.topLeft() != at_)
+      window_.move(at_);
+    deleteLater();
+  }
+
+  QWidget& window_;
+  QPoint at_;
+  bool asked_ = false;
+  bool checked_ = false;
+};
+
+#if VELMORA_HAVE_XCB
+// The Motif window-manager hints, which X window managers read for a window's frame.
+namespace mwm {
+constexpr std::uint32_t Functions = 1u << 0;
+constexpr std::uint32_t DecorationsFlag = 1u << 1;
+constexpr std::uint32_t FuncMove = 1u << 2;
+constexpr std::uint32_t FuncMinimize = 1u << 3;
+constexpr std::uint32_t FuncClose = 1u << 5;
+constexpr std::uint32_t DecorBorder = 1u << 1;
+constexpr std::uint32_t DecorTitle = 1u << 3;
+constexpr std::uint32_t DecorMenu = 1u << 4;
+constexpr std::uint32_t DecorMinimize = 1u << 5;
+}  // namespace mwm
+
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
+  const xcb_intern_atom_cookie_t cookie =
+      xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+  if (reply == nullptr) return XCB_ATOM_NONE;
+  const xcb_atom_t atom = reply->atom;
+  std::free(reply);
+  return atom;
+}
+
+// Qt's own hints always allow resizing, and a dialog without a close box gets every function;
+// these say exactly what each window offers. Window managers read them when the window is
+// mapped.
+void writeMotifHints(QWidget& window, WindowDecorations decorations) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || x11->connection() == nullptr) return;
+  xcb_connection_t* connection = x11->connection();
+
+  std::uint32_t functions = mwm::FuncMove;
+  std::uint32_t decor = mwm::DecorBorder | mwm::DecorTitle;
+  switch (decorations) {
+    case WindowDecorations::MainWindow:
+      functions |= mwm::FuncMinimize | mwm::FuncClose;
+      decor |= mwm::DecorMenu | mwm::DecorMinimize;
+      break;
+    case WindowDecorations::ToolWindow:
+      functions |= mwm::FuncClose;
+      decor |= mwm::DecorMenu;
+      break;
+    case WindowDecorations::Dialog:
+      break;
+  }
+  const std::uint32_t hints[5] = {mwm::Functions | mwm::DecorationsFlag, functions, decor, 0, 0};
+  const xcb_atom_t atom = internAtom(connection, "_MOTIF_WM_HINTS");
+  if (atom == XCB_ATOM_NONE) return;
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
+                      atom, atom, 32, 5, hints);
+  xcb_flush(connection);
+}
+// Writes the hints at the first show: the native window exists by then and is not mapped yet.
+class DecorationsWriter : public QObject {
+ public:
+  DecorationsWriter(QWidget& window, WindowDecorations decorations)
+      : QObject(&window), window_(window), decorations_(decorations) {
+    window.installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &window_ && event->type() == QEvent::Show && !event->spontaneous()) {
+      writeMotifHints(window_, decorations_);
+      window_.removeEventFilter(this);
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  QWidget& window_;
+  WindowDecorations decorations_;
+};
+#endif
+
+}  // namespace
+
+void placeFrameAt(QWidget& window, QPoint at) {
+  // Until the window is framed, its place is its client's.
+  window.move(at);
+  new FramePlacer(window, at);
+}
+
+void requestDecorations(QWidget& window, WindowDecorations decorations) {
+#if VELMORA_HAVE_XCB
+  new DecorationsWriter(window, decorations);
+#else
+  (void)window;
+  (void)decorations;
+#endif
+}
+
+void keepInFrontOf(QWidget& window, QWidget& owner) {
+#if VELMORA_HAVE_XCB
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || x11->connection() == nullptr) return;
+  // Written after the window was mapped: window managers follow a change of this property, and
+  // Qt writes it only when it maps the window.
+  const auto ownerId = static_cast<xcb_window_t>(owner.window()->winId());
+  xcb_change_property(x11->connection(), XCB_PROP_MODE_REPLACE,
+                      static_cast<xcb_window_t>(window.winId()), XCB_ATOM_WM_TRANSIENT_FOR,
+                      XCB_ATOM_WINDOW, 32, 1, &ownerId);
+  xcb_flush(x11->connection());
+#else
+  (void)window;
+  (void)owner;
+#endif
+}
+
+}  // namespace velmora

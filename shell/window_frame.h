@@ -1,0 +1,38 @@
+// Top-level windows placed by their frame's outer corner, with the decorations they ask for.
+#pragma once
+
+#include <QPoint>
+
+class QWidget;
+
+namespace velmora {
+
+// What a window offers on its frame. Every one has a caption and a thin border; none can be
+// resized or maximised.
+enum class WindowDecorations {
+  // Caption, system menu with Close, minimise.
+  MainWindow,
+  // Caption and system menu with Close.
+  ToolWindow,
+  // Caption only: no system menu, no close box.
+  Dialog,
+};
+
+// Places `window` so that its frame's outer corner lands on `at` once shown. Call it before
+// the first show. Under a window manager the frame is known only once the window is framed,
+// so the window asks to be placed by its frame; where the window manager does not honour
+// that, the frame is moved to `at` once the window is framed and active.
+// Without a window manager there is no frame and the client's corner is `at`.
+void placeFrameAt(QWidget& window, QPoint at);
+
+// Asks the window manager for exactly `decorations` when the window is first shown. Call it
+// before that; on window systems without such hints it does nothing.
+void requestDecorations(QWidget& window, WindowDecorations decorations);
+
+// Tells the window manager that `window` belongs to `owner`, so that it stays in front of it,
+// without making it part of the owner's window for Qt: a dialog over the owner then leaves
+// `window` usable. Call it once `window` is shown; on window systems other than X11 it does
+// nothing, and the window is a window of its own there.
+void keepInFrontOf(QWidget& window, QWidget& owner);
+
+}  // namespace velmora
