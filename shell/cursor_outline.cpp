@@ -12,9 +12,11 @@ namespace velmora {
 namespace {
 
 // The device pixel showing logical position `mapped` (already in device units) first: the
-// one whose centre lies at or past it, as the picture's unsmoothed scaling fills them.
+// one whose centre lies past it. The picture's unsmoothed scaling gives a device pixel whose
+// centre falls on a border between two picture pixels the lower one, so such a pixel still
+// belongs to the cell before (at 1.5 every other cell edge lies so).
 int firstDevicePixel(double mapped) {
-  return static_cast<int>(std::ceil(mapped - 0.5 - 1e-6));
+  return static_cast<int>(std::floor(mapped - 0.5 + 1e-6)) + 1;
 }
 
 void fillFrame(QPainter& painter, const QRect& outer, int width, QColor colour) {

@@ -10,11 +10,16 @@ namespace {
 
 constexpr std::string_view GameOption = "--game";
 
-// A game number is 1 to 3 decimal digits, 0 to 999; nothing else is taken for one.
+// A game number is decimal digits only, 0 to 999; leading zeros are allowed ("0007" is 7,
+// as velmora-replay's --clock reads it). Nothing else is taken for one.
 std::optional<std::uint16_t> gameNumber(std::string_view text) {
-  if (text.empty() || text.size() > 3) return std::nullopt;
+  if (text.empty()) return std::nullopt;
+  const std::size_t firstNonZero = text.find_first_not_of('0');
+  const std::string_view digits =
+      firstNonZero == std::string_view::npos ? text.substr(0, 1) : text.substr(firstNonZero);
+  if (digits.size() > 3) return std::nullopt;
   int value = 0;
-  for (const char c : text) {
+  for (const char c : digits) {
     if (c < '0' || c > '9') return std::nullopt;
     value = value * 10 + (c - '0');
   }

@@ -498,32 +498,45 @@ TEST_F(HighScoreSaveTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewTableAndNoth
     allowUnnamedTemporariesForTesting(unnamed);
     HighScores saver;
     saver.path = dataFile;
-    saver.table = a;
-    ASSERT_TRUE(saveHighScores(saver));
     std::mt19937 generator(7);
+    // Each round starts from a and kills a child saving b over and over: at once, after a
+    // random delay, or a random delay after its first save ended (then b is certain), so
+    // both outcomes come however slow a save is. Rounds go on until each was seen a few
+    // times; the cap fails an outcome that is always the same.
+    constexpr int Needed = 5;
     int sawA = 0;
     int sawB = 0;
-    for (int round = 0; round < 150; ++round) {
+    for (int round = 0; round < 600 && (round < 90 || sawA < Needed || sawB < Needed); ++round) {
+      saver.table = a;
+      ASSERT_TRUE(saveHighScores(saver));
+      saver.table = b;
+      int saved[2];
+      ASSERT_EQ(pipe(saved), 0);
       const pid_t pid = fork();
       ASSERT_GE(pid, 0);
       if (pid == 0) {
-        for (unsigned i = 0;; ++i) {
-          saver.table = i % 2 == 0 ? b : a;
-          saveHighScores(saver);
-        }
+        close(saved[0]);
+        for (;;)
+          if (saveHighScores(saver) && write(saved[1], "s", 1) != 1) _exit(1);
       }
-      usleep(generator() % 4000);
+      close(saved[1]);
+      char byte = 0;
+      const int kind = round % 3;
+      const bool bIsCertain = kind == 2 && read(saved[0], &byte, 1) == 1;
+      if (kind != 0) usleep(generator() % 2000);
       kill(pid, SIGKILL);
       int status = 0;
       ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      close(saved[0]);
       HighScores loaded;
       loadHighScores(loaded, dataFile);
-      ASSERT_TRUE(loaded.table == a || loaded.table == b) << "round " << round;
+      ASSERT_EQ(bIsCertain, kind == 2) << "round " << round;
+      ASSERT_TRUE(loaded.table == b || (!bIsCertain && loaded.table == a)) << "round " << round;
       (loaded.table == a ? sawA : sawB) += 1;
     }
     // Killed both before and after some renames, or the test proved nothing.
-    EXPECT_GT(sawA, 0);
-    EXPECT_GT(sawB, 0);
+    EXPECT_GE(sawA, Needed);
+    EXPECT_GE(sawB, Needed);
 
     // Whatever the killed saves left, once it is older than any save takes, goes at the
     // next save; a young one (another copy's save in progress) and other names stay.

@@ -31,6 +31,7 @@ STATUS_BAND = (4, 289, 312, 27)
 TITLE = "VELMORA"
 # The grey of the picture's outer frame, around its black line.
 FRAME_GREY = (143, 143, 143)
+CURSOR_BLUE = (0, 80, 255)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPTS = os.path.join(HERE, "scripts")
@@ -155,6 +156,10 @@ class Game:
 
     def _source(self, d, axis):
         return math.floor((d + self.offset[axis]) / self.scale)
+
+    def source_pixel(self, dx, dy):
+        """The picture pixel that screen pixel (dx, dy) of the picture region shows."""
+        return self._source(dx, 0), self._source(dy, 1)
 
     def _scaled_rows(self, expected):
         """The expected picture as the screen shows it: every screen pixel takes the picture
@@ -685,6 +690,29 @@ def scaled(ctx, factor):
             raise Failure(f"{e} (the press {script[n - 1]!r} went to screen pixel "
                           f"{g.screen_point(x, y)}, which shows picture pixel {(x, y)} of cell "
                           f"{((x - 5) // 31, (y - 5) // 31)})") from None
+    # The keyboard cursor, walked over the board: it covers its own cell's screen pixels and
+    # no others, and leaves none behind where it was, nor once a mouse press hides it.
+    end = ctx.replay.run(script)[0]
+    walk = ["Down"] + ["Right"] * 9 + ["Down"] * 8 + ["Left"] * 8 + ["Up"] * 7  # ends on (1, 1)
+    g.focus()
+    ctx.xs.xdotool("key", "--clearmodifiers", "--delay", "15", *walk)
+    cx, cy, cw, ch = cell_rect((1, 1))
+    edges = [(cx, cy + 15), (cx + cw - 1, cy + 15), (cx + 15, cy), (cx + 15, cy + ch - 1)]
+
+    def outline():
+        shot = g.picture()
+        blue = {g.source_pixel(i, j) for j in range(shot.height) for i in range(shot.width)
+                if shot.at(i, j) == CURSOR_BLUE}
+        return blue if all(p in blue for p in edges) else None
+
+    blue = ctx.xs.wait_for(f"the cursor's outline on its cell's outermost pixels at {factor}",
+                           outline)
+    inside = {(i, j) for i in range(cx, cx + cw) for j in range(cy, cy + ch)}
+    check(blue <= inside, f"the cursor's outline at {factor} reaches past its cell, over "
+          f"picture pixels {sorted(blue - inside)[:8]}")
+    g.expect_board(end, f"the cursor walked at {factor}", exclude=(cx, cy, cw, ch))
+    g.press("L", 100, 300)
+    g.expect_board(end, f"the cursor hidden by a press at {factor}")
 
 
 @scenario

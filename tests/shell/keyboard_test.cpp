@@ -339,38 +339,49 @@ TEST(KeyboardCursorLook, DrawnOverTheWindowOnWholeDevicePixelsAtEveryScaleAndCol
 
   for (bool colorsOn : {true, false}) {
     if (!colorsOn) window->dispatchCommand(CMD_COLORS);
-    for (double ratio : {1.0, 1.25, 1.5, 2.0, 3.0}) {
+    for (double ratio : {1.0, 1.25, 1.5, 1.75, 2.0, 3.0}) {
       SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", colors " << colorsOn);
       const QImage image = renderAt(window->view(), ratio);
-      std::set<QRgb> palette;
-      for (int v = 0; v < 256; ++v)
-        palette.insert(0xFF000000u | displayColour(window->picture().palette, v));
-      // The cell's device pixels: from the first that shows picture pixel 98 (x) and 36 (y)
-      // to the last that shows 128 and 66.
-      const int unit = std::max(1, static_cast<int>(std::lround(ratio)));
-      auto first = [ratio](int p) { return static_cast<int>(std::ceil(p * ratio - 0.5 - 1e-6)); };
-      const QRect cell(QPoint(first(98), first(36)), QPoint(first(129) - 1, first(67) - 1));
+      // Which picture pixel a device pixel shows, as the unsmoothed scaling fills it: the
+      // one whose span holds the device pixel's centre, the lower one on a border. Every
+      // device pixel is held to it, so the rule is the one the paint really follows.
+      auto shows = [ratio](int device) {
+        return static_cast<int>(std::ceil((device + 0.5) / ratio)) - 1;
+      };
+      const auto colourAt = [&](int x, int y) {
+        return 0xFF000000u | displayColour(window->picture().palette,
+                                           window->picture().pixel(shows(x), shows(y)));
+      };
+      // The cursor's cell, picture pixels 98..128 by 36..66, and its device pixels.
+      const QRect cellPixels(98, 36, CellSize, CellSize);
+      int left = image.width(), top = image.height(), right = -1, bottom = -1;
       std::set<QRgb> cursorSeen;
       int outside = 0;
-      int blended = 0;
-      for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
+      int wrong = 0;
+      for (int y = 0; y < image.height() && shows(y) < 289; ++y) {
+        for (int x = 0; x < image.width() && shows(x) < ImageWidth; ++x) {
+          const bool inCell = cellPixels.contains(shows(x), shows(y));
+          if (inCell) {
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+          }
           const QRgb pixel = image.pixel(x, y);
-          const bool inStatusText = y >= first(289);
-          if (pixel == CursorOuterColour) {
-            cursorSeen.insert(pixel);
-            outside += !cell.contains(x, y);
-          } else if (pixel == CursorInnerColour && cell.contains(x, y)) {
-            cursorSeen.insert(pixel);
-          } else if (!inStatusText && !palette.count(pixel) && pixel != qRgb(255, 0, 255)) {
-            ++blended;
+          const bool cursorColour = pixel == CursorOuterColour || pixel == CursorInnerColour;
+          if (cursorColour && inCell) cursorSeen.insert(pixel);
+          if (pixel == colourAt(x, y)) continue;
+          if (cursorColour) {
+            outside += !inCell;
+          } else {
+            ++wrong;
           }
         }
       }
-      EXPECT_EQ(outside, 0);
-      EXPECT_EQ(blended, 0) << "pixels that are neither the picture's nor the cursor's";
+      const QRect cell(QPoint(left, top), QPoint(right, bottom));
+      EXPECT_EQ(outside, 0) << "cursor pixels over picture pixels of other cells";
+      EXPECT_EQ(wrong, 0) << "pixels that are neither the picture's nor the cursor's";
       EXPECT_EQ(cursorSeen.size(), 2u);
       // The blue band runs all round the cell, 2 units wide, on the cell's outermost pixels.
+      const int unit = std::max(1, static_cast<int>(std::lround(ratio)));
       for (int k = 0; k < 2 * unit; ++k) {
         EXPECT_EQ(image.pixel(cell.left() + k, cell.center().y()), CursorOuterColour);
         EXPECT_EQ(image.pixel(cell.right() - k, cell.center().y()), CursorOuterColour);
