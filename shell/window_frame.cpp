@@ -20,6 +20,10 @@ namespace velmora {
 
 namespace {
 
+// Whether a window manager may put a frame around `window`. On X11 a running window manager
+// names its check window on the root window; other window systems always frame.
+bool windowManagerMayFrame(QWidget& window);
+
 // Asks for the frame's place when the window is about to be mapped, then checks the result
 // once, when the window manager has framed and activated the window (or a moment after it was
 // shown, if it is not activated), and puts the frame's corner on the asked place if the window
@@ -36,7 +40,12 @@ class FramePlacer : public QObject {
     if (event->type() == QEvent::Show && !event->spontaneous() && !asked_) {
       asked_ = true;
       askForFramePosition();
-      QTimer::singleShot(CheckAfterMs, this, &FramePlacer::checkOnce);
+      // With no window manager there will be no frame to check, and a timer would only wake
+      // the idle program once more.
+      if (windowManagerMayFrame(window_))
+        QTimer::singleShot(CheckAfterMs, this, &FramePlacer::checkOnce);
+      else
+        finish();
     } else if (event->type() == QEvent::WindowActivate && asked_) {
       // Queued: the activation arrives with the window's new place still on its way.
       QTimer::singleShot(0, this, &FramePlacer::checkOnce);
@@ -60,11 +69,15 @@ class FramePlacer : public QObject {
 
   void checkOnce() {
     if (checked_) return;
-    checked_ = true;
-    window_.removeEventFilter(this);
     const QRect frame = window_.frameGeometry();
     if (window_.isVisible() && frame != window_.geometry() && frame.topLeft() != at_)
       window_.move(at_);
+    finish();
+  }
+
+  void finish() {
+    checked_ = true;
+    window_.removeEventFilter(this);
     deleteLater();
   }
 
@@ -96,6 +109,25 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
   const xcb_atom_t atom = reply->atom;
   std::free(reply);
   return atom;
+}
+
+bool windowManagerMayFrame(QWidget& window) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || x11->connection() == nullptr) return true;
+  xcb_connection_t* connection = x11->connection();
+  const xcb_atom_t check = internAtom(connection, "_NET_SUPPORTING_WM_CHECK");
+  if (check == XCB_ATOM_NONE) return true;
+  xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(
+      connection, xcb_get_geometry(connection, static_cast<xcb_window_t>(window.winId())), nullptr);
+  if (geometry == nullptr) return true;
+  const xcb_window_t root = geometry->root;
+  std::free(geometry);
+  xcb_get_property_reply_t* property = xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+  if (property == nullptr) return true;
+  const bool named = xcb_get_property_value_length(property) > 0;
+  std::free(property);
+  return named;
 }
 
 // Qt's own hints always allow resizing, and a dialog without a close box gets every function;
@@ -148,6 +180,10 @@ class DecorationsWriter : public QObject {
   QWidget& window_;
   WindowDecorations decorations_;
 };
+#else
+bool windowManagerMayFrame(QWidget&) {
+  return true;
+}
 #endif
 
 }  // namespace
