@@ -17,6 +17,8 @@ packages=(
   clang-format clang libclang-rt-dev
   # end-to-end tests in a real X server
   xvfb xdotool x11-utils imagemagick faketime libfaketime python3 fonts-dejavu-core
+  # the harness tells a window's own painting from what stood there before (DAMAGE)
+  libxdamage1
   # the window-manager scenario
   openbox
   # keeping every core busy while the end-to-end tests repeat (README)

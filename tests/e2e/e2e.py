@@ -103,6 +103,8 @@ class Game:
         # fractional factor, where the window's position in native pixels is rounded.
         self.offset = (0.0, 0.0)
         self.log = open(os.path.join(workdir, "program.log"), "ab")
+        # The windows of an earlier run that the server has not taken down yet are not ours.
+        self.earlier = {w[0] for w in xs.xlib.top_windows()}
         self.proc = spawn([program, *args], env=env, cwd=self.cwd,
                           stdout=self.log, stderr=self.log)
         try:
@@ -114,17 +116,21 @@ class Game:
 
     def _main_window(self):
         check(self.proc.poll() is None, f"the program ended early with {self.proc.returncode}")
-        return (self.wm.find_client if self.wm else self.xs.xlib.find_window)(TITLE)
+        return next(reversed(self.windows(TITLE)), None)
 
     def windows(self, name):
+        """This run's viewable windows of that title, bottom to top: the top-level ones, or
+        under a window manager its clients. Those of an earlier run are not ours."""
         shown = self.wm.clients() if self.wm else self.xs.xlib.top_windows()
-        return [w for w in shown if w[1] == name and w[2]]
+        return [w for w in shown if w[1] == name and w[2] and w[0] not in self.earlier]
 
     def _find_picture(self):
         """The screen pixel of picture (0, 0): the first row of the frame's black line (row 3)
         below the menu bar, less three picture pixels. The line must have the frame's grey
         above it and to its left: a window not painted yet reads black all over."""
         _, _, _, x, y, w, h = self.window
+        if not self.xs.xlib.drawn_since_map(self.window[0]):
+            return None  # what it shows is still what stood there before
         shot = self.xs.screenshot((x, y, w, h))
         s = self.scale
         for row in range(1, h):
@@ -538,11 +544,11 @@ def statistics_window(ctx):
           "closing by the menu did not clear the mark")
 
 
-def stays_open(ctx, g, title, seconds=0.5):
-    """A dialog that should ignore a key: it is still there for a while afterwards."""
+def stays_open(ctx, g, dialog, seconds=0.5):
+    """A dialog that should ignore a key: that window is still there for a while afterwards."""
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
-        if not g.windows(title):
+        if not any(w[0] == dialog[0] for w in g.windows(dialog[1])):
             return False
         time.sleep(0.03)
     return True
@@ -554,7 +560,7 @@ def dialog_stays_for_escape_and_ends_on_enter(ctx, g, title, open_dialog):
     dlg = ctx.xs.wait_for(f"the {title} dialog", lambda: (g.windows(title) or [None])[0])
     ctx.xs.xdotool("windowfocus", "--sync", dlg[0])
     ctx.xs.xdotool("key", "Escape")
-    check(stays_open(ctx, g, title), f"Esc closed the {title} dialog")
+    check(stays_open(ctx, g, dlg), f"Esc closed the {title} dialog")
     ctx.xs.xdotool("windowfocus", "--sync", dlg[0])
     ctx.xs.xdotool("key", "Return")
     ctx.xs.wait_for(f"the {title} dialog to close on Enter", lambda: not g.windows(title))
@@ -598,8 +604,7 @@ def name_entry_and_top_ten(ctx):
                           lambda: next((w for w in g.windows(TITLE) if w[0] != main_id), None))
     ctx.xs.xdotool("windowfocus", "--sync", dlg[0])
     ctx.xs.xdotool("key", "Escape")
-    check(stays_open(ctx, g, TITLE) and any(w[0] == dlg[0] for w in g.windows(TITLE)),
-          "Esc closed the name-entry dialog")
+    check(stays_open(ctx, g, dlg), "Esc closed the name-entry dialog")
     ctx.xs.xdotool("key", "--clearmodifiers", "ctrl+a")
     ctx.xs.xdotool("type", "--delay", "30", "Tester")
     ctx.xs.xdotool("key", "Return")
@@ -1048,6 +1053,9 @@ def named_game(ctx):
             g.expect_board(ctx.replay.run(["CLOCK %d" % FROZEN_MS, "RESTART"], clock=7)[0],
                            "Restart after --game 7")
         g.stop()
+    # The stopped runs' windows go when the server has taken their connections down; until
+    # then they would be taken for a window that a bad argument opened.
+    ctx.xs.wait_for("the last run's window to go", lambda: ctx.xs.xlib.find_window(TITLE) is None)
     env = {**os.environ, **ctx.xs.env(), "QT_QPA_PLATFORM": "xcb"}
     for bad in (["--game", "1000"], ["--game", "-1"], ["--game", "abc"], ["--game=12.5"],
                 ["--game="], ["--game"]):
@@ -1087,12 +1095,22 @@ class Context:
 
     def painted(self, g, region, window=None):
         """A window's picture once it has been painted (not one colour) and stays; taken
-        from the window itself when one is given (dialogs and popups), else from the screen."""
+        from the window itself when one is given (dialogs and popups), else from the screen.
+        A window counts as painted only once the program has drawn all of it since it was
+        mapped: until then it shows what stood there before, such as the dialog it replaced."""
         grab = ((lambda: self.xs.window_shot(window)) if window is not None
                 else (lambda: self.xs.screenshot(region)))
+
+        def own_pixels():
+            if window is not None and not self.xs.xlib.drawn_since_map(window):
+                return None
+            return grab()
+
         last = g.wait_screen(
             f"the window at {tuple(region)} to be painted",
-            lambda i: len(set(i.data[k:k + 3] for k in range(0, len(i.data), 3))) > 1, grab)
+            lambda i: i is not None and len(set(i.data[k:k + 3]
+                                                for k in range(0, len(i.data), 3))) > 1,
+            own_pixels)
         for _ in range(200):
             time.sleep(0.03)
             shot = grab()

@@ -138,6 +138,44 @@ class _XImage(ctypes.Structure):
 IS_VIEWABLE = 2
 INPUT_OUTPUT = 1
 Z_PIXMAP = 2
+SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
+CREATE_NOTIFY, DESTROY_NOTIFY, UNMAP_NOTIFY, MAP_NOTIFY, CONFIGURE_NOTIFY = 16, 17, 18, 19, 22
+DAMAGE_REPORT_RAW_RECTANGLES = 0
+
+
+class _PaintRecord:
+    """A top-level window as the event stream tells it: its inside in root coordinates,
+    whether it is mapped, and which of its pixels have been drawn since it was last mapped."""
+
+    def __init__(self, x, y, width, height):
+        self.x, self.y, self.width, self.height = x, y, width, height
+        self.mapped = False
+        self.drawn = bytearray(width * height)
+
+    def configure(self, x, y, width, height):
+        # The pixels move with the window; only a grown part is still to be drawn.
+        if (width, height) != (self.width, self.height):
+            drawn = bytearray(width * height)
+            w = min(width, self.width)
+            for r in range(min(height, self.height)):
+                drawn[r * width:r * width + w] = self.drawn[r * self.width:r * self.width + w]
+            self.drawn = drawn
+        self.x, self.y, self.width, self.height = x, y, width, height
+
+    def add(self, x, y, width, height):
+        left, top = max(x, self.x), max(y, self.y)
+        right = min(x + width, self.x + self.width)
+        bottom = min(y + height, self.y + self.height)
+        if right <= left or bottom <= top:
+            return
+        n = right - left
+        ones = b"\x01" * n
+        for r in range(top - self.y, bottom - self.y):
+            o = r * self.width + left - self.x
+            self.drawn[o:o + n] = ones
+
+    def whole(self):
+        return self.mapped and self.width > 0 and self.height > 0 and 0 not in self.drawn
 
 
 class Xlib:
@@ -182,6 +220,99 @@ class Xlib:
         if not self.dpy:
             raise HarnessError(f"cannot open display {display_name}")
         self.root = x.XDefaultRootWindow(self.dpy)
+        self._start_paint_tracking()
+
+    # Why a window's pixels are not taken as its own until it has drawn them: Qt creates its
+    # windows with no background (none is painted on map, to avoid a flash), so a window just
+    # mapped shows, and reads back, whatever the screen held there before: a dialog that takes
+    # the place of another reads as the old dialog's pixels until the program gets to paint
+    # it, which under load can be long after the window is viewable. Neither a window's id or
+    # title nor "not one colour" tells those pixels apart; the server does. A DAMAGE object on
+    # the root reports every drawing anywhere on the screen, and the top-level windows' map and
+    # configure events come in the same stream, in the order the server did them: a window is
+    # painted once every pixel of its inside has been drawn after its last map. Drawing by the
+    # windows under it is clipped away from its area, so only its own drawing counts there.
+    def _start_paint_tracking(self):
+        path = ctypes.util.find_library("Xdamage")
+        if not path:
+            raise HarnessError("libXdamage not found: install the Debian package libxdamage1")
+        d = ctypes.CDLL(path)
+        self.xd = d
+        d.XDamageQueryExtension.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
+                                            ctypes.POINTER(ctypes.c_int)]
+        d.XDamageQueryVersion.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
+                                          ctypes.POINTER(ctypes.c_int)]
+        d.XDamageCreate.restype = ctypes.c_ulong
+        d.XDamageCreate.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int]
+        event_base, error_base = ctypes.c_int(), ctypes.c_int()
+        major, minor = ctypes.c_int(1), ctypes.c_int(1)
+        if (not d.XDamageQueryExtension(self.dpy, ctypes.byref(event_base),
+                                        ctypes.byref(error_base))
+                or not d.XDamageQueryVersion(self.dpy, ctypes.byref(major), ctypes.byref(minor))):
+            raise HarnessError("the X server has no DAMAGE extension")
+        self._damage_notify = event_base.value  # XDamageNotify is the first event
+        self.x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+        self.x.XPending.argtypes = [ctypes.c_void_p]
+        self.x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(_XEvent)]
+        self.x.XSelectInput(self.dpy, self.root, SUBSTRUCTURE_NOTIFY_MASK)
+        d.XDamageCreate(self.dpy, self.root, DAMAGE_REPORT_RAW_RECTANGLES)
+        self.x.XSync(self.dpy, 0)
+        self._records = {}
+
+    def _take_events(self):
+        """Reads every event the server has sent so far into the window records."""
+        ev = _XEvent()
+        self.x.XSync(self.dpy, 0)
+        while self.x.XPending(self.dpy):
+            self.x.XNextEvent(self.dpy, ctypes.byref(ev))
+            raw = ctypes.string_at(ctypes.addressof(ev), ctypes.sizeof(ev))
+            kind = struct.unpack_from("i", raw, 0)[0]
+            if kind == self._damage_notify:
+                # XDamageNotifyEvent: drawable, damage, level, more, timestamp, then the area.
+                x, y, w, h = struct.unpack_from("hhHH", raw, 64)
+                for rec in self._records.values():
+                    if rec.mapped:
+                        rec.add(x, y, w, h)
+                continue
+            window = struct.unpack_from("L", raw, 40)[0]
+            if kind in (CREATE_NOTIFY, CONFIGURE_NOTIFY):
+                x, y, w, h, b = struct.unpack_from("iiiii", raw, 48)
+                if kind == CREATE_NOTIFY or window not in self._records:
+                    self._records[window] = _PaintRecord(x + b, y + b, w, h)
+                else:
+                    self._records[window].configure(x + b, y + b, w, h)
+            elif kind == MAP_NOTIFY and window in self._records:
+                rec = self._records[window]
+                rec.mapped = True
+                rec.drawn = bytearray(rec.width * rec.height)
+            elif kind == UNMAP_NOTIFY and window in self._records:
+                self._records[window].mapped = False
+            elif kind == DESTROY_NOTIFY:
+                self._records.pop(window, None)
+
+    def _top_level_of(self, window):
+        """The root's child that holds a window: itself, or under a window manager its frame."""
+        root_ret, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children = ctypes.POINTER(ctypes.c_ulong)()
+        n = ctypes.c_uint()
+        while True:
+            if not self.x.XQueryTree(self.dpy, window, ctypes.byref(root_ret),
+                                     ctypes.byref(parent), ctypes.byref(children),
+                                     ctypes.byref(n)):
+                return None
+            if children:
+                self.x.XFree(children)
+            if parent.value in (0, self.root):
+                return window
+            window = parent.value
+
+    def drawn_since_map(self, window):
+        """Whether every pixel of a window's top level (itself, or the frame a window manager
+        put it in) has been drawn since it was last mapped: only then do its pixels belong to
+        it rather than to what stood there before."""
+        self._take_events()
+        rec = self._records.get(self._top_level_of(window))
+        return rec is not None and rec.whole()
 
     @contextlib.contextmanager
     def grabbed(self):
