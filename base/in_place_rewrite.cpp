@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -20,6 +21,8 @@ namespace {
 // letter, which no name this program writes holds ('%' is always escaped as "%25").
 constexpr std::string_view CopyHeader = "\r\n%velmora-copy ";
 constexpr std::size_t HashDigits = 16;
+
+long stopAfterFrontBytes = -1;
 
 // FNV-1a: enough to tell a whole copy from one cut short or overwritten.
 std::uint64_t checksum(std::string_view bytes) {
@@ -95,9 +98,18 @@ int rewriteInPlace(int fd, std::string_view bytes) {
   if (!writeAllAt(fd, tail, static_cast<off_t>(oldSize)) || fsync(fd) != 0) return undo(errno);
   // Steps 2 and 3. From here the file reads as the new contents whatever happens, so a
   // failure is no loss; it only leaves the two-copy form for the next rewrite to clear.
+  if (stopAfterFrontBytes >= 0) {
+    const auto front = std::min(bytes.size(), static_cast<std::size_t>(stopAfterFrontBytes));
+    writeAllAt(fd, bytes.substr(0, front), 0);
+    return 0;
+  }
   if (!writeAllAt(fd, bytes, 0) || fdatasync(fd) != 0) return 0;
   if (ftruncate(fd, static_cast<off_t>(bytes.size())) == 0) fsync(fd);
   return 0;
+}
+
+void stopRewritesInPlaceForTesting(long frontBytes) {
+  stopAfterFrontBytes = frontBytes;
 }
 
 std::string_view newestWholeContents(std::string_view bytes) {

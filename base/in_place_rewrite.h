@@ -30,4 +30,8 @@ int rewriteInPlace(int fd, std::string_view bytes);
 // whole, otherwise all of `bytes`.
 std::string_view newestWholeContents(std::string_view bytes);
 
+// For tests: later rewrites stop, as a crash would stop them, once step 2 has written
+// `frontBytes` bytes of the front (0: right after step 1); -1 lets them run to the end.
+void stopRewritesInPlaceForTesting(long frontBytes);
+
 }  // namespace velmora
