@@ -13,7 +13,7 @@
 #include "session/session.h"
 #include "shell/board_accessible.h"
 #include "shell/board_keys.h"
-#include "shell/cell_description.h"
+#include "ui/cell_description.h"
 #include "shell/cursor_outline.h"
 
 namespace velmora {

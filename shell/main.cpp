@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "shell/first_game_clock.h"
+#include "ui/first_game_clock.h"
 #include "shell/main_window.h"
 #include "shell/program_options.h"
 #include "shell/scores_location.h"

@@ -7,7 +7,7 @@
 #include <QWindow>
 
 #include "session/session.h"
-#include "shell/statistics_drawing.h"
+#include "ui/statistics_drawing.h"
 #include "shell/window_frame.h"
 
 namespace velmora {

@@ -18,11 +18,11 @@
 #include "shell/board_accessible.h"
 #include "shell/board_keys.h"
 #include "shell/board_view.h"
-#include "shell/cell_description.h"
-#include "shell/commands.h"
+#include "ui/cell_description.h"
+#include "session/commands.h"
 #include "shell/cursor_outline.h"
-#include "shell/first_game_clock.h"
-#include "shell/keyboard_cursor.h"
+#include "ui/first_game_clock.h"
+#include "ui/keyboard_cursor.h"
 #include "shell_fixture.h"
 
 namespace velmora::test {

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "shell/board_view.h"
-#include "shell/commands.h"
+#include "session/commands.h"
 #include "shell/program_options.h"
 #include "shell/scores_location.h"
 #include "shell_fixture.h"

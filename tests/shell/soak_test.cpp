@@ -11,7 +11,7 @@
 #include "render/picture.h"
 #include "shell/board_view.h"
 #include "shell/command_menu.h"
-#include "shell/commands.h"
+#include "session/commands.h"
 #include "shell/statistics_window.h"
 #include "shell_fixture.h"
 

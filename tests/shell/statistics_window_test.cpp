@@ -11,8 +11,8 @@
 
 #include "shell/board_view.h"
 #include "shell/command_menu.h"
-#include "shell/commands.h"
-#include "shell/statistics_layout.h"
+#include "session/commands.h"
+#include "ui/statistics_layout.h"
 #include "shell/statistics_window.h"
 #include "shell_fixture.h"
 

@@ -1,9 +1,9 @@
 // Telling a press's outcome from the rules' state before and after it.
-#include "shell/press_words.h"
+#include "ui/press_words.h"
 
 #include <vector>
 
-#include "shell/cell_description.h"
+#include "ui/cell_description.h"
 
 namespace velmora {
 

@@ -1,5 +1,5 @@
 // Naming a cell's content and the ends of its tile line.
-#include "shell/cell_description.h"
+#include "ui/cell_description.h"
 
 namespace velmora {
 

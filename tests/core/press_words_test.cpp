@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "../core/board_fixture.h"
-#include "shell/press_words.h"
+#include "board_fixture.h"
+#include "ui/press_words.h"
 
 namespace velmora {
 namespace {
