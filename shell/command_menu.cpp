@@ -8,8 +8,8 @@
 #include <QMenuBar>
 #include <vector>
 
-#include "ui/menu_table.h"
 #include "shell/menu_style.h"
+#include "ui/menu_table.h"
 
 namespace velmora {
 

@@ -1,9 +1,9 @@
 // The About and Help dialogs: fixed text and OK.
 #include <QWidget>
 
-#include "ui/dialog_tables.h"
-#include "shell/dialogs.h"
 #include "shell/dialog_window.h"
+#include "shell/dialogs.h"
+#include "ui/dialog_tables.h"
 
 namespace velmora {
 

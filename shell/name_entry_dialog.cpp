@@ -4,10 +4,10 @@
 #include <string_view>
 
 #include "scores/high_scores.h"
-#include "ui/dialog_tables.h"
+#include "shell/dialog_window.h"
 #include "shell/dialogs.h"
 #include "shell/fitting_name_validator.h"
-#include "shell/dialog_window.h"
+#include "ui/dialog_tables.h"
 
 namespace velmora {
 

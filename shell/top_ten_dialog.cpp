@@ -4,10 +4,10 @@
 
 #include "render/status_text.h"
 #include "scores/high_scores.h"
-#include "ui/dialog_tables.h"
-#include "shell/dialogs.h"
 #include "shell/dialog_window.h"
+#include "shell/dialogs.h"
 #include "shell/text_decoding.h"
+#include "ui/dialog_tables.h"
 
 namespace velmora {
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "render/icon.h"
+#include "session/commands.h"
 #include "session/session.h"
 #include "ui/cell_description.h"
-#include "session/commands.h"
 #include "ui/cursor_colours.h"
 #include "ui/keyboard_cursor.h"
 #include "ui/statistics_drawing.h"

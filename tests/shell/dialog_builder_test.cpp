@@ -9,8 +9,8 @@
 #include <cmath>
 #include <vector>
 
-#include "ui/dialog_tables.h"
 #include "shell/dialog_window.h"
+#include "ui/dialog_tables.h"
 #include "velmora_version.h"
 
 namespace velmora {

@@ -9,8 +9,8 @@
 
 #include "game/game.h"
 #include "render/status_text.h"
-#include "ui/dialog_tables.h"
 #include "shell/dialog_window.h"
+#include "ui/dialog_tables.h"
 
 namespace velmora {
 namespace {

@@ -23,10 +23,10 @@
 #include "game/game.h"
 #include "scores/high_scores.h"
 #include "session/session.h"
-#include "ui/dialog_tables.h"
+#include "shell/dialog_window.h"
 #include "shell/dialogs.h"
 #include "shell/statistics_window.h"
-#include "shell/dialog_window.h"
+#include "ui/dialog_tables.h"
 #include "velmora_version.h"
 
 namespace velmora {
@@ -40,8 +40,7 @@ using Drive = std::function<void(DialogWindow&)>;
 void whileRunning(const std::function<void()>& open, const Drive& drive) {
   bool driven = false;
   QTimer::singleShot(0, [&] {
-    QPointer<DialogWindow> dialog =
-        qobject_cast<DialogWindow*>(QApplication::activeModalWidget());
+    QPointer<DialogWindow> dialog = qobject_cast<DialogWindow*>(QApplication::activeModalWidget());
     if (dialog == nullptr) {
       ADD_FAILURE() << "no dialog is running";
       return;
