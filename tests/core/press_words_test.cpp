@@ -157,7 +157,7 @@ TEST(PressWords, TellAPlayedGame) {
   // clang-format on
   for (const Step& step : steps) {
     SCOPED_TRACE(step.words);
-    if (step.expert && session.game().level != LevelExpert) session.chooseLevel(LevelExpert);
+    if (step.expert && session.game().level != LevelExpert) session.command(CMD_EXPERT);
     const RulesState before = session.game().rules();
     session.press(step.button, step.x, step.y);
     EXPECT_EQ(describePress(before, session.game().rules(), step.button, step.x, step.y),
