@@ -13,8 +13,8 @@
 #include "session/session.h"
 #include "shell/board_accessible.h"
 #include "shell/board_keys.h"
-#include "shell/cell_description.h"
 #include "shell/cursor_outline.h"
+#include "ui/cell_description.h"
 
 namespace velmora {
 

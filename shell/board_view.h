@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <cstdint>
 
-#include "shell/keyboard_cursor.h"
+#include "ui/keyboard_cursor.h"
 
 namespace velmora {
 

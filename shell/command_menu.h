@@ -1,4 +1,4 @@
-// The menu bar built from the menu resource, with its entries addressed by command id.
+// The menu bar built from the menu table, with its entries addressed by command id.
 #pragma once
 
 #include <QObject>
@@ -14,7 +14,7 @@ class CommandMenu : public QObject {
   Q_OBJECT
 
  public:
-  // Fills `bar` from GenericMenu; the Help command is an item of the bar at its right end.
+  // Fills `bar` from MenuTable; the Help command is an item of the bar at its right end.
   explicit CommandMenu(QMenuBar& bar);
 
   // The entry of `id`, or null for ids the menu does not hold.

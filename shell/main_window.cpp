@@ -10,10 +10,10 @@
 #include <cmath>
 #include <utility>
 
+#include "session/commands.h"
 #include "shell/app_icon.h"
 #include "shell/board_view.h"
 #include "shell/command_menu.h"
-#include "shell/commands.h"
 #include "shell/dialogs.h"
 #include "shell/statistics_window.h"
 #include "shell/window_frame.h"

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "render/icon.h"
+#include "session/commands.h"
 #include "session/session.h"
-#include "shell/cell_description.h"
-#include "shell/commands.h"
-#include "shell/cursor_colours.h"
-#include "shell/keyboard_cursor.h"
-#include "shell/statistics_drawing.h"
+#include "ui/cell_description.h"
+#include "ui/cursor_colours.h"
+#include "ui/keyboard_cursor.h"
+#include "ui/statistics_drawing.h"
 #include "web/web_dialogs.h"
 #include "web/web_picture.h"
 #include "web/web_text.h"
