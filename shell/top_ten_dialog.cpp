@@ -2,12 +2,12 @@
 #include <QLabel>
 #include <QString>
 
-#include "render/status_text.h"
 #include "scores/high_scores.h"
 #include "shell/dialog_window.h"
 #include "shell/dialogs.h"
 #include "shell/text_decoding.h"
 #include "ui/dialog_tables.h"
+#include "ui/top_ten_places.h"
 
 namespace velmora {
 
@@ -21,13 +21,11 @@ void setText(const DialogWindow& dialog, int id, const QString& text) {
 
 void runTopTenDialog(QWidget* owner, const HighScores& highScores, std::int16_t level) {
   auto* dialog = new DialogWindow(topTenTemplate(), owner);
-  setText(*dialog, LevelNameId, QString::fromLatin1(levelName(level)));
-  const int block = blockStart(level);
+  const TopTenShown shown = topTenShown(highScores, level);
+  setText(*dialog, LevelNameId, QString::fromLatin1(shown.levelName));
   for (int k = 0; k < TopTenPlaces; ++k) {
-    setText(*dialog, FirstPlaceNameId + k, decodeName(entryName(highScores.table, block + k)));
-    // The same text the data file holds.
-    setText(*dialog, FirstPlaceScoreId + k,
-            QString::number(shownScore(highScores.table.scores[block + k])));
+    setText(*dialog, FirstPlaceNameId + k, decodeName(shown.places[k].name));
+    setText(*dialog, FirstPlaceScoreId + k, QString::number(shown.places[k].score));
   }
   dialog->control(DialogOkId)->setFocus();
   execAndDispose(dialog);
