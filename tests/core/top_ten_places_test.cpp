@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "board/level.h"
+#include "base/level.h"
 #include "ui/top_ten_places.h"
 
 namespace velmora {
