@@ -85,7 +85,7 @@ bool extendChain(const std::vector<Place>& order, const std::vector<Cell>& tiles
 
 }  // namespace
 
-Session::Session() {
+FixedClockSession::FixedClockSession() {
   core.setClock([] { return std::uint16_t{1}; });
   core.start({});
 }
