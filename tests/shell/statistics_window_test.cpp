@@ -9,12 +9,12 @@
 #include <QCloseEvent>
 #include <QtTest/QTest>
 
+#include "session/commands.h"
 #include "shell/board_view.h"
 #include "shell/command_menu.h"
-#include "shell/commands.h"
-#include "shell/statistics_layout.h"
 #include "shell/statistics_window.h"
 #include "shell_fixture.h"
+#include "ui/statistics_layout.h"
 
 namespace velmora::test {
 namespace {

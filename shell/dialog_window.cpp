@@ -1,5 +1,5 @@
 // A modal dialog built from a template, which only its OK button ends.
-#include "shell/template_dialog.h"
+#include "shell/dialog_window.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -8,8 +8,8 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "shell/dialog_templates.h"
 #include "shell/window_frame.h"
+#include "ui/dialog_tables.h"
 
 namespace velmora {
 
@@ -37,7 +37,7 @@ const QWidget* clientArea(const QWidget* owner) {
 
 }  // namespace
 
-TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, QWidget* owner)
+DialogWindow::DialogWindow(const DialogTemplate& dialogTemplate, QWidget* owner)
     : QDialog(owner, DialogFlags) {
   setObjectName(textOf(dialogTemplate.name));
   setWindowTitle(textOf(dialogTemplate.caption));
@@ -63,7 +63,7 @@ TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, QWidget* ow
   requestDecorations(*this, WindowDecorations::Dialog);
 }
 
-QWidget* TemplateDialog::makeControl(const ControlTemplate& control) {
+QWidget* DialogWindow::makeControl(const ControlTemplate& control) {
   switch (control.kind) {
     case ControlClass::Static: {
       auto* label = new QLabel(this);
@@ -96,7 +96,7 @@ QWidget* TemplateDialog::makeControl(const ControlTemplate& control) {
   return nullptr;
 }
 
-QWidget* TemplateDialog::control(int id) const {
+QWidget* DialogWindow::control(int id) const {
   for (std::size_t i = 0; i < ids_.size(); ++i) {
     if (ids_[i] == id) return controls_[i];
   }
@@ -104,16 +104,16 @@ QWidget* TemplateDialog::control(int id) const {
 }
 
 // Esc and any other cancel do nothing: only OK ends the dialog.
-void TemplateDialog::reject() {}
+void DialogWindow::reject() {}
 
 // The window destroyed from outside ends the dialog as OK would.
-void TemplateDialog::closeEvent(QCloseEvent* event) {
+void DialogWindow::closeEvent(QCloseEvent* event) {
   accept();
   event->accept();
 }
 
-void execAndDispose(TemplateDialog* dialog) {
-  const QPointer<TemplateDialog> guard(dialog);
+void execAndDispose(DialogWindow* dialog) {
+  const QPointer<DialogWindow> guard(dialog);
   dialog->exec();
   delete guard.data();
 }
