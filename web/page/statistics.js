@@ -95,8 +95,10 @@ onChange(paintStatistics);
 
 statisticCanvas.addEventListener('contextmenu', (event) => event.preventDefault());
 statistic.querySelector('.close').addEventListener('click', closeStatistics);
-// The caption drags the box, by mouse, pen or finger: the caption keeps the pointer until
-// the button or finger is let go or the browser takes the gesture over (pointercancel).
+// The caption drags the box, by mouse, pen or finger, until the button or finger is let go
+// or the browser takes the gesture over (pointercancel). The listeners stay for the page's
+// life and act only while a drag is under way, so a drag that ends any way leaves nothing
+// behind.
 const caption = statistic.querySelector('.tool-caption');
 let drag = null;
 caption.addEventListener('pointerdown', (event) => {
@@ -106,16 +108,24 @@ caption.addEventListener('pointerdown', (event) => {
   event.preventDefault();
   drag = { id: event.pointerId, dx: event.pageX - statistic.offsetLeft,
            dy: event.pageY - statistic.offsetTop };
-  caption.setPointerCapture(event.pointerId);
+  // The moves keep coming while the pointer is off the caption, even outside the page.
+  try {
+    caption.setPointerCapture(event.pointerId);
+  } catch {
+    // The pointer is gone already; its end comes all the same.
+  }
 });
-caption.addEventListener('pointermove', (event) => {
+document.addEventListener('pointermove', (event) => {
   if (!drag || event.pointerId !== drag.id) return;
+  // A button let go where the page did not see it.
+  if (event.pointerType === 'mouse' && event.buttons === 0) {
+    drag = null;
+    return;
+  }
   placeAt(inside(event.pageX - drag.dx, event.pageY - drag.dy, statistic.offsetWidth,
                  statistic.offsetHeight));
 });
 const endDrag = (event) => {
   if (drag && event.pointerId === drag.id) drag = null;
 };
-for (const type of ['pointerup', 'pointercancel', 'lostpointercapture']) {
-  caption.addEventListener(type, endDrag);
-}
+for (const type of ['pointerup', 'pointercancel']) document.addEventListener(type, endDrag);

@@ -314,13 +314,16 @@ for (const level of ['EXPERT', 'BEGINNER']) {
 
 // ---- Faults a player met on the page, one case each ------------------------------------
 
-// Touch points through the browser's own touch input: each call is the fingers down now,
-// as [x, y, finger]; the finger is the point's place in the list unless given.
-const touchSessions = new WeakMap();
-async function fingers(page, type, points) {
-  if (!touchSessions.has(page)) touchSessions.set(page, await page.createCDPSession());
-  await touchSessions.get(page).send('Input.dispatchTouchEvent', {
-    type, touchPoints: points.map((p, k) => ({ x: p[0], y: p[1], id: p[2] ?? k })) });
+// A touch cancelled by the browser, through chromium's own touch input (the other engines'
+// drivers cannot cancel a touch).
+async function cancelledTouch(page, [x0, y0], [x1, y1]) {
+  const session = await page.createCDPSession();
+  const send = (type, points) => session.send('Input.dispatchTouchEvent', {
+    type, touchPoints: points.map(([x, y]) => ({ x, y, id: 0 })) });
+  await send('touchStart', [[x0, y0]]);
+  await send('touchMove', [[x1, y1]]);
+  await send('touchCancel', []);
+  await session.detach();
 }
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
@@ -353,10 +356,10 @@ const mouseDrag = (page) => async ([x0, y0], [x1, y1]) => {
 };
 
 const touchDrag = (page) => async ([x0, y0], [x1, y1]) => {
-  await fingers(page, 'touchStart', [[x0, y0]]);
-  await fingers(page, 'touchMove', [[(x0 + x1) / 2, (y0 + y1) / 2]]);
-  await fingers(page, 'touchMove', [[x1, y1]]);
-  await fingers(page, 'touchEnd', []);
+  const finger = await page.touchscreen.touchStart(x0, y0);
+  await finger.move((x0 + x1) / 2, (y0 + y1) / 2);
+  await finger.move(x1, y1);
+  await finger.end();
 };
 
 const scoredGame = () => readFileSync(join(opts.golden, 'loop_scores.replay'), 'utf8');
@@ -397,19 +400,18 @@ const pageFaults = [
       const at = (x, y) => [box.x + x + 0.5, box.y + y + 0.5];
       // Both fingers on tiles: a tap of either one, or a long press, would change the picture.
       const gestures = [
-        { name: 'quick two-finger tap', hold: 50, lift: [[]] },
-        { name: 'two fingers held past a long press', hold: 800, lift: [[]] },
-        { name: 'first finger lifted first', hold: 50, lift: [[[...at(175, 20), 1]], []] },
+        { name: 'quick two-finger tap', hold: 50, lift: ['first', 'second'] },
+        { name: 'two fingers held past a long press', hold: 800, lift: ['second', 'first'] },
         { name: 'second finger lifted first, then the first held on', hold: 50,
-          lift: [[at(113, 20)], 'wait', []] },
+          lift: ['second', 'wait', 'first'] },
       ];
       for (const g of gestures) {
-        await fingers(page, 'touchStart', [at(113, 20)]);
-        await fingers(page, 'touchStart', [at(113, 20), at(175, 20)]);
+        const down = { first: await page.touchscreen.touchStart(...at(113, 20)) };
+        down.second = await page.touchscreen.touchStart(...at(175, 20));
         await sleep(g.hold);
-        for (const rest of g.lift) {
-          if (rest === 'wait') await sleep(700);
-          else await fingers(page, 'touchEnd', rest);
+        for (const step of g.lift) {
+          if (step === 'wait') await sleep(700);
+          else await down[step].end();
         }
         await h.settle(page, null);
         assertEqual((await h.canvasRgb(page)).rgb.equals(start.rgb), true, `picture after ${g.name}`);
@@ -428,12 +430,15 @@ const pageFaults = [
       assertEqual([box.left - win.left, box.top - win.top], [325, 0], 'the box\'s corner from the window\'s');
       assertEqual(await dragStatistics(page, mouseDrag(page), 40, 30), [40, 30], 'moved by mouse');
       assertEqual(await dragStatistics(page, touchDrag(page), -25, 45), [-25, 45], 'moved by touch');
-      // A drag the browser cancels leaves nothing behind: later moves do not carry the box.
+    } },
+  { fault: 'a drag of the statistics box that the browser cancels leaves nothing behind',
+    only: ['chromium'], why: 'only chromium\'s driver cancels a touch',
+    run: async (page) => {
+      await h.chooseByMouse(page, 'Options', 'Statistic');
       const before = await boxOf(page, '#statistic');
-      await fingers(page, 'touchStart', [[before.left + 30, before.top + 6]]);
-      await fingers(page, 'touchMove', [[before.left + 50, before.top + 16]]);
-      await fingers(page, 'touchCancel', []);
+      await cancelledTouch(page, [before.left + 30, before.top + 6], [before.left + 50, before.top + 16]);
       const cancelled = await boxOf(page, '#statistic');
+      // Later moves of the mouse, no button held, do not carry the box along.
       await page.mouse.move(before.left + 5, before.top + 200);
       await page.mouse.move(before.left + 15, before.top + 250);
       assertEqual(await boxOf(page, '#statistic'), cancelled, 'the box after moves past a cancelled drag');
@@ -486,7 +491,7 @@ for (const c of pageFaults) {
     if (c.viewport) await page.setViewport({ ...c.viewport, deviceScaleFactor: 1 });
     await c.run(page);
     assertEqual(errors, [], 'page errors');
-  });
+  }, { only: c.only ?? null, why: c.why ?? '' });
 }
 
 // ---- The name field's limits, Esc and Enter ---------------------------------------------
