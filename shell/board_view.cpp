@@ -148,7 +148,7 @@ void BoardView::paintEvent(QPaintEvent* event) {
     const QString text =
         QString::fromStdString(shortText ? session_.shortStatusText() : session_.statusLine());
     shownStatusRect_ = statusTextRect(text);
-    shownStatusText_ = text;
+    if (std::exchange(shownStatusText_, text) != text) emit statusTextShown(text);
   }
 
   // The painter is clipped to the region asked for; outside it the screen already shows

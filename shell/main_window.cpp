@@ -11,12 +11,16 @@
 #include <utility>
 
 #include "session/commands.h"
+#include "shell/announcer.h"
 #include "shell/app_icon.h"
 #include "shell/board_view.h"
 #include "shell/command_menu.h"
 #include "shell/dialogs.h"
 #include "shell/statistics_window.h"
+#include "shell/status_line_text.h"
 #include "shell/window_frame.h"
+#include "ui/press_words.h"
+#include "ui/reader_texts.h"
 
 namespace velmora {
 
@@ -61,6 +65,9 @@ MainWindow::MainWindow(MainWindowOptions options)
   view_ = new BoardView(session_, this);
   view_->takePalette();
   setCentralWidget(view_);
+  // For assistive technology only: neither has a size nor paints.
+  statusLineText_ = new StatusLineText(this);
+  announcer_ = new Announcer(this);
   // The client is the picture's 320 x 320 under the menu bar, and the window keeps that.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   requestDecorations(*this, WindowDecorations::MainWindow);
@@ -69,6 +76,7 @@ MainWindow::MainWindow(MainWindowOptions options)
   connect(menu_, &CommandMenu::commandChosen, this, &MainWindow::dispatchCommand);
   connect(view_, &BoardView::pressed, this, &MainWindow::handlePress);
   connect(view_, &BoardView::keyPressed, this, &MainWindow::pressPicturePixel);
+  connect(view_, &BoardView::statusTextShown, statusLineText_, &StatusLineText::setText);
   view_->setFocus();
   connect(view_, &BoardView::windowPainted, this, &MainWindow::refreshStatisticsLater);
 }
@@ -96,8 +104,15 @@ void MainWindow::handlePress(std::uint8_t button, QPointF pressLocal, QPointF pr
 }
 
 void MainWindow::pressPicturePixel(std::uint8_t button, std::int16_t x, std::int16_t y) {
+  const RulesState before = session_.game().rules();
   session_.press(button, x, y);
   showStatus();
+  announcer_->announce(
+      QString::fromStdString(describePress(before, session_.game().rules(), button, x, y)));
+}
+
+void MainWindow::announceNewGame() {
+  announcer_->announce(QString::fromStdString(describeNewGame(session_.game().level)));
 }
 
 void MainWindow::presentImage() {
@@ -144,6 +159,7 @@ void MainWindow::dispatchCommand(std::uint16_t id) {
     case CMD_RESTART:
       session_.restart();
       showStatus();
+      announceNewGame();
       break;
     case CMD_EXIT:
       // Ends the event loop at once; nothing is asked, saved or closed first.
@@ -157,6 +173,7 @@ void MainWindow::dispatchCommand(std::uint16_t id) {
       toggleMenuCheck(id);
       session_.chooseLevel(static_cast<std::int16_t>(id));
       showStatus();
+      announceNewGame();
       break;
     case CMD_HELP:
       runInfoDialog(this, InfoDialog::Help);

@@ -13,8 +13,10 @@
 
 namespace velmora {
 
+class Announcer;
 class BoardView;
 class CommandMenu;
+class StatusLineText;
 
 struct MainWindowOptions {
   // The data file; empty keeps the table in memory only.
@@ -47,6 +49,9 @@ class MainWindow : public QMainWindow {
   HighScores& highScores() { return session_.highScores(); }
   BoardView& view() const { return *view_; }
   CommandMenu& menu() const { return *menu_; }
+  // What a screen reader was last told, and the status line as it reads it.
+  const Announcer& announcer() const { return *announcer_; }
+  const StatusLineText& statusLineText() const { return *statusLineText_; }
   // Null while no statistics window exists, also after its own close box destroyed it.
   StatisticsWindow* statisticsWindow() const { return statistics_.data(); }
 
@@ -57,6 +62,8 @@ class MainWindow : public QMainWindow {
   void handlePress(std::uint8_t button, QPointF pressLocal, QPointF pressGlobal);
   // The one way a press reaches the game, from the mouse and from the keyboard alike.
   void pressPicturePixel(std::uint8_t button, std::int16_t x, std::int16_t y);
+  // Tells a screen reader that a menu command started a new game.
+  void announceNewGame();
   void runStatisticCommand();
   // The statistics window while the mark is on and the window is there, else null.
   StatisticsWindow* markedStatistics() const;
@@ -67,6 +74,8 @@ class MainWindow : public QMainWindow {
   WindowTopTenDialogs topTen_;
   BoardView* view_ = nullptr;
   CommandMenu* menu_ = nullptr;
+  Announcer* announcer_ = nullptr;
+  StatusLineText* statusLineText_ = nullptr;
   QPointer<StatisticsWindow> statistics_;
   std::function<QPoint()> cursorReader_;
 };
