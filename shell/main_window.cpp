@@ -16,6 +16,7 @@
 #include "shell/board_view.h"
 #include "shell/command_menu.h"
 #include "shell/dialogs.h"
+#include "shell/reading_lines.h"
 #include "shell/statistics_window.h"
 #include "shell/status_line_text.h"
 #include "shell/window_frame.h"
@@ -52,6 +53,7 @@ MainWindow::MainWindow(MainWindowOptions options)
   session_.setClock(options_.clock);
   session_.setDialogs(&topTen_);
 
+  installReadingLines();
   setWindowTitle(QStringLiteral("VELMORA"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
