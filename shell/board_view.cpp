@@ -149,7 +149,15 @@ void BoardView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   // Whole device-pixel ratios scale by whole pixels; no smoothing at any ratio.
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  painter.drawImage(QPoint(0, 0), shown_);
+  // One rectangle of the region at a time: under a clip of one rectangle the image is
+  // copied straight, while under a clip of several Qt splits the copy into rows handed to
+  // its thread pool and waits for them, for good where no thread can be started (a tight
+  // address-space limit).
+  for (const QRect& rect : event->region()) {
+    painter.setClipRect(rect);
+    painter.drawImage(QPoint(0, 0), shown_);
+  }
+  painter.setClipping(false);
 
   // Black text on opaque white, over the character cells of the text only.
   painter.fillRect(shownStatusRect_, Qt::white);
