@@ -21,6 +21,9 @@ packages=(
   libxdamage1
   # the window-manager scenario
   openbox
+  # the Wayland scenario: Weston's headless back end, Qt's Wayland platform, and libweston's
+  # headers for the tests' own seat module
+  weston libweston-10-dev qt6-wayland
   # keeping every core busy while the end-to-end tests repeat (README)
   stress-ng
   # packaging checks
