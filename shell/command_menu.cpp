@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <vector>
 
+#include "session/session_update.h"
 #include "shell/menu_style.h"
 #include "ui/menu_table.h"
 
@@ -112,6 +113,13 @@ bool CommandMenu::isChecked(std::uint16_t id) const {
 
 void CommandMenu::setChecked(std::uint16_t id, bool checked) {
   if (QAction* entry = action(id)) entry->setChecked(checked);
+}
+
+void CommandMenu::showMarks(const CheckMarks& marks) {
+  for (QAction* entry : actions_) {
+    if (entry != nullptr && entry->isCheckable())
+      entry->setChecked(marks.of(static_cast<std::uint16_t>(entry->data().toUInt())));
+  }
 }
 
 }  // namespace velmora

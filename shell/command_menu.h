@@ -10,6 +10,8 @@ class QMenuBar;
 
 namespace velmora {
 
+struct CheckMarks;
+
 class CommandMenu : public QObject {
   Q_OBJECT
 
@@ -21,9 +23,12 @@ class CommandMenu : public QObject {
   QAction* action(std::uint16_t id) const;
   bool isChecked(std::uint16_t id) const;
   void setChecked(std::uint16_t id, bool checked);
+  // Sets every checkable entry's mark as the session holds them.
+  void showMarks(const CheckMarks& marks);
 
  signals:
-  // An entry was chosen; its check mark is still as it was before the choice. A command of
+  // An entry was chosen; its check mark is still as it was before the choice (the session's
+  // command sets the marks). A command of
   // the bar itself is reported once the bar has finished with the key or click that chose it.
   void commandChosen(std::uint16_t id);
 
