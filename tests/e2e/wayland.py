@@ -262,6 +262,21 @@ class Session:
     def main_window(self):
         return self.weston.window(TITLE)
 
+    def wait_main_window(self, what, predicate):
+        """Waits until the main window is as `predicate` wants it, the program running."""
+        seen = []
+
+        def now():
+            self.program.check_running(f"while waiting for {what}")
+            w = self.main_window()
+            seen[:] = [w]
+            return w if w and predicate(w) else None
+
+        try:
+            return wait_for(what, now)
+        except Failure as e:
+            raise Failure(f"{e}; the main window is {seen[0] if seen else None}") from None
+
     def expect_board(self, expected, what, origin=None):
         """Waits until the main window's buffer shows `expected` (at `origin`, or wherever
         below the menu bar); returns the buffer and the picture's origin."""
@@ -342,10 +357,8 @@ def wayland(s):
             s.weston.keys(MAXIMISE_KEY)
         else:
             s.weston.click(*s.main_window().maximise_button())
-        big = wait_for(f"the window maximised by its {how}", lambda: (
-            g.check_running(f"after a maximise request by its {how}")
-            or (lambda w: w if w and w.maximized and (w.width, w.height) != normal else None)(
-                s.main_window())))
+        big = s.wait_main_window(f"the window maximised by its {how}",
+                                 lambda w: w.maximized and (w.width, w.height) != normal)
         check(big.width == OUTPUT[0], f"maximised by its {how}, the window is {big}")
         script.append("R %d %d" % cell_centre(*tile))
         s.weston.click(big.x + origin[0] + cell_centre(*tile)[0],
@@ -364,10 +377,8 @@ def wayland(s):
             s.weston.keys(MAXIMISE_KEY)
         else:
             s.weston.click(*big.maximise_button())
-        wait_for(f"the window back from maximised by its {how}", lambda: (
-            g.check_running(f"after going back from maximised by its {how}")
-            or (lambda w: w and not w.maximized and (w.width, w.height) == normal)(
-                s.main_window())))
+        s.wait_main_window(f"the window back from maximised by its {how}",
+                           lambda w: not w.maximized and (w.width, w.height) == normal)
         s.expect_board(expected, f"the board back from maximised by its {how}", origin=origin)
 
     # Each dialog and the statistics window, opened and closed by keys.
