@@ -69,6 +69,7 @@ MainWindow::MainWindow(MainWindowOptions options)
   connect(menu_, &CommandMenu::commandChosen, this, &MainWindow::dispatchCommand);
   connect(view_, &BoardView::pressed, this, &MainWindow::handlePress);
   connect(view_, &BoardView::keyPressed, this, &MainWindow::pressPicturePixel);
+  menu_->passKeysWhileLit(*view_);
   view_->setFocus();
   connect(view_, &BoardView::windowPainted, this, &MainWindow::refreshStatisticsLater);
 }

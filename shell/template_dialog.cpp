@@ -114,8 +114,12 @@ void TemplateDialog::closeEvent(QCloseEvent* event) {
 
 void execAndDispose(TemplateDialog* dialog) {
   const QPointer<TemplateDialog> guard(dialog);
+  const QPointer<QWidget> owner = dialog->parentWidget();
   dialog->exec();
   delete guard.data();
+  // The keyboard goes back to the owner's window. A window manager would do that, but
+  // without one the focus falls to the screen's root window and keys are lost until a click.
+  if (owner != nullptr && owner->window()->isVisible()) owner->window()->activateWindow();
 }
 
 }  // namespace velmora
