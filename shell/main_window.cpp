@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QLayout>
 #include <QMenuBar>
+#include <QShowEvent>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "shell/commands.h"
 #include "shell/dialogs.h"
 #include "shell/statistics_window.h"
+#include "shell/window_focus.h"
 #include "shell/window_frame.h"
 
 namespace velmora {
@@ -187,6 +189,16 @@ void MainWindow::runStatisticCommand() {
   statistics_ = new StatisticsWindow(session_, this, StatisticsAt, QStringLiteral("Statistic"));
   statistics_->show();
   statistics_->repaint();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // The keyboard comes here at start. A window manager would give it; without one nobody
+  // does, and keys would be lost until a click.
+  if (!event->spontaneous() && !shownOnce_) {
+    shownOnce_ = true;
+    takeKeyboard(*this);
+  }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

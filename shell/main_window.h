@@ -52,6 +52,7 @@ class MainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void handlePress(std::uint8_t button, QPointF pressLocal, QPointF pressGlobal);
@@ -69,6 +70,7 @@ class MainWindow : public QMainWindow {
   CommandMenu* menu_ = nullptr;
   QPointer<StatisticsWindow> statistics_;
   std::function<QPoint()> cursorReader_;
+  bool shownOnce_ = false;
 };
 
 }  // namespace velmora

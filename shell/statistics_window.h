@@ -31,6 +31,7 @@ class StatisticsWindow : public QWidget {
   bool showsCurrentCounts() const;
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void showEvent(QShowEvent* event) override;
 

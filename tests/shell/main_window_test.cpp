@@ -21,6 +21,7 @@
 #include "render/status_text.h"
 #include "shell/board_view.h"
 #include "shell/command_menu.h"
+#include "shell/commands.h"
 #include "shell_fixture.h"
 
 namespace velmora::test {
@@ -56,6 +57,25 @@ TEST(MainWindowStartUp, WindowIsTheFixedCaptionedClientUnderItsMenu) {
   EXPECT_EQ(view.size(), QSize(320, 320));
   EXPECT_EQ(view.geometry().top(), window->menuBar()->geometry().bottom() + 1);
   EXPECT_EQ(window->size(), QSize(320, window->menuBar()->height() + 320));
+}
+
+// Shown, the window takes the keyboard itself (no window manager may be there to give it),
+// and takes it back from every dialog it runs.
+TEST(MainWindowStartUp, TakesTheKeyboardAtStartAndAfterEveryDialog) {
+  // Another window holds the keyboard first, as a terminal that started the game would.
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  auto window = shownMainWindow();
+  EXPECT_EVENTUALLY(window->view().hasFocus());
+  for (std::uint16_t command : {CMD_ABOUT, CMD_HELP, CMD_TENTOP}) {
+    SCOPED_TRACE(command);
+    DialogAnswerer answerer;
+    window->dispatchCommand(command);
+    ASSERT_EQ(answerer.answered().size(), 1);
+    EXPECT_EVENTUALLY(window->view().hasFocus());
+  }
 }
 
 TEST(MainWindowStartUp, FirstGameIsDealtAndShown) {
