@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 
 #include "base/file_target.h"
 
@@ -14,21 +15,25 @@ namespace velmora {
 
 namespace {
 
-// Waits for the lock on `fd`, giving up after the patience runs out.
-bool lockWithin(int fd) {
+using Clock = std::chrono::steady_clock;
+
+enum class Try { Taken, Unsupported, Busy, Failed };
+
+// Waits for the lock on `fd` until `deadline`.
+Try lockBefore([[maybe_unused]] int fd, [[maybe_unused]] Clock::time_point deadline) {
 #ifdef __EMSCRIPTEN__
   // One program per browser tab: nothing to lock against.
-  (void)fd;
-  return true;
+  return Try::Unsupported;
 #else
-  constexpr int PatienceMilliseconds = 5000;
-  constexpr int PollMilliseconds = 2;
-  for (int waited = 0; waited <= PatienceMilliseconds; waited += PollMilliseconds) {
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno != EWOULDBLOCK && errno != EINTR) return false;
-    usleep(PollMilliseconds * 1000);
+  constexpr auto Poll = std::chrono::milliseconds(2);
+  for (;;) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return Try::Taken;
+    if (errno == EINTR) continue;
+    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS) return Try::Unsupported;
+    if (errno != EWOULDBLOCK) return Try::Failed;
+    if (Clock::now() >= deadline) return Try::Busy;
+    usleep(static_cast<useconds_t>(std::chrono::microseconds(Poll).count()));
   }
-  return false;
 #endif
 }
 
@@ -47,16 +52,25 @@ void FileUpdateLock::unlock() {
   fd_ = -1;
 }
 
-bool FileUpdateLock::lock(const std::filesystem::path& path) {
+LockOutcome FileUpdateLock::lock(const std::filesystem::path& path, int patienceMilliseconds) {
   unlock();
+  error_ = 0;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(patienceMilliseconds);
   // Another copy may replace or create the file while this one waits; then the lock is
-  // taken again on what is there now.
-  for (int attempt = 0; attempt < 10; ++attempt) {
+  // taken again on what is there now. Each round that fails means another copy finished a
+  // save, so the rounds are bounded by the patience, not by a count.
+  for (int round = 0;; ++round) {
     const FileTarget target = findFileTarget(path);
+    if (target.error != 0) {
+      error_ = target.error;
+      return LockOutcome::Failed;
+    }
     // Nothing but a regular file is ever written, so nothing else needs the lock; a
     // device is never opened.
-    if (target.error != 0 || target.kind == FileKind::Other || target.kind == FileKind::Directory)
-      return false;
+    if (target.kind == FileKind::Other || target.kind == FileKind::Directory) {
+      error_ = target.kind == FileKind::Directory ? EISDIR : EINVAL;
+      return LockOutcome::Failed;
+    }
     const bool absent = target.kind == FileKind::Absent;
     std::filesystem::path locked = target.path;
     if (absent) {
@@ -65,10 +79,25 @@ bool FileUpdateLock::lock(const std::filesystem::path& path) {
     }
     const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (absent ? O_DIRECTORY : 0);
     const int fd = open(absent ? locked.c_str() : path.c_str(), flags);
-    if (fd < 0) return false;
-    if (!lockWithin(fd)) {
-      close(fd);
-      return false;
+    if (fd < 0) {
+      // Gone between the look and the open: another copy's rename; look again.
+      if (errno == ENOENT && round < 1000) continue;
+      error_ = errno;
+      return LockOutcome::Failed;
+    }
+    switch (lockBefore(fd, deadline)) {
+      case Try::Taken:
+        break;
+      case Try::Unsupported:
+        close(fd);
+        return LockOutcome::Unsupported;
+      case Try::Busy:
+        close(fd);
+        return LockOutcome::Busy;
+      case Try::Failed:
+        error_ = errno;
+        close(fd);
+        return LockOutcome::Failed;
     }
     struct stat held {};
     struct stat now {};
@@ -77,11 +106,11 @@ bool FileUpdateLock::lock(const std::filesystem::path& path) {
                : (fstat(fd, &held) == 0 && stat(path.c_str(), &now) == 0 && sameFile(held, now));
     if (stillThere) {
       fd_ = fd;
-      return true;
+      return LockOutcome::Held;
     }
     close(fd);
+    if (Clock::now() >= deadline && round >= 1000) return LockOutcome::Busy;
   }
-  return false;
 }
 
 }  // namespace velmora

@@ -5,10 +5,22 @@
 
 namespace velmora {
 
+enum class LockOutcome {
+  Held,
+  // The file system keeps no locks: nothing to wait for, and nothing held.
+  Unsupported,
+  // Another process held it all the time we were willing to wait.
+  Busy,
+  // The file or its directory could not be opened to lock it (`error()` says why).
+  Failed,
+};
+
 // An advisory lock (flock) on the file a path names once its links are followed, or on
 // the directory it would be made in while it does not exist. Every copy of this program
 // that updates the file takes it first, so two updates never overlap. Readers do not
-// take it. Where locks are not supported the lock is simply not held.
+// take it. Taking it checks afterwards that the path still names the locked file and
+// takes it again on the new one when another copy replaced or created the file meanwhile,
+// so that it holds across replacement.
 class FileUpdateLock {
  public:
   FileUpdateLock() = default;
@@ -16,13 +28,15 @@ class FileUpdateLock {
   FileUpdateLock& operator=(const FileUpdateLock&) = delete;
   ~FileUpdateLock();
 
-  // Waits a few seconds at most, so that a stopped copy cannot hang this one; false
-  // when the lock could not be taken (the caller goes on without it).
-  bool lock(const std::filesystem::path& path);
+  // Waits at most `patienceMilliseconds` for another holder (0: one try), so that a
+  // stopped copy cannot hang this one.
+  LockOutcome lock(const std::filesystem::path& path, int patienceMilliseconds);
   void unlock();
+  int error() const { return error_; }
 
  private:
   int fd_ = -1;
+  int error_ = 0;
 };
 
 }  // namespace velmora

@@ -12,9 +12,11 @@ enum class FileReadResult { Missing, NotRegular, Unreadable, Read };
 // Reads at most `limit` bytes of the file at `path` (links followed) into `bytes`.
 // Anything but a regular file (a FIFO, a device, a socket, a directory) is NotRegular
 // and is not even opened, so a read never blocks and never disturbs a device.
+// Where it is Unreadable, `failure` (when given) gets the errno that said why.
 FileReadResult readRegularFile(const std::filesystem::path& path, std::size_t limit,
-                               std::string& bytes);
+                               std::string& bytes, int* failure = nullptr);
 // The same for a file already open on `fd`.
-FileReadResult readRegularFile(int fd, std::size_t limit, std::string& bytes);
+FileReadResult readRegularFile(int fd, std::size_t limit, std::string& bytes,
+                               int* failure = nullptr);
 
 }  // namespace velmora

@@ -36,10 +36,10 @@ bool isKernelLink([[maybe_unused]] const std::filesystem::path& link) {
 #endif
 }
 
-}  // namespace
-
-FileTarget findFileTarget(const std::filesystem::path& path) {
-  FileTarget target;
+// One look along the path; false when the file changed under it (another copy renamed a
+// new file over the one the kernel found), so that the look has to be taken again.
+bool lookOnce(const std::filesystem::path& path, FileTarget& target) {
+  target = FileTarget{};
   target.path = path;
   // The kernel's own view first: it also follows links that name no path, such as
   // /dev/stdout on a pipe, which only it can open.
@@ -47,10 +47,10 @@ FileTarget findFileTarget(const std::filesystem::path& path) {
   if (stat(path.c_str(), &followed) == 0) {
     target.status = followed;
     target.kind = kindOf(followed);
-    if (target.kind != FileKind::Regular) return target;
+    if (target.kind != FileKind::Regular) return true;
   } else if (errno != ENOENT) {
     target.error = errno;
-    return target;
+    return true;
   }
   // Then the name the links end at, for a file to be replaced or created.
   const bool exists = target.kind == FileKind::Regular;
@@ -58,7 +58,10 @@ FileTarget findFileTarget(const std::filesystem::path& path) {
   for (int links = 0;; ++links) {
     struct stat own {};
     if (lstat(name.c_str(), &own) != 0) {
-      if (exists) {
+      if (exists && errno == ENOENT && stat(path.c_str(), &followed) == 0 &&
+          (followed.st_dev != target.status.st_dev || followed.st_ino != target.status.st_ino)) {
+        return false;
+      } else if (exists) {
         // A regular file the kernel reached but no name leads to (a link into /proc to
         // a deleted file): it can be written through, never replaced.
         target.kind = FileKind::Other;
@@ -67,34 +70,51 @@ FileTarget findFileTarget(const std::filesystem::path& path) {
       } else {
         target.error = errno;
       }
-      return target;
+      return true;
     }
     if (!S_ISLNK(own.st_mode)) {
       if (exists && (own.st_dev != followed.st_dev || own.st_ino != followed.st_ino)) {
+        // Either replaced between the two looks, or a name that leads elsewhere than the
+        // kernel went (a link into /proc): a fresh look tells them apart.
+        struct stat again {};
+        if (stat(path.c_str(), &again) == 0 &&
+            (again.st_dev != followed.st_dev || again.st_ino != followed.st_ino))
+          return false;
         target.kind = FileKind::Other;
-        return target;
+        return true;
       }
       target.path = name;
       target.status = own;
       target.kind = kindOf(own);
-      return target;
+      return true;
     }
     if (exists && isKernelLink(name)) {
       target.kind = FileKind::Other;
-      return target;
+      return true;
     }
     if (links == MaxLinks) {
       target.error = ELOOP;
-      return target;
+      return true;
     }
     std::error_code failure;
     const std::filesystem::path link = std::filesystem::read_symlink(name, failure);
     if (failure) {
       target.error = failure.value();
-      return target;
+      return true;
     }
     name = link.is_absolute() ? link : name.parent_path() / link;
   }
+}
+
+}  // namespace
+
+FileTarget findFileTarget(const std::filesystem::path& path) {
+  FileTarget target;
+  // A file replaced while we looked is still a regular file: look again. Each try that
+  // fails means another save finished in between, so a few are plenty.
+  for (int attempt = 0; attempt < 100; ++attempt)
+    if (lookOnce(path, target)) return target;
+  return target;
 }
 
 }  // namespace velmora

@@ -10,7 +10,9 @@
 #include <cstring>
 #include <system_error>
 
+#include "base/file_attributes.h"
 #include "base/file_target.h"
+#include "base/in_place_rewrite.h"
 #include "base/temporary_files.h"
 
 // Linux's unnamed temporary files; elsewhere (and in the browser's file system) a named one.
@@ -72,7 +74,13 @@ PendingFile::~PendingFile() {
   discard();
 }
 
+void PendingFile::closeOld() {
+  if (oldFd_ >= 0 && oldFd_ != fd_) close(oldFd_);
+  oldFd_ = -1;
+}
+
 void PendingFile::discard() {
+  closeOld();
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
   if (!temporary_.empty()) unlink(temporary_.c_str());
@@ -98,7 +106,6 @@ bool PendingFile::open(const std::filesystem::path& path, std::string& error) {
   }
   const FileTarget target = findFileTarget(path);
   if (target.error != 0) return fail(error, "cannot write " + name + ": " + describe(target.error));
-  int writable = -1;
   switch (target.kind) {
     case FileKind::Directory:
       return fail(error, "cannot write " + name + ": " + describe(EISDIR));
@@ -112,9 +119,9 @@ bool PendingFile::open(const std::filesystem::path& path, std::string& error) {
     case FileKind::Regular:
       // Opening it for writing (without truncating) asks the system, which knows about
       // root, access lists and read-only mounts, whether this user may write it.
-      writable = ::open(target.path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-      if (writable < 0) return fail(error, "cannot write " + name + ": " + describe(errno));
-      replacing_ = fstat(writable, &old_) == 0;
+      oldFd_ = ::open(target.path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      if (oldFd_ < 0) return fail(error, "cannot write " + name + ": " + describe(errno));
+      replacing_ = fstat(oldFd_, &old_) == 0;
       break;
     case FileKind::Absent:
       if (options_.makeDirectories) {
@@ -126,16 +133,22 @@ bool PendingFile::open(const std::filesystem::path& path, std::string& error) {
   target_ = target.path;
   int failure = 0;
   if (openTemporary(directoryOf(target_), failure)) {
-    if (writable >= 0) close(writable);
-    takeOldOwnerAndMode();
-    return true;
-  }
-  if (directoryRefuses(failure) && options_.inPlaceWhenDirectoryRefuses && writable >= 0) {
-    fd_ = writable;
+    const bool kept = takeOldOwnerAndMode();
+    if ((kept && !mustStayInPlace()) || !options_.inPlaceWhenNotReplaceable || oldFd_ < 0)
+      return true;
+    // A new file would lose something the old one has: write the old one instead.
+    close(fd_);
+    if (!temporary_.empty()) unlink(temporary_.c_str());
+    temporary_.clear();
+    fd_ = oldFd_;
     mode_ = Mode::InPlace;
     return true;
   }
-  if (writable >= 0) close(writable);
+  if (directoryRefuses(failure) && options_.inPlaceWhenNotReplaceable && oldFd_ >= 0) {
+    fd_ = oldFd_;
+    mode_ = Mode::InPlace;
+    return true;
+  }
   return fail(error, "cannot create a file in " + directoryOf(target_).string() + " for " + name +
                          ": " + describe(failure));
 }
@@ -189,14 +202,24 @@ bool PendingFile::openTemporary(const std::filesystem::path& directory, int& fai
   return false;
 }
 
-void PendingFile::takeOldOwnerAndMode() const {
-  if (!replacing_) return;
-  // Only root may keep the owner; anyone keeps the group where they belong to it. What
-  // cannot be kept stays this user's own.
+// False when the new file could not be given all of the old one's: only root may keep
+// another user's ownership, anyone the group where they belong to it; the access list
+// comes last, as it sets the group bits of the mode to its mask.
+bool PendingFile::takeOldOwnerAndMode() const {
+  if (!replacing_) return true;
+  bool kept = true;
   if (fchown(fd_, old_.st_uid, old_.st_gid) != 0) {
-    [[maybe_unused]] const int group = fchown(fd_, static_cast<uid_t>(-1), old_.st_gid);
+    kept = old_.st_uid == geteuid();
+    if (fchown(fd_, static_cast<uid_t>(-1), old_.st_gid) != 0) kept = false;
   }
-  [[maybe_unused]] const int mode = fchmod(fd_, old_.st_mode & 0777);
+  if (fchmod(fd_, old_.st_mode & 0777) != 0) kept = false;
+  if (oldFd_ >= 0 && !copyExtendedAttributes(oldFd_, fd_)) kept = false;
+  return kept;
+}
+
+// Other names of the same file would keep the old contents after a rename.
+bool PendingFile::mustStayInPlace() const {
+  return replacing_ && old_.st_nlink > 1;
 }
 
 bool PendingFile::write(std::string_view bytes, std::string& error) {
@@ -252,31 +275,25 @@ bool PendingFile::linkUnnamed(std::string& error) {
   return write(bytes, error);
 }
 
-// The directory takes no new file, or lets no file be renamed over this one (a shared
-// file in a directory only its owner may change, or a sticky one), so the file cannot be
-// replaced whole. Rewriting it in place, as a plain write does, keeps the save working
-// there; a crash in the middle can leave it torn.
-bool PendingFile::writeInPlace() {
-  return ftruncate(fd_, 0) == 0 && lseek(fd_, 0, SEEK_SET) == 0 && writeAll(fd_, bytes_) &&
-         fsync(fd_) == 0;
+// The file cannot be replaced whole without losing something (see
+// inPlaceWhenNotReplaceable). rewriteInPlace orders its writes so that the file reads as
+// the old contents or the new ones at every instant, and ends in the plain form that
+// every reader of the file knows.
+bool PendingFile::writeInPlace(std::string& error) {
+  const int failure = rewriteInPlace(fd_, bytes_);
+  if (failure != 0) return fail(error, "cannot write " + path_.string() + ": " + describe(failure));
+  removeStaleTemporaries(directoryOf(target_), target_.filename().string());
+  return true;
 }
 
-// After a refused rename: the file that was there, opened for writing in place, with the
-// temporary file given up. False when it may not be written or is no longer that file.
+// After a refused rename: the file that was there, opened for writing when the save
+// began, with the temporary file given up. False when it may not be written in place.
 bool PendingFile::reopenInPlace() {
-  if (!options_.inPlaceWhenDirectoryRefuses || !replacing_) return false;
-  const int fd = ::open(target_.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return false;
-  struct stat now {};
-  if (fstat(fd, &now) != 0 || !S_ISREG(now.st_mode) || now.st_dev != old_.st_dev ||
-      now.st_ino != old_.st_ino) {
-    close(fd);
-    return false;
-  }
+  if (!options_.inPlaceWhenNotReplaceable || !replacing_ || oldFd_ < 0) return false;
   if (!temporary_.empty()) unlink(temporary_.c_str());
   temporary_.clear();
   close(fd_);
-  fd_ = fd;
+  fd_ = oldFd_;
   mode_ = Mode::InPlace;
   return true;
 }
@@ -294,7 +311,7 @@ bool PendingFile::commit(std::string& error) {
         const int failure = errno;
         if (!replacementRefused(failure) || !reopenInPlace())
           return fail(error, "cannot replace " + name + ": " + describe(failure));
-        if (!writeInPlace()) return fail(error, "cannot write " + name + ": " + describe(errno));
+        if (!writeInPlace(error)) return false;
         break;
       }
       temporary_.clear();
@@ -302,7 +319,7 @@ bool PendingFile::commit(std::string& error) {
       removeStaleTemporaries(directoryOf(target_), target_.filename().string());
       break;
     case Mode::InPlace:
-      if (!writeInPlace()) return fail(error, "cannot write " + name + ": " + describe(errno));
+      if (!writeInPlace(error)) return false;
       break;
     case Mode::Through:
       if (!writeAll(fd_, bytes_))

@@ -20,9 +20,12 @@ struct FileWriteOptions {
   // Missing directories above the file are made (a per-user data directory on its first
   // save).
   bool makeDirectories = false;
-  // When the directory takes no new file, or will not let the file be replaced, but the
-  // file itself may be written, the file is rewritten in place (see commit()).
-  bool inPlaceWhenDirectoryRefuses = false;
+  // When the file cannot be replaced without losing something, but may itself be written,
+  // it is rewritten in place (see rewriteInPlace) instead: the directory takes no new file
+  // or lets none be renamed over this one (a sticky directory), the file has more than one
+  // hard link, or its owner, group or extended attributes (an access list) cannot be
+  // given to a new file.
+  bool inPlaceWhenNotReplaceable = false;
 };
 
 // One file being written: open() checks what is at the path and makes the place the
@@ -31,7 +34,8 @@ struct FileWriteOptions {
 //
 // A regular file (or none) is replaced atomically: the bytes go to a new file in the same
 // directory (unnamed where the system has O_TMPFILE, so a killed run leaves nothing), which
-// takes the old file's mode and owner where allowed and is renamed over it once synced.
+// takes the old file's mode, owner and extended attributes where allowed and is renamed
+// over it once synced.
 // Symbolic links are followed: the file they lead to is replaced and the link stays.
 // A directory is refused, and so is a regular file this user may not write.
 class PendingFile {
@@ -53,15 +57,18 @@ class PendingFile {
   bool throughOpenFile(std::string& error);
   bool linkUnnamed(std::string& error);
   bool reopenInPlace();
-  bool writeInPlace();
-  void takeOldOwnerAndMode() const;
+  bool writeInPlace(std::string& error);
+  bool takeOldOwnerAndMode() const;
+  bool mustStayInPlace() const;
+  void closeOld();
   bool fail(std::string& error, const std::string& message);
   void discard();
 
   FileWriteOptions options_;
   Mode mode_ = Mode::Closed;
   int fd_ = -1;
-  std::filesystem::path path_;       // as given, for messages
+  int oldFd_ = -1;              // the file that is there, open for writing, while it may be needed
+  std::filesystem::path path_;  // as given, for messages
   std::filesystem::path target_;     // the file that ends with the bytes
   std::filesystem::path temporary_;  // a named temporary file while there is one
   bool replacing_ = false;           // a file is there now

@@ -1,6 +1,8 @@
 # Refuses include paths that climb out of a folder ("../game/game.h", "board/../game/game.h"):
-# such a path reaches another layer's headers past the include roots. Run as a script:
-#   cmake -DROOT=<source folder> -P VelmoraIncludeCheck.cmake -- file...
+# such a path reaches another layer's headers past the include roots; and, unless QT is true,
+# every Qt header (<QString>, <QtCore/QString>, <qglobal.h>): the layers below the desktop
+# program and every other front end are plain C++. Run as a script:
+#   cmake -DROOT=<source folder> [-DQT=ON] -P VelmoraIncludeCheck.cmake -- file...
 # It names every such include with its file and line and fails if there is one.
 set(bad "")
 set(first_file 0)
@@ -16,12 +18,18 @@ endif()
 math(EXPR last_arg "${CMAKE_ARGC} - 1")
 set(include_line "^[ \t]*#[ \t]*include[ \t]*[<\"]([^\">]*)[\">]")
 set(climbing "(^|/)\\.\\.(/|$)")
+set(qt_header "^(Qt[A-Za-z]*(/|$)|Q[A-Z][A-Za-z]*$|q[a-z0-9_]+\\.h$)")
+set(bad_qt "")
 foreach(i RANGE ${first_file} ${last_arg})
   set(file "${CMAKE_ARGV${i}}")
   file(READ "${file}" text)
-  # Most files hold no ".." at all; only those are walked line by line.
+  # Most files hold no ".." and no Qt-like include at all; only the others are walked line by line.
   string(FIND "${text}" ".." any)
-  if(any EQUAL -1)
+  set(any_qt FALSE)
+  if(NOT QT AND text MATCHES "#[ \t]*include[ \t]*[<\"][Qq]")
+    set(any_qt TRUE)
+  endif()
+  if(any EQUAL -1 AND NOT any_qt)
     continue()
   endif()
   set(name "${file}")
@@ -40,12 +48,26 @@ foreach(i RANGE ${first_file} ${last_arg})
       math(EXPR end "${end} + 1")
       string(SUBSTRING "${text}" ${end} -1 text)
     endif()
-    if(line MATCHES "${include_line}" AND CMAKE_MATCH_1 MATCHES "${climbing}")
-      string(APPEND bad "  ${name}:${number}: ${line}\n")
+    if(line MATCHES "${include_line}")
+      set(path "${CMAKE_MATCH_1}")
+      if(path MATCHES "${climbing}")
+        string(APPEND bad "  ${name}:${number}: ${line}\n")
+      endif()
+      if(any_qt AND path MATCHES "${qt_header}")
+        string(APPEND bad_qt "  ${name}:${number}: ${line}\n")
+      endif()
     endif()
   endwhile()
 endforeach()
+set(message "")
 if(NOT bad STREQUAL "")
-  message(FATAL_ERROR "an include climbs out of its folder; "
+  string(APPEND message "an include climbs out of its folder; "
     "include another layer's header by its own folder (\"board/cell.h\") instead:\n${bad}")
+endif()
+if(NOT bad_qt STREQUAL "")
+  string(APPEND message "a Qt header is included in plain C++; "
+    "only the desktop program's folder may use Qt:\n${bad_qt}")
+endif()
+if(NOT message STREQUAL "")
+  message(FATAL_ERROR "${message}")
 endif()

@@ -1,10 +1,14 @@
 // Reading and writing "velmora.dat": 20 lines "name score", Beginner block first.
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
+#include <system_error>
 
 #include "base/file_lock.h"
 #include "base/file_read.h"
 #include "base/hex.h"
+#include "base/in_place_rewrite.h"
 #include "base/safe_file_write.h"
 #include "base/utf8.h"
 #include "scores/high_scores.h"
@@ -130,23 +134,44 @@ std::string formatHighScores(const HighScoreTable& table) {
 }
 
 void parseHighScores(std::string_view text, HighScoreTable& table) {
-  Reader reader(text);
+  Reader reader(newestWholeContents(text));
   for (int i = 0; i < HighScoreEntries; ++i) {
     if (!reader.readName(table.names[i])) return;
     if (!reader.readScore(table.scores[i])) continue;
   }
 }
 
+namespace {
+
+// Why a read that did not give the file's bytes failed; empty when the file is missing.
+std::string readProblem(FileReadResult result, int failure) {
+  switch (result) {
+    case FileReadResult::Missing:
+    case FileReadResult::Read:
+      return {};
+    case FileReadResult::NotRegular:
+      return "not a regular file";
+    case FileReadResult::Unreadable:
+      return std::strerror(failure);
+  }
+  return {};
+}
+
+}  // namespace
+
 void loadHighScores(HighScores& highScores, const std::filesystem::path& path) {
   highScores.path = path;
   highScores.saveAllowed = true;
+  highScores.loadError.clear();
   highScores.unsaved.clear();
   if (path.empty()) {
     highScores.table = defaultHighScores();
     return;
   }
   std::string bytes;
-  switch (readRegularFile(path, MaxFileBytes, bytes)) {
+  int failure = 0;
+  const FileReadResult result = readRegularFile(path, MaxFileBytes, bytes, &failure);
+  switch (result) {
     case FileReadResult::Missing:
       highScores.table = defaultHighScores();
       return;
@@ -155,6 +180,7 @@ void loadHighScores(HighScores& highScores, const std::filesystem::path& path) {
       // Keep the start-up contents and never save over a file we could not read.
       highScores.table = HighScoreTable{};
       highScores.saveAllowed = false;
+      highScores.loadError = readProblem(result, failure);
       return;
     case FileReadResult::Read:
       highScores.table = HighScoreTable{};
@@ -166,30 +192,54 @@ void loadHighScores(HighScores& highScores, const std::filesystem::path& path) {
 bool saveHighScores(HighScores& highScores, std::string* error) {
   std::string message;
   std::string& reason = error != nullptr ? *error : message;
+  highScores.lockBusy = false;
+  const std::string name = highScores.path.string();
   if (highScores.path.empty()) {
     reason = "the high scores are kept in memory only";
     return false;
   }
   if (!highScores.saveAllowed) {
-    reason = "not saving over " + highScores.path.string() +
-             ": it was no regular file that could be read at start";
+    reason = "not saving over " + name + ", which could not be read at start: " +
+             (highScores.loadError.empty() ? "unreadable" : highScores.loadError);
     return false;
   }
-  // Without the lock (a file system that has none) the last save wins.
+  // The directory a first save makes has to be there to be locked.
+  const std::filesystem::path directory = highScores.path.parent_path();
+  std::error_code ignored;  // when it fails, the lock or the write says why
+  if (!directory.empty()) std::filesystem::create_directories(directory, ignored);
   FileUpdateLock lock;
-  lock.lock(highScores.path);
+  switch (lock.lock(highScores.path, highScores.lockPatienceMilliseconds)) {
+    case LockOutcome::Held:
+    case LockOutcome::Unsupported:  // a file system without locks: the last save wins
+      break;
+    case LockOutcome::Busy:
+      highScores.lockBusy = true;
+      reason = "not saved to " + name + " yet: another copy of the game is holding it locked";
+      return false;
+    case LockOutcome::Failed:
+      reason = "cannot lock " + name + ": " + std::strerror(lock.error());
+      return false;
+  }
   HighScoreTable merged = highScores.table;
-  std::string bytes;
-  if (!highScores.unsaved.empty() &&
-      readRegularFile(highScores.path, MaxFileBytes, bytes) == FileReadResult::Read) {
-    merged = HighScoreTable{};
-    parseHighScores(bytes, merged);
-    for (const HighScoreInsertion& entry : highScores.unsaved)
-      insertIntoTable(merged, entry.score, entry.level, entry.name);
+  if (!highScores.unsaved.empty()) {
+    std::string bytes;
+    int failure = 0;
+    const FileReadResult result = readRegularFile(highScores.path, MaxFileBytes, bytes, &failure);
+    if (result == FileReadResult::Read) {
+      merged = HighScoreTable{};
+      parseHighScores(bytes, merged);
+      for (const HighScoreInsertion& entry : highScores.unsaved)
+        insertIntoTable(merged, entry.score, entry.level, entry.name);
+    } else if (result != FileReadResult::Missing) {
+      // Writing the table in memory would drop what another copy saved there.
+      reason =
+          "not saving over " + name + ", which cannot be read now: " + readProblem(result, failure);
+      return false;
+    }
   }
   FileWriteOptions options;
   options.makeDirectories = true;
-  options.inPlaceWhenDirectoryRefuses = true;
+  options.inPlaceWhenNotReplaceable = true;
   if (!writeFileSafely(highScores.path, formatHighScores(merged), options, reason)) return false;
   highScores.table = merged;
   highScores.unsaved.clear();

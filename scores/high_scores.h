@@ -43,6 +43,17 @@ class HighScores {
   std::filesystem::path path;
   // Cleared when the file exists but could not be read: a save would lose its scores.
   bool saveAllowed = true;
+  // Why the file could not be read at start ("not a regular file", "Permission denied",
+  // "File name too long", "Too many levels of symbolic links", "Input/output error" ...);
+  // empty when it was read or did not exist.
+  std::string loadError;
+  // How long a save waits for another copy's lock before it gives up for now.
+  int lockPatienceMilliseconds = 5000;
+  // The outcome of the latest save insertHighScore made: empty when it reached the file,
+  // otherwise a message naming the file and the reason; `lockBusy` when only another
+  // copy's lock stood in the way, so that a later try may well succeed.
+  std::string saveError;
+  bool lockBusy = false;
   // When false, insertHighScore leaves the saving to a later saveHighScores (the replay
   // tool saves once, after its outputs).
   bool saveOnInsert = true;
@@ -53,26 +64,30 @@ class HighScores {
 // Fills the table from `path`, or with the default contents ("new", 1) when there is
 // no such file. A file that exists but cannot be read leaves the table empty and clears
 // saveAllowed; so does anything that is not a regular file (a FIFO, a device), which is
-// never opened, so the load never blocks. At most the first megabyte is read. An empty
-// path gives the defaults and saves nothing.
+// never opened, so the load never blocks; loadError says why. At most the first megabyte
+// is read. An empty path gives the defaults and saves nothing.
 void loadHighScores(HighScores& highScores, const std::filesystem::path& path);
 bool qualifiesForTopTen(const HighScores& highScores, std::int16_t score, std::int16_t level);
-// Enters `score` under the player name into the level's block and saves the file.
-// A score that does not qualify changes nothing.
+// Enters `score` under the player name into the level's block and saves the file,
+// setting saveError and lockBusy. A score that does not qualify changes nothing.
 void insertHighScore(HighScores& highScores, std::int16_t score, std::int16_t level);
 // Saves the table under a lock that every copy of the program takes: the file is read
 // again, the unsaved entries are inserted into what it holds now (so another copy's new
 // entries are kept), and the result is written and becomes the table in memory. When the
 // file cannot be read at that moment, or no entry is unsaved, the table in memory is
-// written. The file is replaced atomically, links followed and its mode kept (see
-// PendingFile), and only where it is a regular file or absent; missing directories are
-// made. False with `error` set when nothing was written; then the old file is whole and
-// the table in memory keeps its entries, to be carried by the next save.
+// written. The file is replaced atomically, links followed and its mode, owner and
+// extended attributes kept, or rewritten in place where a replacement would lose one of
+// them (see PendingFile), and only where it is a regular file or absent; missing
+// directories are made. Nothing is read, merged or written without the lock: when
+// another copy holds it longer than lockPatienceMilliseconds the save gives up and sets
+// lockBusy. False with `error` set when nothing was written; then the old file is whole
+// and the table in memory keeps its entries, to be carried by the next save.
 bool saveHighScores(HighScores& highScores, std::string* error = nullptr);
 
 // The text of the data file and its reader, for the loader and for tests.
 std::string formatHighScores(const HighScoreTable& table);
 // Reads a file's bytes over `table`; entries the text does not reach stay as they were.
+// A file left in the middle of a rewrite in place reads as its newest whole table.
 void parseHighScores(std::string_view text, HighScoreTable& table);
 HighScoreTable defaultHighScores();
 

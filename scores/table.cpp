@@ -72,7 +72,10 @@ void insertHighScore(HighScores& highScores, std::int16_t score, std::int16_t le
   if (!insertIntoTable(highScores.table, score, level, highScores.playerName)) return;
   if (highScores.path.empty()) return;
   highScores.unsaved.push_back({score, level, highScores.playerName});
-  if (highScores.saveOnInsert && highScores.saveAllowed) saveHighScores(highScores);
+  if (!highScores.saveOnInsert) return;
+  highScores.saveError.clear();
+  if (!saveHighScores(highScores, &highScores.saveError) && highScores.saveError.empty())
+    highScores.saveError = "cannot save " + highScores.path.string();
 }
 
 void setPlayerName(HighScores& highScores, std::string_view name) {

@@ -13,6 +13,8 @@ packages=(
   fonts-liberation2
   # unit tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the save tests give a file an access list (setfacl, getfacl)
+  acl
   # formatting and the fuzzer
   clang-format clang libclang-rt-dev
   # end-to-end tests in a real X server

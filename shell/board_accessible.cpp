@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "shell/board_view.h"
-#include "shell/cell_description.h"
+#include "ui/cell_description.h"
 
 namespace velmora {
 

@@ -4,7 +4,7 @@
 #include <QKeyCombination>
 #include <optional>
 
-#include "shell/keyboard_cursor.h"
+#include "ui/keyboard_cursor.h"
 
 namespace velmora {
 

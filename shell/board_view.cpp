@@ -13,8 +13,8 @@
 #include "session/session.h"
 #include "shell/board_accessible.h"
 #include "shell/board_keys.h"
-#include "shell/cell_description.h"
 #include "shell/cursor_outline.h"
+#include "ui/cell_description.h"
 
 namespace velmora {
 
@@ -58,10 +58,6 @@ void BoardView::takePalette() {
   wholeFrameStale_ = true;
 }
 
-void BoardView::presentImage() {
-  present(PaintRequest::Image);
-}
-
 void BoardView::presentStatus() {
   present(PaintRequest::Status);
 }
@@ -77,8 +73,7 @@ void BoardView::present(PaintRequest request) {
   // What changed: the cells drawn since the last paint, and the status text where it was
   // and where it goes. Nothing else on screen can differ from what the paint would show.
   const PictureRegion drawn = session_.dirtyRegion();
-  const QString text = QString::fromStdString(
-      request == PaintRequest::Image ? session_.shortStatusText() : session_.statusLine());
+  const QString text = QString::fromStdString(session_.statusText());
   QRegion region = QRegion(shownStatusRect_) | statusTextRect(text) | cursorChange();
   if (!drawn.empty()) {
     region |= QRect(QPoint(drawn.left, drawn.top), QPoint(drawn.right - 1, drawn.bottom - 1));
@@ -139,14 +134,12 @@ void BoardView::refreshFrame() {
 void BoardView::paintEvent(QPaintEvent* event) {
   paintedRegion_ = event->region();
   refreshFrame();
-  // A paint that does not come from presentImage is the window's own paint, which
-  // always shows the full line: so the short text after Colors lasts until then.
-  const bool shortText = request_ == PaintRequest::Image;
-  // The cursor's own paint leaves the text as it was, so that moving the cursor never
-  // brings the level name back early after Colors.
+  // The window's own paint shows the full line again: the short text after Colors lasts
+  // until then. The cursor's own paint leaves the text as it was, so that moving the cursor
+  // never brings the level name back early.
+  if (request_ == PaintRequest::Window) session_.viewRepainted();
   if (request_ != PaintRequest::Cursor || shownStatusText_.isEmpty()) {
-    const QString text =
-        QString::fromStdString(shortText ? session_.shortStatusText() : session_.statusLine());
+    const QString text = QString::fromStdString(session_.statusText());
     shownStatusRect_ = statusTextRect(text);
     shownStatusText_ = text;
   }

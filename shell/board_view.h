@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <cstdint>
 
-#include "shell/keyboard_cursor.h"
+#include "ui/keyboard_cursor.h"
 
 namespace velmora {
 
@@ -23,10 +23,8 @@ class BoardView : public QWidget {
 
   // Takes the colour table from the picture's palette; once, after it is built.
   void takePalette();
-  // Paints at once with the short score text; any later paint shows the full line again.
-  // Only what the session drew since the last paint and the status text are repainted.
-  void presentImage();
-  // Paints at once with the full status line, in the same way.
+  // Paints at once with the session's status text: only what the session drew since the
+  // last paint, the status text and the keyboard cursor where they changed.
   void presentStatus();
 
   // What the latest paint showed, for tests.
@@ -46,9 +44,9 @@ class BoardView : public QWidget {
   // A key pressed a button on the keyboard cursor's cell: at that cell's client pixel,
   // as a mouse press there would.
   void keyPressed(std::uint8_t button, std::int16_t x, std::int16_t y);
-  // The client painted itself, neither for presentImage nor for presentStatus: the window
-  // system's paint, or one after a dialog. Such a paint refreshes the statistics window
-  // as the status line's own paint does.
+  // The client painted itself, not for presentStatus: the window system's paint, or one
+  // after a dialog. Such a paint refreshes the statistics window as the status line's own
+  // paint does.
   void windowPainted();
 
  protected:
@@ -64,7 +62,7 @@ class BoardView : public QWidget {
 
  private:
   // Who asked for the paint under way.
-  enum class PaintRequest { Window, Image, Status, Cursor };
+  enum class PaintRequest { Window, Status, Cursor };
 
   // Copies and converts the part of the picture drawn since the last paint.
   void refreshFrame();

@@ -1,4 +1,4 @@
-// Building the menu bar from its resource and turning choices into command ids.
+// Building the menu bar from the menu table and turning choices into command ids.
 #include "shell/command_menu.h"
 
 #include <QAction>
@@ -9,8 +9,9 @@
 #include <QMenuBar>
 #include <vector>
 
-#include "shell/menu_resource.h"
+#include "session/session_update.h"
 #include "shell/menu_style.h"
+#include "ui/menu_table.h"
 
 namespace velmora {
 
@@ -47,7 +48,7 @@ CommandMenu::CommandMenu(QMenuBar& bar) : QObject(&bar), bar_(bar) {
   };
 
   std::vector<QMenu*> menus;
-  for (const MenuBarResource& item : GenericMenu) {
+  for (const MenuBarItem& item : MenuTable) {
     if (item.entries.empty()) {
       // A command of the bar itself; the separator before the Help item moves it, and
       // whatever follows, to the bar's right end (see MenuStyle).
@@ -59,7 +60,7 @@ CommandMenu::CommandMenu(QMenuBar& bar) : QObject(&bar), bar_(bar) {
     }
     QMenu* menu = bar.addMenu(QString::fromUtf8(item.text));
     menus.push_back(menu);
-    for (const MenuEntryResource& entry : item.entries) {
+    for (const MenuEntry& entry : item.entries) {
       if (entry.text == nullptr) {
         menu->addSeparator();
         continue;
@@ -153,6 +154,13 @@ bool CommandMenu::isChecked(std::uint16_t id) const {
 
 void CommandMenu::setChecked(std::uint16_t id, bool checked) {
   if (QAction* entry = action(id)) entry->setChecked(checked);
+}
+
+void CommandMenu::showMarks(const CheckMarks& marks) {
+  for (QAction* entry : actions_) {
+    if (entry != nullptr && entry->isCheckable())
+      entry->setChecked(marks.of(static_cast<std::uint16_t>(entry->data().toUInt())));
+  }
 }
 
 }  // namespace velmora

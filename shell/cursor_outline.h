@@ -2,7 +2,7 @@
 #pragma once
 
 #include "board/cell.h"
-#include "shell/cursor_colours.h"
+#include "ui/cursor_colours.h"
 
 class QPainter;
 

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <utility>
 
-#include "shell/first_game_clock.h"
 #include "shell/main_window.h"
 #include "shell/program_options.h"
 #include "shell/scores_location.h"
 #include "shell/startup_messages.h"
+#include "ui/first_game_clock.h"
 #include "velmora_version.h"
 
 int main(int argc, char** argv) {

@@ -29,13 +29,10 @@ class MainWindow : public QMainWindow {
   explicit MainWindow(MainWindowOptions options);
   ~MainWindow() override;
 
-  // Carries out menu command `id`; ids outside 1..9 do nothing.
+  // Hands menu command `id` to the session and shows what it reports; ids outside 1..9
+  // do nothing.
   void dispatchCommand(std::uint16_t id);
-  // Flips the check mark of the entry with command id `id`.
-  void toggleMenuCheck(std::uint16_t id);
-  // The picture with the short score text.
-  void presentImage();
-  // The picture with the full status line; refreshes an open statistics window.
+  // The picture with the session's status text; refreshes an open statistics window.
   void showStatus();
 
   // Where a press reads the cursor, in global logical pixels; QCursor::pos by default.
@@ -58,7 +55,9 @@ class MainWindow : public QMainWindow {
   void handlePress(std::uint8_t button, QPointF pressLocal, QPointF pressGlobal);
   // The one way a press reaches the game, from the mouse and from the keyboard alike.
   void pressPicturePixel(std::uint8_t button, std::int16_t x, std::int16_t y);
-  void runStatisticCommand();
+  // Shows what an event changed: the menu's marks, the picture and status, and whatever
+  // the session asks the window to show.
+  void showUpdate(const SessionUpdate& update);
   // The statistics window while the mark is on and the window is there, else null.
   StatisticsWindow* markedStatistics() const;
   void refreshStatisticsLater();

@@ -4,10 +4,10 @@
 #include <string_view>
 
 #include "scores/high_scores.h"
-#include "shell/dialog_templates.h"
+#include "shell/dialog_window.h"
 #include "shell/dialogs.h"
 #include "shell/fitting_name_validator.h"
-#include "shell/template_dialog.h"
+#include "ui/dialog_tables.h"
 
 namespace velmora {
 
@@ -22,7 +22,7 @@ void storeName(HighScores& highScores, const QLineEdit& field) {
 }  // namespace
 
 void runNameEntryDialog(QWidget* owner, HighScores& highScores) {
-  auto* dialog = new TemplateDialog(nameEntryTemplate(), owner);
+  auto* dialog = new DialogWindow(nameEntryTemplate(), owner);
   auto* field = static_cast<QLineEdit*>(dialog->control(NameFieldId));
   // The field does not scroll: it takes no more than its width shows, and no more than the
   // name holds, 14 characters and 14 bytes of UTF-8 (letters beyond ASCII take more than

@@ -8,8 +8,8 @@
 #include <algorithm>
 
 #include "session/session.h"
-#include "shell/statistics_drawing.h"
 #include "shell/window_frame.h"
+#include "ui/statistics_drawing.h"
 
 namespace velmora {
 

@@ -1,7 +1,7 @@
 // Names as stored bytes, turned into text for display.
 #include "shell/text_decoding.h"
 
-#include "shell/name_decoding.h"
+#include "ui/name_decoding.h"
 
 namespace velmora {
 

@@ -4,23 +4,23 @@
 
 #include "render/status_text.h"
 #include "scores/high_scores.h"
-#include "shell/dialog_templates.h"
+#include "shell/dialog_window.h"
 #include "shell/dialogs.h"
-#include "shell/template_dialog.h"
 #include "shell/text_decoding.h"
+#include "ui/dialog_tables.h"
 
 namespace velmora {
 
 namespace {
 
-void setText(const TemplateDialog& dialog, int id, const QString& text) {
+void setText(const DialogWindow& dialog, int id, const QString& text) {
   static_cast<QLabel*>(dialog.control(id))->setText(text);
 }
 
 }  // namespace
 
 void runTopTenDialog(QWidget* owner, const HighScores& highScores, std::int16_t level) {
-  auto* dialog = new TemplateDialog(topTenTemplate(), owner);
+  auto* dialog = new DialogWindow(topTenTemplate(), owner);
   setText(*dialog, LevelNameId, QString::fromLatin1(levelName(level)));
   const int block = blockStart(level);
   for (int k = 0; k < TopTenPlaces; ++k) {

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "base/hex.h"
+#include "session/commands.h"
 
 namespace velmora {
 
@@ -52,14 +53,15 @@ std::string quoted(std::string_view word) {
 
 struct Command {
   std::string_view keyword;
-  ScriptAction::Kind kind;
+  std::uint16_t id;
 };
 
+// The menu commands a script can give, carried out by the session as for any front end.
 constexpr Command PlainCommands[] = {
-    {"RESTART", ScriptAction::Kind::Restart},
-    {"BEGINNER", ScriptAction::Kind::Beginner},
-    {"EXPERT", ScriptAction::Kind::Expert},
-    {"COLORS", ScriptAction::Kind::Colors},
+    {"RESTART", CMD_RESTART},
+    {"BEGINNER", CMD_BEGINNER},
+    {"EXPERT", CMD_EXPERT},
+    {"COLORS", CMD_COLORS},
 };
 
 // One non-blank, non-comment line; false with `message` set when it is not an action.
@@ -83,7 +85,8 @@ bool parseLine(std::string_view text, ScriptAction& action, std::string& message
       message = std::string(keyword) + " takes no arguments, found " + quoted(words.front());
       return false;
     }
-    action.kind = command.kind;
+    action.kind = ScriptAction::Kind::Command;
+    action.command = command.id;
     return true;
   }
 

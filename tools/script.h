@@ -10,10 +10,11 @@
 namespace velmora {
 
 struct ScriptAction {
-  enum class Kind { Press, Clock, Name, Restart, Beginner, Expert, Colors };
+  enum class Kind { Press, Clock, Name, Command };
   Kind kind = Kind::Press;
   int line = 0;
-  std::uint8_t button = 0;  // Press: 0 left, 1 right
+  std::uint16_t command = 0;  // Command: the menu command's id
+  std::uint8_t button = 0;    // Press: 0 left, 1 right
   std::int16_t x = 0;
   std::int16_t y = 0;
   std::uint16_t clock = 0;  // Clock: the millisecond part, 0..999

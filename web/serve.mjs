@@ -1,5 +1,11 @@
 // Serves the page's folder on 127.0.0.1 only, with no outside requests and no directory
 // listing. `--isolated` adds the headers that give the page a fine-grained timer.
+//
+// A slow or stalled client cannot lock others out: a request's headers must arrive within
+// `headerMs`, a whole request within `requestMs`, and a connection that carries nothing for
+// `idleMs` (nothing read, nothing sent) is closed. At most `maxConnections` are open at once; when a new client comes at
+// the cap, the connection that has been waiting longest without a request being served
+// (a slow sender or an idle keep-alive) is closed to make room for it.
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
@@ -11,11 +17,29 @@ const types = {
   '.mjs': 'text/javascript; charset=utf-8',
   '.css': 'text/css; charset=utf-8',
   '.wasm': 'application/wasm',
+  '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png',
+  '.woff2': 'font/woff2',
+  '.txt': 'text/plain; charset=utf-8',
 };
 
-export function serve(folder, { port = 0, isolated = false } = {}) {
+export const Limits = { headerMs: 5000, requestMs: 10000, idleMs: 10000, maxConnections: 64 };
+
+export function serve(folder, { port = 0, isolated = false, limits = {} } = {}) {
   const root = resolve(folder);
-  const server = createServer(async (request, response) => {
+  const limit = { ...Limits, ...limits };
+  const server = createServer({
+    headersTimeout: limit.headerMs,
+    requestTimeout: limit.requestMs,
+    keepAliveTimeout: Math.min(5000, limit.idleMs),
+    // How often the header and request deadlines are checked.
+    connectionsCheckingInterval: Math.max(100, Math.min(1000, limit.headerMs / 2)),
+  }, async (request, response) => {
+    const socket = request.socket;
+    socket.velmoraServing = true;
+    response.on('close', () => {
+      socket.velmoraServing = false;
+    });
     const headers = { 'Cache-Control': 'no-store' };
     if (isolated) {
       headers['Cross-Origin-Opener-Policy'] = 'same-origin';
@@ -41,14 +65,75 @@ export function serve(folder, { port = 0, isolated = false } = {}) {
       response.writeHead(404, headers).end();
       return;
     }
+    // The folder ships a gzipped copy of each larger file: sent to a client that takes it.
+    const gzip = /\bgzip\b/.test(request.headers['accept-encoding'] || '');
+    let body = null;
+    const type = { ...headers, 'Content-Type': types[extname(file)], Vary: 'Accept-Encoding' };
+    if (gzip) {
+      try {
+        body = await readFile(file + '.gz');
+        type['Content-Encoding'] = 'gzip';
+      } catch {
+        body = null;
+      }
+    }
     try {
-      const body = await readFile(file);
-      response.writeHead(200, { ...headers, 'Content-Type': types[extname(file)] });
+      body ??= await readFile(file);
+      response.writeHead(200, type);
       response.end(request.method === 'HEAD' ? undefined : body);
     } catch {
       response.writeHead(404, headers).end();
     }
   });
+
+  // Each connection's progress (bytes read and bytes gone out) is checked a few times a
+  // second: one that made none for `idleMs` is closed, whatever it is waiting for.
+  const open = new Set();
+  const progress = (socket) => socket.bytesRead + socket.bytesWritten - socket.writableLength;
+  const sweep = setInterval(() => {
+    const now = Date.now();
+    for (const socket of open) {
+      const made = progress(socket);
+      if (made !== socket.velmoraProgress) {
+        socket.velmoraProgress = made;
+        socket.velmoraSince = now;
+      } else if (now - socket.velmoraSince >= limit.idleMs) {
+        socket.destroy();
+      }
+    }
+  }, Math.max(50, Math.min(1000, limit.idleMs / 4)));
+  sweep.unref();
+  server.on('connection', (socket) => {
+    socket.velmoraServing = false;
+    socket.velmoraOpened = Date.now();
+    socket.velmoraSince = socket.velmoraOpened;
+    socket.velmoraProgress = progress(socket);
+    if (open.size >= limit.maxConnections) {
+      // Room is made by closing the oldest connection that no request is being served on.
+      let oldest = null;
+      for (const other of open) {
+        if (!other.velmoraServing && (!oldest || other.velmoraOpened < oldest.velmoraOpened)) {
+          oldest = other;
+        }
+      }
+      if (!oldest) {
+        socket.destroy();
+        return;
+      }
+      open.delete(oldest);
+      oldest.destroy();
+    }
+    open.add(socket);
+    socket.on('close', () => open.delete(socket));
+  });
+  // Closing the server ends its open connections too, so that it stops at once.
+  const close = server.close.bind(server);
+  server.close = (done) => {
+    clearInterval(sweep);
+    close(done);
+    for (const socket of open) socket.destroy();
+    return server;
+  };
   return new Promise((done, fail) => {
     server.once('error', fail);
     server.listen(port, '127.0.0.1', () => done(server));

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "render/status_text.h"
-#include "shell/name_decoding.h"
+#include "ui/name_decoding.h"
 #include "web/web_text.h"
 
 // Each of these returns once the player has pressed OK (or Enter) in the page's dialog.

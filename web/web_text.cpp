@@ -1,11 +1,11 @@
-// The menu resource and the dialog templates, handed to the page's script as JSON.
+// The menu table and the dialog templates, handed to the page's script as JSON.
 #include "web/web_text.h"
 
 #include <cstdint>
 
 #include "base/utf8.h"
-#include "shell/dialog_templates.h"
-#include "shell/menu_resource.h"
+#include "ui/dialog_tables.h"
+#include "ui/menu_table.h"
 
 namespace velmora {
 
@@ -50,13 +50,13 @@ std::string jsonString(std::string_view text) {
 
 std::string menuJson() {
   std::string out = "[";
-  for (const MenuBarResource& bar : GenericMenu) {
+  for (const MenuBarItem& bar : MenuTable) {
     if (out.size() > 1) out += ',';
     out += "{\"text\":" + jsonString(bar.text) + ",";
     appendInt(out, "id", bar.id);
     out += std::string("\"help\":") + (bar.helpItem ? "true" : "false") + ",\"entries\":[";
     bool first = true;
-    for (const MenuEntryResource& entry : bar.entries) {
+    for (const MenuEntry& entry : bar.entries) {
       if (!first) out += ',';
       first = false;
       if (entry.text == nullptr) {

@@ -9,7 +9,7 @@ namespace velmora {
 // A JSON string literal; bytes that are not valid UTF-8 become U+FFFD.
 std::string jsonString(std::string_view text);
 
-// The menu bar from its resource table: [{text, id, help, entries:[{text,id,checkable}|null]}].
+// The menu bar from the menu table: [{text, id, help, entries:[{text,id,checkable}|null]}].
 std::string menuJson();
 // A dialog template: {name, caption, x, y, width, height, controls:[{kind,id,x,y,width,height,
 // text,center,defaultButton}]}.

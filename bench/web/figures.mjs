@@ -3,7 +3,7 @@
 // chromium, served on loopback with COOP/COEP so that performance.now() is fine-grained.
 //
 // usage: node bench/web/figures.mjs DIST_DIR
-import { readFileSync } from 'node:fs';
+import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
@@ -23,7 +23,8 @@ const median = (list) => {
 const kb = (bytes) => (bytes / 1024).toFixed(1) + ' KB';
 
 const sizes = {};
-for (const file of ['velmora.wasm', 'velmora.js', 'velmora-page.js', 'index.html', 'style.css']) {
+// Every file of the folder: the game, its runtime, the page's modules, HTML and style.
+for (const file of readdirSync(dist).filter((f) => /\.(wasm|js|html|css)$/.test(f))) {
   const bytes = readFileSync(join(dist, file));
   sizes[file] = { raw: bytes.length, gzip: gzipSync(bytes, { level: 9 }).length };
 }

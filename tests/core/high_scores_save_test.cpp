@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -21,12 +23,15 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace velmora {
@@ -121,6 +126,40 @@ void openToAll(const std::filesystem::path& dir) {
   std::filesystem::permissions(dir, std::filesystem::perms::all);
 }
 
+// An extended attribute's value, or "(none)".
+std::string attribute(const std::filesystem::path& path, const char* name) {
+  char value[512];
+  const ssize_t size = getxattr(path.c_str(), name, value, sizeof value);
+  return size < 0 ? "(none)" : std::string(value, static_cast<std::size_t>(size));
+}
+
+// Gives the file an access list letting "nobody" write it, and an attribute of its own.
+std::string shareThroughAccessList(const std::filesystem::path& path) {
+  if (std::system("command -v setfacl >/dev/null") != 0) return "setfacl is missing (package acl)";
+  const std::string command = "setfacl -m u:nobody:rw,m::rw '" + path.string() + "'";
+  if (std::system(command.c_str()) != 0) return "no access lists on this file system";
+  if (setxattr(path.c_str(), "user.velmora-test", "kept", 4, 0) != 0)
+    return "no user attributes on this file system";
+  return "";
+}
+
+// The access list and the attribute are what shareThroughAccessList set.
+void expectSharedStill(const std::filesystem::path& path, const struct stat&) {
+  const std::string acl = attribute(path, "system.posix_acl_access");
+  EXPECT_NE(acl, "(none)");
+  EXPECT_EQ(attribute(path, "user.velmora-test"), "kept");
+  FILE* listing = popen(("getfacl -cn '" + path.string() + "' 2>/dev/null").c_str(), "r");
+  ASSERT_NE(listing, nullptr);
+  std::string text;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, listing) != nullptr)
+    text += buffer;
+  pclose(listing);
+  EXPECT_NE(text.find("user:65534:rw-"), std::string::npos) << text;
+  EXPECT_NE(text.find("mask::rw-"), std::string::npos) << text;
+  EXPECT_NE(text.find("group::r--"), std::string::npos) << text;
+}
+
 const TargetCase targetCases[] = {
     {"Fifo",
      [](auto&, const auto& path, auto&) {
@@ -199,6 +238,35 @@ const TargetCase targetCases[] = {
        return made;
      },
      true, true, true, "velmora.dat", expectWrittenInPlace},
+    // Replaced by its owner: the new file takes the access list and the attribute.
+    {"AccessListAndAttributesCopied",
+     [](auto&, const auto& path, const auto& old) {
+       const std::string made = makeOldFile(path, old, 0640);
+       return made.empty() ? shareThroughAccessList(path) : made;
+     },
+     false, true, true, "velmora.dat", expectSharedStill},
+    // Saved by the other user the list lets in: a new file would be that user's, so the
+    // owner would lose it; it is written in place and keeps owner, list and attribute.
+    {"AccessListSharedWithAnotherUserInPlace",
+     [](const auto& dir, const auto& path, const auto& old) -> std::string {
+       if (geteuid() != 0) return "a file of another user needs root to make";
+       openToAll(dir);
+       const std::string made = makeOldFile(path, old, 0640);
+       return made.empty() ? shareThroughAccessList(path) : made;
+     },
+     true, true, true, "velmora.dat",
+     [](const auto& path, const struct stat& before) {
+       expectWrittenInPlace(path, before);
+       expectSharedStill(path, before);
+     }},
+    // Both names keep naming one file with the new table.
+    {"SecondHardLinkInPlace",
+     [](const auto& dir, const auto& path, const auto& old) {
+       const std::string made = makeOldFile(path, old, 0644);
+       std::filesystem::create_hard_link(path, dir / "other.dat");
+       return made;
+     },
+     false, true, true, "other.dat", expectWrittenInPlace},
 };
 
 class SaveTargetTest : public HighScoreSaveTest,
@@ -248,58 +316,124 @@ TEST_P(SaveTargetTest, TheSaveKeepsWhatIsAtThePath) {
 INSTANTIATE_TEST_SUITE_P(Targets, SaveTargetTest, ::testing::ValuesIn(targetCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Two copies of the game, each with the table it loaded at start, finish a game at the
-// same moment: both new entries reach the file.
-TEST_F(HighScoreSaveTest, TwoCopiesSavingAtOnceKeepBothEntries) {
+// Copies of the game, each with the table it loaded at start, finish a game at the same
+// moment: every new entry reaches the file, whether the file is replaced or written in
+// place, and whether it exists yet.
+TEST_F(HighScoreSaveTest, CopiesSavingAtOnceKeepEveryEntry) {
+  struct Case {
+    const char* what;
+    int copies;
+    int rounds;
+    bool inPlace;  // a second hard link keeps the file from being replaced
+    bool absent;
+  };
+  const Case cases[] = {
+      {"two copies", 2, 100, false, false},
+      {"eight copies", 8, 40, false, false},
+      {"eight copies in place", 8, 40, true, false},
+      {"eight copies, no file yet", 8, 40, false, true},
+  };
   const std::filesystem::path path = dataFile;
-  for (int round = 0; round < 100; ++round) {
-    SCOPED_TRACE(round);
-    writeBytes(dataFile, oldText);
-    // Each copy says when it has loaded; the parent's close then lets both go at once.
-    int loadedPipe[2];
-    int goPipe[2];
-    ASSERT_EQ(pipe(loadedPipe), 0);
-    ASSERT_EQ(pipe(goPipe), 0);
-    std::vector<pid_t> copies;
-    for (const std::int16_t score : {std::int16_t{20000}, std::int16_t{25000}}) {
-      const pid_t pid = fork();
-      ASSERT_GE(pid, 0);
-      if (pid == 0) {
-        close(goPipe[1]);
-        close(loadedPipe[0]);
-        HighScores scores;
-        loadHighScores(scores, path);
-        if (write(loadedPipe[1], "L", 1) != 1) _exit(2);
-        char go = 0;
-        if (read(goPipe[0], &go, 1) != 0) _exit(2);
-        setPlayerName(scores, "copy" + std::to_string(score));
-        insertHighScore(scores, score, Beginner);
-        _exit(scores.unsaved.empty() ? 0 : 1);
+  const std::filesystem::path link = dir / "link.dat";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int round = 0; round < c.rounds; ++round) {
+      SCOPED_TRACE(round);
+      std::filesystem::remove(link);
+      std::filesystem::remove(dataFile);
+      if (!c.absent) writeBytes(dataFile, oldText);
+      if (c.inPlace) std::filesystem::create_hard_link(dataFile, link);
+      // Each copy says when it has loaded; the parent's close then lets all go at once.
+      int loadedPipe[2];
+      int goPipe[2];
+      ASSERT_EQ(pipe(loadedPipe), 0);
+      ASSERT_EQ(pipe(goPipe), 0);
+      std::vector<pid_t> copies;
+      for (int copy = 0; copy < c.copies; ++copy) {
+        const auto score = static_cast<std::int16_t>(20000 + 1000 * copy);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+          close(goPipe[1]);
+          close(loadedPipe[0]);
+          HighScores scores;
+          loadHighScores(scores, path);
+          if (write(loadedPipe[1], "L", 1) != 1) _exit(2);
+          char go = 0;
+          if (read(goPipe[0], &go, 1) != 0) _exit(2);
+          setPlayerName(scores, "copy" + std::to_string(score));
+          insertHighScore(scores, score, Beginner);
+          _exit(scores.unsaved.empty() ? 0 : 1);
+        }
+        copies.push_back(pid);
       }
-      copies.push_back(pid);
+      close(goPipe[0]);
+      close(loadedPipe[1]);
+      int loaded = 0;
+      char signal = 0;
+      while (loaded < c.copies && read(loadedPipe[0], &signal, 1) == 1)
+        ++loaded;
+      close(loadedPipe[0]);
+      EXPECT_EQ(loaded, c.copies);
+      close(goPipe[1]);
+      for (const pid_t pid : copies) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      }
+      HighScores result;
+      loadHighScores(result, dataFile);
+      for (int copy = 0; copy < c.copies; ++copy)
+        ASSERT_EQ(entryName(result.table, copy),
+                  "copy" + std::to_string(20000 + 1000 * (c.copies - 1 - copy)));
+      ASSERT_EQ(entryName(result.table, c.copies), c.absent ? "new" : "old0");
+      if (c.inPlace) {
+        ASSERT_EQ(readBytes(link), readBytes(dataFile));
+      }
     }
-    close(goPipe[0]);
-    close(loadedPipe[1]);
-    char signals[2];
-    std::size_t got = 0;
-    while (got < 2) {
-      const ssize_t n = read(loadedPipe[0], signals + got, 2 - got);
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
+  }
+}
+
+// Another process holds the lock: the save waits as long as it was told to, then leaves
+// the file alone and says so, keeping the entry for a later save; once the lock is free
+// that save goes through.
+TEST_F(HighScoreSaveTest, ALockHeldElsewhereStopsTheSaveUntilItIsFree) {
+  for (const bool absent : {false, true}) {
+    SCOPED_TRACE(absent ? "no file yet: the directory is locked" : "the file is locked");
+    std::filesystem::remove(dataFile);
+    if (!absent) writeBytes(dataFile, oldText);
+    HighScores scores;
+    loadHighScores(scores, dataFile);
+    scores.lockPatienceMilliseconds = 50;
+    // flock(1) would do the same: a lock held by a process that never lets go.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(pid_t{holder}, 0);
+    if (holder == 0) {
+      const int fd = ::open(absent ? dir.c_str() : dataFile.c_str(), O_RDONLY);
+      if (fd < 0 || flock(fd, LOCK_EX) != 0 || write(ready[1], "l", 1) != 1) _exit(1);
+      for (;;)
+        pause();
     }
-    close(loadedPipe[0]);
-    EXPECT_EQ(got, 2u);
-    close(goPipe[1]);
-    for (const pid_t pid : copies) {
-      int status = 0;
-      ASSERT_EQ(waitpid(pid, &status, 0), pid);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
-    HighScores loaded;
-    loadHighScores(loaded, dataFile);
-    ASSERT_EQ(entryName(loaded.table, 0), "copy25000");
-    ASSERT_EQ(entryName(loaded.table, 1), "copy20000");
-    ASSERT_EQ(entryName(loaded.table, 2), "old0");
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    setPlayerName(scores, "Winner");
+    insertHighScore(scores, 30000, Beginner);
+    EXPECT_TRUE(scores.lockBusy);
+    EXPECT_NE(scores.saveError.find(dataFile.string()), std::string::npos) << scores.saveError;
+    EXPECT_NE(scores.saveError.find("locked"), std::string::npos) << scores.saveError;
+    EXPECT_EQ(scores.unsaved.size(), 1u);
+    EXPECT_EQ(readBytes(dataFile), absent ? std::nullopt : std::optional<std::string>(oldText));
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    EXPECT_TRUE(saveHighScores(scores));
+    EXPECT_FALSE(scores.lockBusy);
+    HighScores reloaded;
+    loadHighScores(reloaded, dataFile);
+    EXPECT_EQ(entryName(reloaded.table, 0), "Winner");
   }
 }
 
@@ -332,37 +466,49 @@ TEST_F(HighScoreSaveTest, TheMergedTableBecomesTheTableInMemory) {
   EXPECT_TRUE(third.unsaved.empty());
 }
 
+// Each says why it could not be read, when the save refuses.
 TEST_F(HighScoreSaveTest, AFileThatCannotBeReadIsNeverReplaced) {
   struct Case {
     const char* what;
+    std::filesystem::path path;
     std::function<void(const std::filesystem::path&)> make;
     std::function<bool(const std::filesystem::path&)> unchanged;
+    const char* message;
   };
   const Case cases[] = {
-      {"directory",
+      {"directory", dataFile,
        [](const std::filesystem::path& p) {
          std::filesystem::create_directory(p);
          writeBytes(p / "inside", "x");
        },
-       [](const std::filesystem::path& p) { return std::filesystem::is_directory(p); }},
+       [](const std::filesystem::path& p) { return std::filesystem::is_directory(p); },
+       "not a regular file"},
       // A rename would replace a link that loops; only the refusal to save keeps it.
-      {"symlink loop",
+      {"symlink loop", dataFile,
        [](const std::filesystem::path& p) { std::filesystem::create_symlink(p.filename(), p); },
        [](const std::filesystem::path& p) {
          return std::filesystem::is_symlink(p) && std::filesystem::read_symlink(p) == p.filename();
-       }},
+       },
+       "Too many levels of symbolic links"},
+      {"name too long", dir / std::string(300, 'n'), [](const std::filesystem::path&) {},
+       [](const std::filesystem::path&) { return true; }, "File name too long"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove_all(dataFile);
-    c.make(dataFile);
+    c.make(c.path);
     HighScores scores;
-    loadHighScores(scores, dataFile);
+    loadHighScores(scores, c.path);
     EXPECT_EQ(scores.table, HighScoreTable{});
     EXPECT_FALSE(scores.saveAllowed);
-    EXPECT_EQ(insertWinner(scores), 0);
+    EXPECT_EQ(scores.loadError, c.message);
+    setPlayerName(scores, "Winner");
+    insertHighScore(scores, 30000, Beginner);
+    EXPECT_EQ(entryName(scores.table, 0), "Winner");
+    EXPECT_EQ(scores.saveError, "not saving over " + c.path.string() +
+                                    ", which could not be read at start: " + c.message);
     EXPECT_FALSE(saveHighScores(scores));
-    EXPECT_TRUE(c.unchanged(dataFile));
+    EXPECT_TRUE(c.unchanged(c.path));
     EXPECT_TRUE(strayFiles().empty());
   }
 }
@@ -377,6 +523,7 @@ TEST_F(HighScoreSaveTest, AFileWithoutReadPermissionIsNeverReplaced) {
         HighScores scores;
         loadHighScores(scores, path);
         if (!(scores.table == HighScoreTable{}) || scores.saveAllowed) return 2;
+        if (scores.loadError != "Permission denied") return 3;
         return insertWinner(scores);
       },
       true);
@@ -464,38 +611,108 @@ TEST_F(HighScoreSaveTest, TheTemporaryFileIsNeverOpenedThroughWhatIsAlreadyThere
     }
 }
 
+// Replaced, and in place (a second hard link): a file size limit makes the write fail
+// after `limit` bytes of the file, as a full disk would.
 TEST_F(HighScoreSaveTest, AWriteFailingAtAnyByteLeavesTheOldFile) {
   writeBytes(dataFile, oldText);
   HighScores scores;
   loadHighScores(scores, dataFile);
   EXPECT_EQ(insertWinner(scores), 0);
   const std::string newText = formatHighScores(scores.table);
-  writeBytes(dataFile, oldText);
-  // A file size limit makes the write fail after `limit` bytes, as a full disk would.
-  for (std::size_t limit = 0; limit <= newText.size(); ++limit) {
-    SCOPED_TRACE(limit);
-    const int result = inChild([&] {
-      std::signal(SIGXFSZ, SIG_IGN);
-      rlimit fileSize{};
-      getrlimit(RLIMIT_FSIZE, &fileSize);
-      fileSize.rlim_cur = limit;
-      if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0) return 2;
-      return saveHighScores(scores) ? 1 : 0;
-    });
-    const bool fits = limit == newText.size();
-    EXPECT_EQ(result, fits ? 1 : 0);
-    EXPECT_EQ(readBytes(dataFile), fits ? newText : oldText);
-    EXPECT_TRUE(strayFiles().empty());
+  const std::filesystem::path link = dir / "link.dat";
+  for (const bool inPlace : {false, true}) {
+    SCOPED_TRACE(inPlace ? "in place" : "replaced");
+    writeBytes(dataFile, oldText);
+    if (inPlace) std::filesystem::create_hard_link(dataFile, link);
+    // In place the file grows to hold both tables before it shrinks to the new one.
+    const std::size_t enough = inPlace ? oldText.size() + newText.size() + 64 : newText.size();
+    bool savedBefore = false;
+    for (std::size_t limit = 0; limit <= enough; ++limit) {
+      SCOPED_TRACE(limit);
+      const int result = inChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit fileSize{};
+        getrlimit(RLIMIT_FSIZE, &fileSize);
+        fileSize.rlim_cur = limit;
+        if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0) return 2;
+        return saveHighScores(scores) ? 1 : 0;
+      });
+      ASSERT_TRUE(result == 0 || result == 1) << result;
+      // Once a limit lets the save through, every larger one does.
+      EXPECT_TRUE(result == 1 || !savedBefore);
+      savedBefore = result == 1;
+      EXPECT_EQ(readBytes(dataFile), result == 1 ? newText : oldText);
+      if (!inPlace) {
+        EXPECT_EQ(result == 1, limit >= newText.size());
+      }
+      if (result == 1) writeBytes(dataFile, oldText);
+      for (const std::string& name : strayFiles()) {
+        EXPECT_EQ(name, inPlace ? "link.dat" : "") << "left behind";
+      }
+    }
+    EXPECT_TRUE(savedBefore) << "no limit let the save through";
+    std::filesystem::remove(link);
   }
 }
 
-// With unnamed temporary files and with named ones (systems without O_TMPFILE).
+// A real full file system (a small tmpfs, which needs root to mount): the save fails,
+// says so, and the old table stays whole, replaced or in place.
+TEST_F(HighScoreSaveTest, AFullDiskLeavesTheOldTable) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+  const std::filesystem::path small = dir / "small";
+  std::filesystem::create_directory(small);
+  if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=16k,nr_inodes=64") != 0)
+    GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+  const std::filesystem::path path = small / "velmora.dat";
+  // A whole page, so that a file growing by a byte needs another one.
+  const std::string oldFile = oldText + std::string(4096 - oldText.size(), '\n');
+  for (const bool inPlace : {false, true}) {
+    SCOPED_TRACE(inPlace ? "in place" : "replaced");
+    writeBytes(path, oldFile);
+    if (inPlace) std::filesystem::create_hard_link(path, small / "link.dat");
+    // Every block left is taken.
+    {
+      std::ofstream filler(small / "filler", std::ios::binary);
+      const std::string block(512, 'x');
+      while (filler.write(block.data(), static_cast<std::streamsize>(block.size())))
+        filler.flush();
+    }
+    HighScores scores;
+    loadHighScores(scores, path);
+    setPlayerName(scores, "Winner");
+    insertHighScore(scores, 30000, Beginner);
+    EXPECT_NE(scores.saveError.find(path.string()), std::string::npos) << scores.saveError;
+    EXPECT_NE(scores.saveError.find("No space left on device"), std::string::npos)
+        << scores.saveError;
+    EXPECT_EQ(scores.unsaved.size(), 1u);
+    EXPECT_EQ(readBytes(path), oldFile);
+    // With room again the entry kept in memory is saved.
+    std::filesystem::remove(small / "filler");
+    ASSERT_TRUE(saveHighScores(scores));
+    HighScores reloaded;
+    loadHighScores(reloaded, path);
+    EXPECT_EQ(entryName(reloaded.table, 0), "Winner");
+    std::filesystem::remove(small / "link.dat");
+  }
+  umount2(small.c_str(), MNT_DETACH);
+}
+
+// With unnamed temporary files, with named ones (systems without O_TMPFILE), and in place
+// (a file with a second hard link is never replaced).
 TEST_F(HighScoreSaveTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewTableAndNothingThatLasts) {
   const HighScoreTable a = tableNamed("alpha", 900);
   const HighScoreTable b = tableNamed("beta-with-a-longer-name", 60000);
-  for (const bool unnamed : {true, false}) {
-    SCOPED_TRACE(unnamed ? "unnamed temporary files" : "named temporary files");
-    allowUnnamedTemporariesForTesting(unnamed);
+  const HighScoreTable shortNames = tableNamed("c", 70);
+  enum class Way { Unnamed, Named, InPlaceGrowing, InPlaceShrinking };
+  for (const Way way : {Way::Unnamed, Way::Named, Way::InPlaceGrowing, Way::InPlaceShrinking}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    allowUnnamedTemporariesForTesting(way != Way::Named);
+    const bool inPlace = way == Way::InPlaceGrowing || way == Way::InPlaceShrinking;
+    // Shrinking: the new table is shorter than the old one, so the old one's end stays
+    // behind the front until the file is cut.
+    const HighScoreTable& from = way == Way::InPlaceShrinking ? b : a;
+    const HighScoreTable& to = way == Way::InPlaceShrinking ? shortNames : b;
+    const std::filesystem::path link = dir / "link.dat";
     HighScores saver;
     saver.path = dataFile;
     std::mt19937 generator(7);
@@ -506,10 +723,14 @@ TEST_F(HighScoreSaveTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewTableAndNoth
     constexpr int Needed = 5;
     int sawA = 0;
     int sawB = 0;
-    for (int round = 0; round < 600 && (round < 90 || sawA < Needed || sawB < Needed); ++round) {
-      saver.table = a;
+    const int fewest = inPlace ? 300 : 90;
+    for (int round = 0; round < 900 && (round < fewest || sawA < Needed || sawB < Needed);
+         ++round) {
+      saver.table = from;
       ASSERT_TRUE(saveHighScores(saver));
-      saver.table = b;
+      if (inPlace && !std::filesystem::exists(link))
+        std::filesystem::create_hard_link(dataFile, link);
+      saver.table = to;
       int saved[2];
       ASSERT_EQ(pipe(saved), 0);
       const pid_t pid = fork();
@@ -531,15 +752,29 @@ TEST_F(HighScoreSaveTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewTableAndNoth
       HighScores loaded;
       loadHighScores(loaded, dataFile);
       ASSERT_EQ(bIsCertain, kind == 2) << "round " << round;
-      ASSERT_TRUE(loaded.table == b || (!bIsCertain && loaded.table == a)) << "round " << round;
-      (loaded.table == a ? sawA : sawB) += 1;
+      ASSERT_TRUE(loaded.table == to || (!bIsCertain && loaded.table == from))
+          << "round " << round << ": " << readBytes(dataFile).value_or("(no file)");
+      (loaded.table == from ? sawA : sawB) += 1;
+      if (inPlace) {
+        // The same file under both names.
+        ASSERT_EQ(readBytes(link), readBytes(dataFile)) << "round " << round;
+        // A killed save may leave its two copies; the next one leaves the plain form
+        // that older readers know.
+        if (readBytes(dataFile) != formatHighScores(loaded.table)) {
+          saver.table = to;
+          ASSERT_TRUE(saveHighScores(saver));
+          ASSERT_EQ(readBytes(dataFile), formatHighScores(to));
+        }
+      }
     }
+    std::filesystem::remove(link);
     // Killed both before and after some renames, or the test proved nothing.
     EXPECT_GE(sawA, Needed);
     EXPECT_GE(sawB, Needed);
 
     // Whatever the killed saves left, once it is older than any save takes, goes at the
-    // next save; a young one (another copy's save in progress) and other names stay.
+    // next save, made in place too; a young one (another copy's save in progress) and
+    // other names stay.
     const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
     for (const std::string& name : strayFiles())
       std::filesystem::last_write_time(dir / name, past);
@@ -551,7 +786,9 @@ TEST_F(HighScoreSaveTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewTableAndNoth
       writeBytes(dir / name, "keep");
       if (name != kept[0]) std::filesystem::last_write_time(dir / name, past);
     }
+    if (inPlace) std::filesystem::create_hard_link(dataFile, link);
     ASSERT_TRUE(saveHighScores(saver));
+    if (inPlace) std::filesystem::remove(link);
     std::vector<std::string> left = strayFiles();
     std::sort(left.begin(), left.end());
     std::vector<std::string> expected = kept;

@@ -4,10 +4,12 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "base/in_place_rewrite.h"
 #include "base/safe_file_write.h"
 #include "base/utf8.h"
 #include "high_scores_test_dir.h"
@@ -166,6 +169,64 @@ TEST_F(SafeFileWriteTest, AFileThatIsNeverCommittedLeavesNothing) {
     allowUnnamedTemporariesForTesting(true);
     EXPECT_FALSE(std::filesystem::exists(dataFile));
     EXPECT_TRUE(strayFiles().empty());
+  }
+}
+
+// Every state a rewrite in place passes through, stopped there, reads as the old contents
+// or the new ones: stopped by a file size limit at each byte of step 1 (as a full disk
+// stops it), after step 1, and after each byte of the front in step 2 (as a crash
+// stops it); a copy damaged afterwards reads as what stands in front of it.
+TEST_F(SafeFileWriteTest, ARewriteInPlaceStoppedAnywhereReadsAsOldOrNew) {
+  const std::string before = "old table\r\nwith two lines\r\n";
+  const auto contents = [this] {
+    return std::string(newestWholeContents(readBytes(dataFile).value_or("")));
+  };
+  for (const std::string& after : {std::string("new\r\n"), std::string(200, 'n')}) {
+    SCOPED_TRACE(after.size());
+    bool rewritten = false;
+    for (std::size_t limit = 0; !rewritten; ++limit) {
+      ASSERT_LT(limit, 1000u) << "no file size limit let the rewrite through";
+      writeBytes(dataFile, before);
+      const pid_t pid = fork();
+      if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit fileSize{limit, limit};
+        const int fd = ::open(dataFile.c_str(), O_RDWR);
+        _exit(setrlimit(RLIMIT_FSIZE, &fileSize) == 0 && rewriteInPlace(fd, after) == 0 ? 0 : 1);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      rewritten = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      // A failed rewrite leaves the old bytes exactly; a finished one the plain new ones.
+      EXPECT_EQ(readBytes(dataFile), rewritten ? after : before) << limit;
+    }
+    for (long front = 0; front <= static_cast<long>(after.size()); ++front) {
+      SCOPED_TRACE(front);
+      writeBytes(dataFile, before);
+      stopRewritesInPlaceForTesting(front);
+      const int fd = ::open(dataFile.c_str(), O_RDWR);
+      ASSERT_EQ(rewriteInPlace(fd, after), 0);
+      stopRewritesInPlaceForTesting(-1);
+      close(fd);
+      EXPECT_EQ(contents(), after);
+      if (front == 0) {
+        // Untouched, the front still reads as the old contents where the copy is ignored.
+        EXPECT_EQ(readBytes(dataFile)->substr(0, before.size()), before);
+        // A copy cut short or changed no longer counts.
+        const std::string whole = *readBytes(dataFile);
+        writeBytes(dataFile, whole.substr(0, whole.size() - 1));
+        EXPECT_EQ(contents().substr(0, before.size()), before);
+        std::string changed = whole;
+        changed.back() ^= 1;
+        writeBytes(dataFile, changed);
+        EXPECT_EQ(contents().substr(0, before.size()), before);
+      }
+      // The next rewrite leaves the plain form again.
+      const int again = ::open(dataFile.c_str(), O_RDWR);
+      ASSERT_EQ(rewriteInPlace(again, "third\r\n"), 0);
+      close(again);
+      EXPECT_EQ(readBytes(dataFile), "third\r\n");
+    }
   }
 }
 

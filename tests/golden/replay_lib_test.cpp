@@ -21,6 +21,7 @@ using Kind = ScriptAction::Kind;
 struct GoodLine {
   const char* text;
   Kind kind;
+  int command;
   int button;
   int x;
   int y;
@@ -30,21 +31,21 @@ struct GoodLine {
 
 TEST(ReplayScript, ReadsEveryKindOfLine) {
   const GoodLine cases[] = {
-      {"L 20 30", Kind::Press, 0, 20, 30, 0, ""},
-      {"R -32768 32767", Kind::Press, 1, -32768, 32767, 0, ""},
-      {"  L\t5   -0  ", Kind::Press, 0, 5, 0, 0, ""},
-      {"L 1 2\r", Kind::Press, 0, 1, 2, 0, ""},
-      {"CLOCK 999", Kind::Clock, 0, 0, 0, 999, ""},
-      {"CLOCK 0", Kind::Clock, 0, 0, 0, 0, ""},
-      {"NAME Ann Lee", Kind::Name, 0, 0, 0, 0, "Ann Lee"},
-      {"NAME  two blanks kept ", Kind::Name, 0, 0, 0, 0, " two blanks kept "},
-      {"NAME", Kind::Name, 0, 0, 0, 0, ""},
-      {"NAME ", Kind::Name, 0, 0, 0, 0, ""},
-      {"NAME # not a comment", Kind::Name, 0, 0, 0, 0, "# not a comment"},
-      {"RESTART", Kind::Restart, 0, 0, 0, 0, ""},
-      {"BEGINNER", Kind::Beginner, 0, 0, 0, 0, ""},
-      {"EXPERT  ", Kind::Expert, 0, 0, 0, 0, ""},
-      {"COLORS", Kind::Colors, 0, 0, 0, 0, ""},
+      {"L 20 30", Kind::Press, 0, 0, 20, 30, 0, ""},
+      {"R -32768 32767", Kind::Press, 0, 1, -32768, 32767, 0, ""},
+      {"  L\t5   -0  ", Kind::Press, 0, 0, 5, 0, 0, ""},
+      {"L 1 2\r", Kind::Press, 0, 0, 1, 2, 0, ""},
+      {"CLOCK 999", Kind::Clock, 0, 0, 0, 0, 999, ""},
+      {"CLOCK 0", Kind::Clock, 0, 0, 0, 0, 0, ""},
+      {"NAME Ann Lee", Kind::Name, 0, 0, 0, 0, 0, "Ann Lee"},
+      {"NAME  two blanks kept ", Kind::Name, 0, 0, 0, 0, 0, " two blanks kept "},
+      {"NAME", Kind::Name, 0, 0, 0, 0, 0, ""},
+      {"NAME ", Kind::Name, 0, 0, 0, 0, 0, ""},
+      {"NAME # not a comment", Kind::Name, 0, 0, 0, 0, 0, "# not a comment"},
+      {"RESTART", Kind::Command, CMD_RESTART, 0, 0, 0, 0, ""},
+      {"BEGINNER", Kind::Command, CMD_BEGINNER, 0, 0, 0, 0, ""},
+      {"EXPERT  ", Kind::Command, CMD_EXPERT, 0, 0, 0, 0, ""},
+      {"COLORS", Kind::Command, CMD_COLORS, 0, 0, 0, 0, ""},
   };
   for (const GoodLine& c : cases) {
     SCOPED_TRACE(c.text);
@@ -54,6 +55,7 @@ TEST(ReplayScript, ReadsEveryKindOfLine) {
     const ScriptAction& action = parsed.actions[0];
     EXPECT_EQ(action.line, 3);
     EXPECT_EQ(action.kind, c.kind);
+    EXPECT_EQ(action.command, c.command);
     EXPECT_EQ(action.button, c.button);
     EXPECT_EQ(action.x, c.x);
     EXPECT_EQ(action.y, c.y);
@@ -213,7 +215,8 @@ TEST(ReplayJson, EscapesNamesAndKeepsValidUtf8) {
 TEST(ReplaySession, RecordsGamesThatEndByAFullBoard) {
   ReplaySession session({}, 1);
   ScriptAction restart;
-  restart.kind = Kind::Restart;
+  restart.kind = Kind::Command;
+  restart.command = CMD_RESTART;
   session.play(restart);
   ASSERT_EQ(session.finishedGames(), std::vector<std::int16_t>{0});
 

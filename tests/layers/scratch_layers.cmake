@@ -1,6 +1,6 @@
-# Builds a scratch project of two layers with velmora_layer, a low one and a high one that
-# links it, with one case's fault planted in the low layer, and checks that the build fails
-# for that reason (or, for "sound", that it builds).
+# Builds a scratch project of two layers with velmora_layer, a low plain one and a high one
+# marked QT that links it, with one case's fault planted in the low layer, and checks that
+# the build fails for that reason (or, for "sound", that it builds).
 #   cmake -DCASE=<name> -DSOURCE=<repo> -DWORK=<folder> -DGENERATOR=<g> -DCXX=<compiler>
 #         -P scratch_layers.cmake
 # No source includes extra.h, so only compiling each header alone can find its faults. Every
@@ -9,6 +9,7 @@ set(low_h "#pragma once\nint low();\n")
 set(low_cpp "#include \"low/low.h\"\nint low() { return 1; }\n")
 set(extra_h "#pragma once\n#include \"low/low.h\"\ninline int extra() { return low() + 1; }\n")
 set(stray_h "")
+set(low_links "")
 if(CASE STREQUAL "sound")
   set(expect "")
 elseif(CASE STREQUAL "unincluded_header_reaches_higher")
@@ -27,6 +28,16 @@ elseif(CASE STREQUAL "source_climbs_out")
 elseif(CASE STREQUAL "header_not_listed")
   set(stray_h "#pragma once\n")
   set(expect "low/stray\\.h is not listed in HEADERS of scratch_low")
+elseif(CASE STREQUAL "qt_header_in_plain_layer")
+  # Refused before any compiler looks for it, so the fault shows wherever Qt is installed.
+  set(extra_h "#pragma once\n\n#include <QString>\n")
+  set(expect "a Qt header is included in plain C\\+\\+.*low/extra\\.h:3: #include <QString>")
+elseif(CASE STREQUAL "qt_framework_header_in_plain_layer")
+  set(low_cpp "#include \"low/low.h\"\n#include <QtCore/qstring.h>\nint low() { return 1; }\n")
+  set(expect "low/low\\.cpp:2: #include <QtCore/qstring\\.h>")
+elseif(CASE STREQUAL "qt_linked_by_plain_layer")
+  set(low_links " LINKS Qt6::Core")
+  set(expect "scratch_low links Qt6::Core, but only a layer marked QT may use Qt")
 else()
   message(FATAL_ERROR "unknown case ${CASE}")
 endif()
@@ -43,7 +54,7 @@ file(WRITE ${src}/CMakeLists.txt
   "add_subdirectory(low)\n"
   "add_subdirectory(high)\n")
 file(WRITE ${src}/low/CMakeLists.txt
-  "velmora_layer(scratch_low SOURCES low.cpp HEADERS low.h extra.h)\n")
+  "velmora_layer(scratch_low SOURCES low.cpp HEADERS low.h extra.h${low_links})\n")
 file(WRITE ${src}/low/low.h "${low_h}")
 file(WRITE ${src}/low/low.cpp "${low_cpp}")
 file(WRITE ${src}/low/extra.h "${extra_h}")
@@ -51,8 +62,12 @@ if(NOT stray_h STREQUAL "")
   file(WRITE ${src}/low/stray.h "${stray_h}")
 endif()
 file(WRITE ${src}/high/CMakeLists.txt
-  "velmora_layer(scratch_high SOURCES high.cpp HEADERS high.h LINKS scratch_low)\n")
-file(WRITE ${src}/high/high.h "#pragma once\nint high();\n")
+  "velmora_layer(scratch_high QT SOURCES high.cpp HEADERS high.h LINKS scratch_low)\n")
+# The high layer is marked QT: its Qt include passes the scan (and is compiled only where
+# Qt's headers lie on the compiler's own path).
+file(WRITE ${src}/high/high.h
+  "#pragma once\n#if __has_include(<QtCore/QString>)\n#include <QtCore/QString>\n#endif\n"
+  "int high();\n")
 file(WRITE ${src}/high/high.cpp "#include \"high/high.h\"\nint high() { return 2; }\n")
 
 execute_process(

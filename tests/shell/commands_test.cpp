@@ -15,9 +15,9 @@
 #include "render/cells.h"
 #include "render/picture.h"
 #include "render/status_text.h"
+#include "session/commands.h"
 #include "shell/board_view.h"
 #include "shell/command_menu.h"
-#include "shell/commands.h"
 #include "shell/statistics_window.h"
 #include "shell_fixture.h"
 
@@ -44,7 +44,7 @@ int entryScore(const MainWindow& window, int entry) {
   return static_cast<int>(const_cast<MainWindow&>(window).highScores().table.scores[entry]);
 }
 
-TEST(Menu, BarHoldsTheResourceEntriesWithTheirIdsAndFirstMarks) {
+TEST(Menu, BarHoldsTheTableEntriesWithTheirIdsAndFirstMarks) {
   auto window = shownMainWindow();
   struct Expected {
     const char* text;

@@ -9,8 +9,8 @@
 #include <cmath>
 #include <vector>
 
-#include "shell/dialog_templates.h"
-#include "shell/template_dialog.h"
+#include "shell/dialog_window.h"
+#include "ui/dialog_tables.h"
 #include "velmora_version.h"
 
 namespace velmora {
@@ -151,7 +151,7 @@ class TemplateLayout : public ::testing::TestWithParam<ExpectedDialog> {
 
 TEST_P(TemplateLayout, BuildsFrameAndControlsAsLaidOut) {
   const ExpectedDialog& expected = GetParam();
-  TemplateDialog dialog(expected.get(), &owner_);
+  DialogWindow dialog(expected.get(), &owner_);
 
   EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(expected.caption));
   // Placed on the owner's client area, below the menu bar, and not resizable.
@@ -203,7 +203,7 @@ TEST_P(TemplateLayout, BuildsFrameAndControlsAsLaidOut) {
 }
 
 TEST_P(TemplateLayout, AsksForACaptionWithoutCloseBoxAndIsModalToItsOwner) {
-  TemplateDialog dialog(GetParam().get(), &owner_);
+  DialogWindow dialog(GetParam().get(), &owner_);
   const Qt::WindowFlags flags = dialog.windowFlags();
   EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
   EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));

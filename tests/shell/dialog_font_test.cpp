@@ -9,8 +9,8 @@
 
 #include "game/game.h"
 #include "render/status_text.h"
-#include "shell/dialog_templates.h"
-#include "shell/template_dialog.h"
+#include "shell/dialog_window.h"
+#include "ui/dialog_tables.h"
 
 namespace velmora {
 namespace {
@@ -47,7 +47,7 @@ class DialogFit : public ::testing::TestWithParam<DialogCase> {};
 
 TEST_P(DialogFit, HasItsTemplateSizeAndShowsEveryStaticTextWhole) {
   const DialogCase& c = GetParam();
-  TemplateDialog dialog(c.get(), nullptr);
+  DialogWindow dialog(c.get(), nullptr);
   EXPECT_EQ(dialog.size(), c.pixels);
   for (const auto& [id, text] : c.filled)
     static_cast<QLabel*>(dialog.control(id))->setText(QString::fromLatin1(text));

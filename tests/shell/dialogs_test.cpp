@@ -23,16 +23,16 @@
 #include "game/game.h"
 #include "scores/high_scores.h"
 #include "session/session.h"
-#include "shell/dialog_templates.h"
+#include "shell/dialog_window.h"
 #include "shell/dialogs.h"
 #include "shell/statistics_window.h"
-#include "shell/template_dialog.h"
+#include "ui/dialog_tables.h"
 #include "velmora_version.h"
 
 namespace velmora {
 namespace {
 
-using Drive = std::function<void(TemplateDialog&)>;
+using Drive = std::function<void(DialogWindow&)>;
 
 // Runs `open`, which shows a dialog modally, and hands the running dialog to `drive` once
 // it is active. A dialog that `drive` leaves open is a failure and is ended here, so a
@@ -40,8 +40,7 @@ using Drive = std::function<void(TemplateDialog&)>;
 void whileRunning(const std::function<void()>& open, const Drive& drive) {
   bool driven = false;
   QTimer::singleShot(0, [&] {
-    QPointer<TemplateDialog> dialog =
-        qobject_cast<TemplateDialog*>(QApplication::activeModalWidget());
+    QPointer<DialogWindow> dialog = qobject_cast<DialogWindow*>(QApplication::activeModalWidget());
     if (dialog == nullptr) {
       ADD_FAILURE() << "no dialog is running";
       return;
@@ -86,7 +85,7 @@ void type(const QString& text) {
   }
 }
 
-std::vector<QString> labelTexts(const TemplateDialog& dialog) {
+std::vector<QString> labelTexts(const DialogWindow& dialog) {
   std::vector<QString> texts;
   for (const QWidget* control : dialog.controls()) {
     if (const auto* label = qobject_cast<const QLabel*>(control)) texts.push_back(label->text());
@@ -94,7 +93,7 @@ std::vector<QString> labelTexts(const TemplateDialog& dialog) {
   return texts;
 }
 
-QString labelText(const TemplateDialog& dialog, int id) {
+QString labelText(const DialogWindow& dialog, int id) {
   const auto* label = qobject_cast<const QLabel*>(dialog.control(id));
   return label != nullptr ? label->text() : QStringLiteral("<no label %1>").arg(id);
 }
@@ -151,12 +150,12 @@ TEST_P(DialogEnding, IgnoresEscAndRejectsThenEndsThroughOk) {
   const auto& [opener, ending] = GetParam();
   bool ended = false;
   whileRunning([&] { opener.open(&owner_, highScores_); },
-               [&](TemplateDialog& dialog) {
+               [&](DialogWindow& dialog) {
                  EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(opener.caption));
                  EXPECT_EQ(dialog.parentWidget(), &owner_);
                  EXPECT_TRUE(dialog.isModal());
                  EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
-                 const QPointer<TemplateDialog> alive(&dialog);
+                 const QPointer<DialogWindow> alive(&dialog);
                  QObject::connect(&dialog, &QDialog::finished, [&ended] { ended = true; });
 
                  press(Qt::Key_Escape);
@@ -201,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A key as the window system hands it to the dialog's window: a first press, or the
 // auto-repeat of a key held down.
-void sendKey(TemplateDialog& dialog, QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers mods,
+void sendKey(DialogWindow& dialog, QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers mods,
              const QString& text, bool autoRepeat) {
   QKeyEvent event(type, key, mods, text, autoRepeat);
   QCoreApplication::sendEvent(dialog.windowHandle(), &event);
@@ -227,7 +226,7 @@ TEST_P(HeldKeyIgnored, RepeatsOfAnEarlierPressDoNothing) {
   const auto& [opener, held] = GetParam();
   bool ended = false;
   whileRunning([&] { opener.open(&owner_, highScores_); },
-               [&](TemplateDialog& dialog) {
+               [&](DialogWindow& dialog) {
                  QObject::connect(&dialog, &QDialog::finished, [&ended] { ended = true; });
                  auto* field = qobject_cast<QLineEdit*>(dialog.control(NameFieldId));
                  const QString text = QString::fromLatin1(held.text);
@@ -274,7 +273,7 @@ TEST_F(DialogsTest, EachShowingIsBuiltAfresh) {
   // A name typed into one showing does not survive into the next.
   for (int showing = 0; showing < 2; ++showing) {
     whileRunning([&] { runNameEntryDialog(&owner_, highScores_); },
-                 [&](TemplateDialog& dialog) {
+                 [&](DialogWindow& dialog) {
                    EXPECT_EQ(static_cast<QLineEdit*>(dialog.control(NameFieldId))->text(),
                              QStringLiteral("Anonimus"));
                    type(QStringLiteral("Kim"));
@@ -296,7 +295,7 @@ TEST_F(DialogsTest, InfoDialogsShowTheirFixedTexts) {
   };
   for (const Case& c : cases) {
     whileRunning([&] { runInfoDialog(&owner_, c.which); },
-                 [&](TemplateDialog& dialog) {
+                 [&](DialogWindow& dialog) {
                    EXPECT_EQ(labelTexts(dialog), c.texts);
                    // OK has no focus (no focus ring), so Space does nothing; Enter ends it
                    // through OK, the default button.
@@ -347,7 +346,7 @@ TEST_F(DialogsTest, DialogsBlockTheirOwnerButNotTheStatisticsWindowOrOtherWindow
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(20, 15));
   };
   whileRunning([&] { runInfoDialog(&owner_, InfoDialog::About); },
-               [&](TemplateDialog& dialog) {
+               [&](DialogWindow& dialog) {
                  clickWindow(owner_);
                  clickWindow(unrelated);
                  EXPECT_EQ(ownerClicks.count(), 0);
@@ -400,7 +399,7 @@ TEST_F(DialogsTest, NameEntryStoresTheFieldsText) {
     SCOPED_TRACE(c.label);
     setPlayerName(highScores_, "previous");
     whileRunning([&] { runNameEntryDialog(&owner_, highScores_); },
-                 [&](TemplateDialog& dialog) {
+                 [&](DialogWindow& dialog) {
                    auto* field = qobject_cast<QLineEdit*>(dialog.control(NameFieldId));
                    ASSERT_NE(field, nullptr);
                    EXPECT_EQ(QApplication::focusWidget(), field);
@@ -450,7 +449,7 @@ TEST_F(DialogsTest, NameFieldTakesNoMoreThanItShows) {
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.label);
     whileRunning([&] { runNameEntryDialog(&owner_, highScores_); },
-                 [&](TemplateDialog& dialog) {
+                 [&](DialogWindow& dialog) {
                    auto& field = *static_cast<QLineEdit*>(dialog.control(NameFieldId));
                    // Measured with the cursor after the text, as typing leaves it.
                    field.setText(QStringLiteral("W"));
@@ -484,7 +483,7 @@ TEST_F(DialogsTest, NameFieldTakesNoMoreThanItShows) {
 
 TEST_F(DialogsTest, NameEntryClosedByTheWindowKeepsTheTypedName) {
   whileRunning([&] { runNameEntryDialog(&owner_, highScores_); },
-               [&](TemplateDialog& dialog) {
+               [&](DialogWindow& dialog) {
                  type(QStringLiteral("Kim"));
                  QCloseEvent close;
                  QCoreApplication::sendEvent(dialog.windowHandle(), &close);
@@ -551,7 +550,7 @@ TEST_F(DialogsTest, TopTenShowsTheLevelsBlock) {
     SCOPED_TRACE(c.label);
     c.fill(highScores_.table);
     whileRunning([&] { runTopTenDialog(&owner_, highScores_, c.level); },
-                 [&](TemplateDialog& dialog) {
+                 [&](DialogWindow& dialog) {
                    EXPECT_EQ(labelText(dialog, LevelNameId), c.levelName);
                    for (int k = 0; k < 10; ++k) {
                      EXPECT_EQ(labelText(dialog, FirstPlaceNameId + k), c.names[k]) << k;
@@ -565,7 +564,7 @@ TEST_F(DialogsTest, TopTenShowsTheLevelsBlock) {
 TEST_F(DialogsTest, TopTenShowsMarkupAsItsCharacters) {
   setEntry(highScores_.table, 0, "<b>x</b>", 5);
   whileRunning([&] { runTopTenDialog(&owner_, highScores_, LevelBeginner); },
-               [&](TemplateDialog& dialog) {
+               [&](DialogWindow& dialog) {
                  const auto* label = qobject_cast<const QLabel*>(dialog.control(FirstPlaceNameId));
                  ASSERT_NE(label, nullptr);
                  // Rendered as markup, only the bold "x" would take room.

@@ -15,15 +15,15 @@
 
 #include "render/picture.h"
 #include "render/status_text.h"
+#include "session/commands.h"
 #include "shell/board_accessible.h"
 #include "shell/board_keys.h"
 #include "shell/board_view.h"
-#include "shell/cell_description.h"
-#include "shell/commands.h"
 #include "shell/cursor_outline.h"
-#include "shell/first_game_clock.h"
-#include "shell/keyboard_cursor.h"
 #include "shell_fixture.h"
+#include "ui/cell_description.h"
+#include "ui/first_game_clock.h"
+#include "ui/keyboard_cursor.h"
 
 namespace velmora::test {
 namespace {

@@ -19,9 +19,9 @@
 #include "render/cells.h"
 #include "render/picture.h"
 #include "render/status_text.h"
+#include "session/commands.h"
 #include "shell/board_view.h"
 #include "shell/command_menu.h"
-#include "shell/commands.h"
 #include "shell_fixture.h"
 
 namespace velmora::test {

@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <fstream>
 
+#include "session/commands.h"
 #include "shell/board_view.h"
-#include "shell/commands.h"
 #include "shell/program_options.h"
 #include "shell/scores_location.h"
 #include "shell_fixture.h"

@@ -9,9 +9,9 @@
 #include <random>
 
 #include "render/picture.h"
+#include "session/commands.h"
 #include "shell/board_view.h"
 #include "shell/command_menu.h"
-#include "shell/commands.h"
 #include "shell/statistics_window.h"
 #include "shell_fixture.h"
 

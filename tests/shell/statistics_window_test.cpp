@@ -11,13 +11,13 @@
 #include <QtTest/QTest>
 #include <cmath>
 
+#include "session/commands.h"
 #include "shell/board_view.h"
 #include "shell/command_menu.h"
-#include "shell/commands.h"
-#include "shell/statistics_drawing.h"
-#include "shell/statistics_layout.h"
 #include "shell/statistics_window.h"
 #include "shell_fixture.h"
+#include "ui/statistics_drawing.h"
+#include "ui/statistics_layout.h"
 
 namespace velmora::test {
 namespace {

@@ -1,5 +1,6 @@
-// The web page in a real browser: pictures against the replay tool, scores in IndexedDB,
-// menus, dialogs, the statistics box and keyboard play. Ends with "N passed, N failed".
+// The web page in real browsers, each case in chromium and in firefox-esr: pictures against
+// the replay tool, scores in IndexedDB, menus, dialogs, the statistics box and keyboard play.
+// Ends with "N passed, N failed".
 //
 // usage: node browser_test.mjs --dist DIR --replay TOOL --golden DIR
 import { mkdirSync, mkdtempSync, readFileSync, readdirSync, writeFileSync, rmSync } from 'node:fs';
@@ -167,7 +168,9 @@ function startFile(name) {
 }
 
 const tests = [];
-const test = (name, body) => tests.push({ name, body });
+// A case runs in every engine unless `only` names the engines it holds for and `why` says
+// why the others cannot run it.
+const test = (name, body, { only = null, why = '' } = {}) => tests.push({ name, body, engines: only, why });
 
 // ---- Pictures: every golden script, at device scale 1 (canvas) and 2 (screenshot) ------
 
@@ -207,8 +210,14 @@ test('touch tap and long press play like left and right presses', async ({ brows
   const at = (x, y) => [box.x + x + 0.5, box.y + y + 0.5];
   // A right press that turns a tile, then a left press that selects another: each one
   // changes the picture, so a gesture that did nothing or the wrong press shows.
+  const before = await h.canvasRgb(page);
   await page.touchscreen.touchStart(...at(113, 20));
   await new Promise((done) => setTimeout(done, 700));
+  // The finger stays down until the long press has shown: under load a browser may take
+  // the touch in later than it was sent.
+  for (let i = 0; i < 100 && (await h.canvasRgb(page)).rgb.equals(before.rgb); ++i) {
+    await new Promise((done) => setTimeout(done, 50));
+  }
   await page.touchscreen.touchEnd();
   await h.settle(page, null);
   await page.touchscreen.tap(...at(175, 20));
@@ -775,9 +784,16 @@ test('keys with Ctrl, Alt or Meta are left to others; Alt mnemonics still work',
 });
 
 test('the board has a name and description; the live region tells a moved cursor\'s cell',
-     async ({ browser, url }) => {
+     async ({ browser, url, engine }) => {
   const { page } = await h.openPage(browser, url, { clock: 1 });
-  const tree = await page.accessibility.snapshot({ root: await page.$('#picture') });
+  // Puppeteer reads the accessibility tree through CDP only; in Firefox the board's role,
+  // name and description are read from the attributes that give them.
+  const tree = engine === 'chromium'
+    ? await page.accessibility.snapshot({ root: await page.$('#picture') })
+    : await page.$eval('#picture', (e) => ({
+      role: e.getAttribute('role'), name: e.getAttribute('aria-label'),
+      description: (e.getAttribute('aria-describedby') || '').split(/\s+/)
+        .map((id) => document.getElementById(id)?.textContent ?? '').join(' ') }));
   assertEqual([tree.role, tree.name], ['application', 'Board'], 'board role and name');
   assert(/^Ten columns by nine rows of cells\. The arrow keys move the cell cursor;/.test(tree.description ?? ''),
          `board description: ${tree.description}`);
@@ -819,47 +835,60 @@ test('the board has a name and description; the live region tells a moved cursor
 
 // ---- Running -----------------------------------------------------------------------------
 
-let browser;
-let close;
-try {
-  ({ browser, close } = await h.launch());
-} catch (error) {
-  console.log(`FAIL chromium could not be started: ${error.message}`);
-  console.log('0 passed, 1 failed');
-  process.exit(1);
-}
+// Every case runs in each engine (VELMORA_WEB_TEST_ENGINES=chromium,firefox chooses), with a
+// browser of its own per engine; a browser that is missing or does not start fails the run.
+const engines = (process.env.VELMORA_WEB_TEST_ENGINES || h.Engines.join(',')).split(',');
 const { server, url } = await h.startServer(opts.dist);
 let passed = 0;
 let failed = 0;
 const only = process.env.VELMORA_WEB_TEST_FILTER;
-const queue = tests.filter((t) => !only || t.name.includes(only));
 // A few pages at once, each in a browser context of its own.
 const jobs = Math.max(1, Number(process.env.VELMORA_WEB_TEST_JOBS) || 3);
-async function worker() {
-  for (let t = queue.shift(); t; t = queue.shift()) {
-    const started = Date.now();
-    const opened = [];
-    const track = { browser: { createBrowserContext: async () => {
-      const context = await browser.createBrowserContext();
-      opened.push(context);
-      return context;
-    } }, url };
+try {
+  for (const engine of engines) {
+    let browser;
+    let close;
     try {
-      await t.body(track);
-      ++passed;
-      console.log(`ok   ${t.name} (${Date.now() - started} ms)`);
+      ({ browser, close } = await h.launch(engine));
     } catch (error) {
       ++failed;
-      console.log(`FAIL ${t.name}: ${error.message}`);
+      console.log(`FAIL [${engine}] the browser could not be started: ${error.message}`);
+      continue;
     }
-    for (const c of opened) await c.close().catch(() => {});
+    const queue = tests.filter((t) => !only || t.name.includes(only));
+    async function worker() {
+      for (let t = queue.shift(); t; t = queue.shift()) {
+        const name = `[${engine}] ${t.name}`;
+        if (t.engines && !t.engines.includes(engine)) {
+          console.log(`skip ${name}: ${t.why}`);
+          continue;
+        }
+        const started = Date.now();
+        const opened = [];
+        const track = { browser: { createBrowserContext: async () => {
+          const context = await browser.createBrowserContext();
+          opened.push(context);
+          return context;
+        } }, url, engine, dist: opts.dist };
+        try {
+          await t.body(track);
+          ++passed;
+          console.log(`ok   ${name} (${Date.now() - started} ms)`);
+        } catch (error) {
+          ++failed;
+          console.log(`FAIL ${name}: ${error.message}`);
+        }
+        for (const c of opened) await c.close().catch(() => {});
+      }
+    }
+    try {
+      await Promise.all(Array.from({ length: jobs }, worker));
+    } finally {
+      await close();
+    }
   }
-}
-try {
-  await Promise.all(Array.from({ length: jobs }, worker));
 } finally {
   server.close();
-  await close();
   rmSync(work, { recursive: true, force: true });
 }
 console.log(`${passed} passed, ${failed} failed`);

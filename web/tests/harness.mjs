@@ -1,4 +1,5 @@
-// Driving the web page in Debian's chromium through puppeteer-core: browser, page, player.
+// Driving the web page in Debian's chromium and firefox-esr through puppeteer-core (CDP for
+// chromium, WebDriver BiDi for Firefox): browser, page, player.
 import { execFileSync } from 'node:child_process';
 import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -7,11 +8,19 @@ import puppeteer from 'puppeteer-core';
 
 import { serve } from '../serve.mjs';
 
-// The browser is the system's chromium; nothing is ever downloaded.
-export function findChromium() {
-  const candidates = [process.env.CHROMIUM, '/usr/bin/chromium'];
+// The browsers are the system's chromium and firefox-esr; nothing is ever downloaded.
+export const Engines = ['chromium', 'firefox'];
+const Programs = {
+  chromium: { env: 'CHROMIUM', names: ['chromium'], package: 'chromium' },
+  firefox: { env: 'FIREFOX', names: ['firefox-esr', 'firefox'], package: 'firefox-esr' },
+};
+
+export function findBrowser(engine) {
+  const program = Programs[engine];
+  if (!program) throw new Error(`no such browser engine: ${engine}`);
+  const candidates = [process.env[program.env], ...program.names.map((n) => `/usr/bin/${n}`)];
   for (const dir of (process.env.PATH || '').split(delimiter)) {
-    if (dir) candidates.push(join(dir, 'chromium'));
+    if (dir) candidates.push(...program.names.map((n) => join(dir, n)));
   }
   for (const path of candidates) {
     if (!path) continue;
@@ -22,27 +31,51 @@ export function findChromium() {
       // not this one
     }
   }
-  throw new Error('chromium not found (install Debian\'s chromium: scripts/install-deps.sh)');
+  throw new Error(`${program.names[0]} not found (install Debian's ${program.package}: ` +
+                  'scripts/install-web-deps.sh)');
 }
 
-export async function launch() {
-  const userDataDir = mkdtempSync(join(tmpdir(), 'velmora-chromium-'));
-  const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync', '--hide-scrollbars',
-                '--font-render-hinting=none'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({
-    executablePath: findChromium(),
-    headless: true,
-    userDataDir,
-    args,
-    protocolTimeout: 60000,
-  });
+// Starts one browser. `ratio` is the browser's real device pixel ratio, as a screen of that
+// density gives it (not emulation): chromium's --force-device-scale-factor, Firefox's
+// layout.css.devPixelsPerPx.
+export async function launch(engine = 'chromium', { ratio = null } = {}) {
+  const userDataDir = mkdtempSync(join(tmpdir(), `velmora-${engine}-`));
+  let browser;
+  try {
+    if (engine === 'firefox') {
+      const prefs = { 'browser.shell.checkDefaultBrowser': false, 'app.update.enabled': false };
+      if (ratio !== null) prefs['layout.css.devPixelsPerPx'] = String(ratio);
+      browser = await puppeteer.launch({
+        browser: 'firefox',
+        executablePath: findBrowser('firefox'),
+        headless: true,
+        userDataDir,
+        extraPrefsFirefox: prefs,
+        protocolTimeout: 60000,
+      });
+    } else {
+      const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
+                    '--disable-component-update', '--disable-sync', '--hide-scrollbars',
+                    '--font-render-hinting=none'];
+      if (ratio !== null) args.push(`--force-device-scale-factor=${ratio}`);
+      if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+      browser = await puppeteer.launch({
+        executablePath: findBrowser('chromium'),
+        headless: true,
+        userDataDir,
+        args,
+        protocolTimeout: 60000,
+      });
+    }
+  } catch (error) {
+    rmSync(userDataDir, { recursive: true, force: true });
+    throw error;
+  }
   const close = async () => {
     await browser.close().catch(() => {});
     rmSync(userDataDir, { recursive: true, force: true });
   };
-  return { browser, close };
+  return { browser, close, engine };
 }
 
 export async function startServer(dist, options = {}) {
@@ -50,10 +83,20 @@ export async function startServer(dist, options = {}) {
   return { server, url: `http://127.0.0.1:${server.address().port}/` };
 }
 
-// A page in a fresh browser context, so its IndexedDB starts empty.
+// A page in a fresh browser context, so its IndexedDB starts empty. `scale` emulates a
+// device pixel ratio; null keeps the browser's own.
 export async function openPage(browser, url, { clock = null, scale = 1 } = {}) {
   const context = await browser.createBrowserContext();
-  const page = await context.newPage();
+  let page;
+  for (let attempt = 1; !page; ++attempt) {
+    try {
+      page = await context.newPage();
+    } catch (error) {
+      // Firefox at times refuses a new tab while another context closes ("no such frame");
+      // a second attempt gets one.
+      if (attempt >= 3 || !/no such frame|BrowsingContext does no longer exist/.test(error.message)) throw error;
+    }
+  }
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   page.on('response', (response) => {
@@ -66,7 +109,8 @@ export async function openPage(browser, url, { clock = null, scale = 1 } = {}) {
       errors.push(message.text());
     }
   });
-  await page.setViewport({ width: 720, height: 560, deviceScaleFactor: scale });
+  await page.setViewport(scale === null ? { width: 720, height: 560 }
+                                        : { width: 720, height: 560, deviceScaleFactor: scale });
   const address = clock === null ? url : `${url}?clock=${clock}`;
   await page.goto(address);
   try {
@@ -223,7 +267,9 @@ export async function settle(page, name) {
         await page.keyboard.up('Control');
         await page.keyboard.press('Backspace');
         // The name arrives whole, as pasted: the field cuts it as the replay tool does.
-        if (name.length > 0) await page.keyboard.sendCharacter(name);
+        if (name.length > 0) {
+          await page.evaluate((text) => document.execCommand('insertText', false, text), name);
+        }
       }
       await page.keyboard.press('Enter');
       continue;
@@ -297,7 +343,10 @@ export const cellMiddle = ([column, row]) => [31 * column + 20, 31 * row + 20];
 // Presses one key as puppeteer names it; "Shift+Space" holds Shift around Space.
 export async function key(page, name) {
   const parts = name.split('+');
-  const last = parts.pop();
+  // Space by its character, and under WebDriver BiDi the keypad's Enter by its WebDriver
+  // key value: puppeteer names neither for BiDi.
+  let last = parts.pop().replace(/^Space$/, ' ');
+  if (last === 'NumpadEnter' && page.browser().protocol === 'webDriverBiDi') last = '\uE007';
   for (const modifier of parts) await page.keyboard.down(modifier);
   await page.keyboard.press(last);
   for (const modifier of parts.reverse()) await page.keyboard.up(modifier);

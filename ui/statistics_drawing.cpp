@@ -1,9 +1,9 @@
 // The statistics window's figures: count texts, boxes and pictograms from the layout tables.
-#include "shell/statistics_drawing.h"
+#include "ui/statistics_drawing.h"
 
 #include <cstdio>
 
-#include "shell/statistics_layout.h"
+#include "ui/statistics_layout.h"
 
 namespace velmora {
 

@@ -1,5 +1,5 @@
 // Naming a cell's content and the ends of its tile line.
-#include "shell/cell_description.h"
+#include "ui/cell_description.h"
 
 namespace velmora {
 
@@ -21,7 +21,16 @@ std::string endName(AnchorPoint point) {
 
 }  // namespace
 
-std::string describeCell(const Game& game, CellPosition cell) {
+std::string describeLine(const Cell& record) {
+  const int count = record.pointCount < 0 ? 0 : (record.pointCount > 5 ? 5 : record.pointCount);
+  if (record.state == CellEmpty || count < 2) return {};
+  const std::string from = endName(record.points[0]);
+  const std::string to = endName(record.points[count - 1]);
+  return from == "the middle" && to == "the middle" ? "line inside the cell"
+                                                    : "line from " + from + " to " + to;
+}
+
+std::string describeCell(const RulesState& game, CellPosition cell) {
   std::string text =
       "Column " + std::to_string(cell.column + 1) + ", row " + std::to_string(cell.row + 1) + ": ";
   if (!isOnBoard(cell)) return text + "off the board";
@@ -30,13 +39,8 @@ std::string describeCell(const Game& game, CellPosition cell) {
   const bool selected = game.selection.flag != 0 && game.selection.column == cell.column &&
                         game.selection.row == cell.row;
   text += selected ? "selected tile" : "tile";
-  const int count = record.pointCount < 0 ? 0 : (record.pointCount > 5 ? 5 : record.pointCount);
-  if (count >= 2) {
-    const std::string from = endName(record.points[0]);
-    const std::string to = endName(record.points[count - 1]);
-    text += from == "the middle" && to == "the middle" ? ", line inside the cell"
-                                                       : ", line from " + from + " to " + to;
-  }
+  const std::string line = describeLine(record);
+  if (!line.empty()) text += ", " + line;
   return text;
 }
 

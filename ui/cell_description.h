@@ -17,6 +17,10 @@ inline constexpr const char* BoardAccessibleDescription =
 // "Column 3, row 1: empty", "Column 1, row 2: tile, line from the top edge near the left
 // to the right edge near the bottom", or "selected tile, ..." for the selected one.
 // Columns and rows are counted from 1, as a person counts them.
-std::string describeCell(const Game& game, CellPosition cell);
+std::string describeCell(const RulesState& game, CellPosition cell);
+
+// A tile's line in words: "line from the top edge near the left to the right edge near the
+// bottom", or "line inside the cell"; "" for an empty cell.
+std::string describeLine(const Cell& record);
 
 }  // namespace velmora

@@ -1,6 +1,6 @@
 // Names as stored bytes, turned into text: UTF-8 where valid, Windows-1252 byte by byte
 // elsewhere. Plain C++, so every front end shows a name alike.
-#include "shell/name_decoding.h"
+#include "ui/name_decoding.h"
 
 #include <array>
 

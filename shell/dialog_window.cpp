@@ -1,5 +1,5 @@
 // A modal dialog built from a template, which only its OK button ends.
-#include "shell/template_dialog.h"
+#include "shell/dialog_window.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -11,9 +11,9 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "shell/dialog_templates.h"
 #include "shell/window_focus.h"
 #include "shell/window_frame.h"
+#include "ui/dialog_tables.h"
 
 namespace velmora {
 
@@ -41,7 +41,7 @@ const QWidget* clientArea(const QWidget* owner) {
 
 }  // namespace
 
-TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, QWidget* owner)
+DialogWindow::DialogWindow(const DialogTemplate& dialogTemplate, QWidget* owner)
     : QDialog(owner, DialogFlags) {
   setObjectName(textOf(dialogTemplate.name));
   setWindowTitle(textOf(dialogTemplate.caption));
@@ -67,7 +67,7 @@ TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, QWidget* ow
   requestDecorations(*this, WindowDecorations::Dialog);
 }
 
-QWidget* TemplateDialog::makeControl(const ControlTemplate& control) {
+QWidget* DialogWindow::makeControl(const ControlTemplate& control) {
   switch (control.kind) {
     case ControlClass::Static: {
       auto* label = new QLabel(this);
@@ -100,14 +100,14 @@ QWidget* TemplateDialog::makeControl(const ControlTemplate& control) {
   return nullptr;
 }
 
-QWidget* TemplateDialog::control(int id) const {
+QWidget* DialogWindow::control(int id) const {
   for (std::size_t i = 0; i < ids_.size(); ++i) {
     if (ids_[i] == id) return controls_[i];
   }
   return nullptr;
 }
 
-void TemplateDialog::showEvent(QShowEvent* event) {
+void DialogWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   // Every key reaches the dialog's window before the control with the focus.
   QWindow* handle = windowHandle();
@@ -117,7 +117,7 @@ void TemplateDialog::showEvent(QShowEvent* event) {
   }
 }
 
-bool TemplateDialog::eventFilter(QObject* watched, QEvent* event) {
+bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched != watchedWindow_ ||
       (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
     return QDialog::eventFilter(watched, event);
@@ -140,16 +140,16 @@ bool TemplateDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // Esc and any other cancel do nothing: only OK ends the dialog.
-void TemplateDialog::reject() {}
+void DialogWindow::reject() {}
 
 // The window destroyed from outside ends the dialog as OK would.
-void TemplateDialog::closeEvent(QCloseEvent* event) {
+void DialogWindow::closeEvent(QCloseEvent* event) {
   accept();
   event->accept();
 }
 
-void execAndDispose(TemplateDialog* dialog) {
-  const QPointer<TemplateDialog> guard(dialog);
+void execAndDispose(DialogWindow* dialog) {
+  const QPointer<DialogWindow> guard(dialog);
   const QPointer<QWidget> owner = dialog->parentWidget();
   dialog->exec();
   delete guard.data();

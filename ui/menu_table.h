@@ -1,4 +1,4 @@
-// The menu "GENERICMENU" as data: bar items, their entries, command ids and first marks.
+// The menu table as data: bar items, their entries, command ids and first marks.
 #pragma once
 
 #include <array>
@@ -7,7 +7,7 @@
 
 namespace velmora {
 
-struct MenuEntryResource {
+struct MenuEntry {
   // Null for a separator.
   const char* text;
   std::uint16_t id;
@@ -15,16 +15,16 @@ struct MenuEntryResource {
   bool checked;
 };
 
-struct MenuBarResource {
+struct MenuBarItem {
   const char* text;
   // A bar item with entries is a popup; one without sends its own id when chosen.
   std::uint16_t id;
-  std::span<const MenuEntryResource> entries;
+  std::span<const MenuEntry> entries;
   // The bar item that stands at the right end of the bar, with whatever follows it.
   bool helpItem;
 };
 
 // Left to right, as the bar shows them.
-extern const std::array<MenuBarResource, 4> GenericMenu;
+extern const std::array<MenuBarItem, 4> MenuTable;
 
 }  // namespace velmora

@@ -1,4 +1,4 @@
-// A dialog template as plain data: caption, frame and controls in dialog units.
+// The shape of every dialog template, as plain data: caption, frame and controls in dialog units.
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "scores/high_scores.h"
-#include "shell/dialog_template.h"
+#include "ui/template_format.h"
 
 namespace velmora {
 

@@ -1,13 +1,13 @@
-// The menu "GENERICMENU": File, Options and Game popups and the Help command at the right.
-#include "shell/menu_resource.h"
+// The menu table: File, Options and Game popups and the Help command at the right.
+#include "ui/menu_table.h"
 
-#include "shell/commands.h"
+#include "session/commands.h"
 
 namespace velmora {
 
 namespace {
 
-constexpr std::array<MenuEntryResource, 5> FileEntries{{
+constexpr std::array<MenuEntry, 5> FileEntries{{
     {"&Restart", CMD_RESTART, false, false},
     {"&About", CMD_ABOUT, false, false},
     {"&Ten top", CMD_TENTOP, false, false},
@@ -15,19 +15,19 @@ constexpr std::array<MenuEntryResource, 5> FileEntries{{
     {"&Exit", CMD_EXIT, false, false},
 }};
 
-constexpr std::array<MenuEntryResource, 2> OptionsEntries{{
+constexpr std::array<MenuEntry, 2> OptionsEntries{{
     {"&Statistic", CMD_STATISTIC, true, false},
     {"&Colors", CMD_COLORS, true, true},
 }};
 
-constexpr std::array<MenuEntryResource, 2> GameEntries{{
+constexpr std::array<MenuEntry, 2> GameEntries{{
     {"&Beginner", CMD_BEGINNER, true, true},
     {"&Expert", CMD_EXPERT, true, false},
 }};
 
 }  // namespace
 
-const std::array<MenuBarResource, 4> GenericMenu{{
+const std::array<MenuBarItem, 4> MenuTable{{
     {"&File", 0, FileEntries, false},
     {"&Options", 0, OptionsEntries, false},
     {"&Game", 0, GameEntries, false},

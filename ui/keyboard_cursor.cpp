@@ -1,5 +1,5 @@
 // The cell cursor's moves, and the press a key makes on its cell.
-#include "shell/keyboard_cursor.h"
+#include "ui/keyboard_cursor.h"
 
 #include <algorithm>
 

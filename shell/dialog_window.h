@@ -1,11 +1,11 @@
-// A modal dialog built from a template, which only its OK button ends.
+// The window that shows a dialog template: modal, built fresh, ended only by its OK button.
 #pragma once
 
 #include <QDialog>
 #include <vector>
 
-#include "shell/dialog_template.h"
 #include "shell/dialog_units.h"
+#include "ui/template_format.h"
 
 namespace velmora {
 
@@ -14,11 +14,11 @@ namespace velmora {
 // It ends through OK (a click, or Enter on its default button) or a window-manager close,
 // which counts as OK; Esc and every other rejection leave it open. A key held down since
 // before it opened does nothing in it.
-class TemplateDialog : public QDialog {
+class DialogWindow : public QDialog {
   Q_OBJECT
 
  public:
-  TemplateDialog(const DialogTemplate& dialogTemplate, QWidget* owner);
+  DialogWindow(const DialogTemplate& dialogTemplate, QWidget* owner);
 
   // The first control with this id, or null.
   QWidget* control(int id) const;
@@ -46,6 +46,6 @@ class TemplateDialog : public QDialog {
 
 // Runs the dialog modally, then deletes it unless its owner was destroyed meanwhile and
 // took it along.
-void execAndDispose(TemplateDialog* dialog);
+void execAndDispose(DialogWindow* dialog);
 
 }  // namespace velmora

@@ -1,5 +1,5 @@
 // The About, Help, name-entry and top-ten templates, control for control.
-#include "shell/dialog_templates.h"
+#include "ui/dialog_tables.h"
 #include "velmora_version.h"
 
 #include <array>

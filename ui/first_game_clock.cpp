@@ -1,5 +1,5 @@
 // A clock that answers one given reading before it hands over.
-#include "shell/first_game_clock.h"
+#include "ui/first_game_clock.h"
 
 #include <optional>
 #include <utility>

@@ -1,0 +1,26 @@
+// What a press did, in words: what a screen reader says after each press on the board.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/game.h"
+
+namespace velmora {
+
+// The outcome of one press (button 0 left, 1 right, at picture pixel (x, y)), told from
+// the rules' state just before and just after it. Sentences, in this order:
+// - what the press did to its tile: "Tile selected.", "Tile put down.", "Tile moved.",
+//   "Tile turned, line from ... to ...."; or why nothing happened: "No tile to select.",
+//   "No tile to turn.", "No turn while a tile is selected.", "Cell taken: the selected tile
+//   is at column 2, row 3.";
+// - the tiles it earned: "New tile dealt at column 4, row 2." ("New tiles dealt at column 4,
+//   row 2 and column 7, row 1." on Expert; without a place when the tile went with a loop);
+// - a loop removed: "Loop removed, 4 points. Score 4." (with "The selected tile went with
+//   it." when the selection's tile was part of it);
+// - a full board: "Board full. Game over with score 12. New game." in place of the deals.
+// Columns and rows count from 1. A press off the board does nothing and gives "".
+std::string describePress(const RulesState& before, const RulesState& after, std::uint8_t button,
+                          std::int16_t x, std::int16_t y);
+
+}  // namespace velmora
