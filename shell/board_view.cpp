@@ -139,7 +139,7 @@ void BoardView::paintEvent(QPaintEvent* event) {
   if (request_ != PaintRequest::Cursor || shownStatusText_.isEmpty()) {
     const QString text = QString::fromStdString(session_.statusText());
     shownStatusRect_ = statusTextRect(text);
-    shownStatusText_ = text;
+    if (std::exchange(shownStatusText_, text) != text) emit statusTextShown(text);
   }
 
   // The painter is clipped to the region asked for; outside it the screen already shows

@@ -51,6 +51,8 @@ class BoardView : public QWidget {
   // after a dialog. Such a paint refreshes the statistics window as the status line's own
   // paint does.
   void windowPainted();
+  // A paint put another status text on screen.
+  void statusTextShown(const QString& text);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -12,13 +12,17 @@
 #include <utility>
 
 #include "session/commands.h"
+#include "shell/announcer.h"
 #include "shell/app_icon.h"
 #include "shell/board_view.h"
 #include "shell/command_menu.h"
 #include "shell/dialogs.h"
+#include "shell/reading_lines.h"
 #include "shell/statistics_window.h"
+#include "shell/status_line_text.h"
 #include "shell/window_focus.h"
 #include "shell/window_frame.h"
+#include "ui/announced_events.h"
 
 namespace velmora {
 
@@ -50,6 +54,7 @@ MainWindow::MainWindow(MainWindowOptions options)
   session_.setClock(options_.clock);
   session_.setDialogs(&topTen_);
 
+  installReadingLines();
   setWindowTitle(QStringLiteral("VELMORA"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -63,6 +68,9 @@ MainWindow::MainWindow(MainWindowOptions options)
   view_ = new BoardView(session_, this);
   view_->takePalette();
   setCentralWidget(view_);
+  // For assistive technology only: neither has a size nor paints.
+  statusLineText_ = new StatusLineText(this);
+  announcer_ = new Announcer(this);
   // The client is the picture's 320 x 320 under the menu bar, and the window keeps that.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   requestDecorations(*this, WindowDecorations::MainWindow);
@@ -72,6 +80,7 @@ MainWindow::MainWindow(MainWindowOptions options)
   connect(view_, &BoardView::pressed, this, &MainWindow::handlePress);
   connect(view_, &BoardView::keyPressed, this, &MainWindow::pressPicturePixel);
   menu_->passKeysWhileLit(*view_);
+  connect(view_, &BoardView::statusTextShown, statusLineText_, &StatusLineText::setText);
   view_->setFocus();
   connect(view_, &BoardView::windowPainted, this, &MainWindow::refreshStatisticsLater);
 }
@@ -99,7 +108,7 @@ void MainWindow::handlePress(std::uint8_t button, QPointF pressLocal, QPointF pr
 }
 
 void MainWindow::pressPicturePixel(std::uint8_t button, std::int16_t x, std::int16_t y) {
-  showUpdate(session_.press(button, x, y));
+  showUpdate(pressAndAnnounce(session_, button, x, y));
 }
 
 void MainWindow::showStatus() {
@@ -125,7 +134,7 @@ void MainWindow::refreshStatisticsLater() {
 }
 
 void MainWindow::dispatchCommand(std::uint16_t id) {
-  showUpdate(session_.command(id));
+  showUpdate(commandAndAnnounce(session_, id));
 }
 
 void MainWindow::showUpdate(const SessionUpdate& update) {
@@ -171,6 +180,7 @@ void MainWindow::showUpdate(const SessionUpdate& update) {
       QCoreApplication::exit(0);
       break;
   }
+  announcer_->announce(QString::fromStdString(update.announcement));
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -13,8 +13,10 @@
 
 namespace velmora {
 
+class Announcer;
 class BoardView;
 class CommandMenu;
+class StatusLineText;
 
 struct MainWindowOptions {
   // The data file; empty keeps the table in memory only.
@@ -44,6 +46,9 @@ class MainWindow : public QMainWindow {
   HighScores& highScores() { return session_.highScores(); }
   BoardView& view() const { return *view_; }
   CommandMenu& menu() const { return *menu_; }
+  // What a screen reader was last told, and the status line as it reads it.
+  const Announcer& announcer() const { return *announcer_; }
+  const StatusLineText& statusLineText() const { return *statusLineText_; }
   // Null while no statistics window exists, also after its own close box destroyed it.
   StatisticsWindow* statisticsWindow() const { return statistics_.data(); }
 
@@ -67,6 +72,8 @@ class MainWindow : public QMainWindow {
   WindowTopTenDialogs topTen_;
   BoardView* view_ = nullptr;
   CommandMenu* menu_ = nullptr;
+  Announcer* announcer_ = nullptr;
+  StatusLineText* statusLineText_ = nullptr;
   QPointer<StatisticsWindow> statistics_;
   std::function<QPoint()> cursorReader_;
   bool shownOnce_ = false;

@@ -6,8 +6,10 @@
 #include <QRegion>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 #include "session/session.h"
+#include "shell/statistics_accessible.h"
 #include "shell/window_frame.h"
 #include "ui/statistics_drawing.h"
 
@@ -22,6 +24,7 @@ StatisticsWindow::StatisticsWindow(const Session& session, QWidget* owner, QPoin
     : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       session_(session) {
+  installStatisticsAccessibility();
   setWindowTitle(title);
   setFixedSize(ClientWidth, ClientHeight);
   // The close box destroys the window; the owner learns of it through a guarded pointer.
@@ -55,6 +58,10 @@ bool StatisticsWindow::event(QEvent* event) {
     return true;
   }
   return QWidget::event(event);
+}
+
+const KindCounts& StatisticsWindow::currentCounts() const {
+  return session_.statisticsCounts();
 }
 
 bool StatisticsWindow::showsCurrentCounts() const {
@@ -91,8 +98,9 @@ void StatisticsWindow::paintEvent(QPaintEvent* event) {
   // Only a paint of the whole window shows one set of counts everywhere. A paint of part
   // of it with other counts than those shown leaves a mix, which the next refresh repaints.
   if (QRegion(rect()).subtracted(event->region()).isEmpty()) {
-    shownCounts_ = session_.statisticsCounts();
+    const KindCounts before = std::exchange(shownCounts_, session_.statisticsCounts());
     painted_ = true;
+    reportStatisticsChanges(*this, before);
   } else if (shownCounts_ != session_.statisticsCounts()) {
     painted_ = false;
   }

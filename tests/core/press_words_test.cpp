@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "board_fixture.h"
+#include "session/commands.h"
+#include "ui/announced_events.h"
 #include "ui/press_words.h"
 
 namespace velmora {
@@ -162,6 +164,34 @@ TEST(PressWords, TellAPlayedGame) {
     session.press(step.button, step.x, step.y);
     EXPECT_EQ(describePress(before, session.game().rules(), step.button, step.x, step.y),
               step.words);
+  }
+}
+
+// The calls the front ends make: the session's own, with the words filled in.
+TEST(AnnouncedEvents, APressAndTheNewGameCommandsComeWithTheirWords) {
+  velmora::Session session;
+  session.setClock([] { return std::uint16_t{123}; });
+  session.start({});
+  struct Step {
+    std::uint16_t command;  // 0: the press instead
+    std::int16_t x, y;
+    std::string words;
+  };
+  const Step steps[] = {
+      {0, 82, 20, "Tile selected."},
+      {0, 237, 82, "Tile moved. New tile dealt at column 1, row 3."},
+      {CMD_COLORS, 0, 0, ""},
+      {CMD_EXPERT, 0, 0, "New game, Expert."},
+      {CMD_RESTART, 0, 0, "New game, Expert."},
+      {CMD_BEGINNER, 0, 0, "New game, Beginner."},
+      {CMD_TENTOP, 0, 0, ""},
+      {0, 100, 300, ""},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.words);
+    const SessionUpdate update = step.command == 0 ? pressAndAnnounce(session, 0, step.x, step.y)
+                                                   : commandAndAnnounce(session, step.command);
+    EXPECT_EQ(update.announcement, step.words);
   }
 }
 

@@ -452,7 +452,7 @@ TEST_F(Listening, TheBoardIsNamedAndACursorMoveIsReportedWithItsCell) {
   ASSERT_NE(focused, nullptr);
   EXPECT_EQ(focused->role(), QAccessible::Cell);
   EXPECT_TRUE(focused->state().focused);
-  EXPECT_EQ(board->indexOfChild(focused), next.column * 9 + next.row);
+  EXPECT_EQ(board->indexOfChild(focused), next.row * 10 + next.column);
   EXPECT_EQ(focused->parent(), board);
 }
 
