@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "board/cell.h"
-#include "board/level.h"
+#include "base/level.h"
 #include "game/random.h"
 
 namespace velmora {

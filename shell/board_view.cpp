@@ -119,7 +119,7 @@ void BoardView::refreshFrame() {
   const QRgb* colourOf = table.constData();
   const auto columns = static_cast<std::size_t>(drawn.right - drawn.left);
   for (int y = drawn.top; y < drawn.bottom; ++y) {
-    const std::size_t source = static_cast<std::size_t>(ImageHeight - 1 - y) * HalfWidth;
+    const std::size_t source = halfRowStart(y);
     uchar* line = frame_.scanLine(y);
     std::memcpy(line, image.left.data() + source, HalfWidth);
     std::memcpy(line + HalfWidth, image.right.data() + source, HalfWidth);
