@@ -19,8 +19,6 @@
 
 namespace velmora {
 
-namespace {}  // namespace
-
 BoardView::BoardView(Session& session, QWidget* parent)
     : QWidget(parent),
       session_(session),

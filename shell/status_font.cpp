@@ -5,7 +5,7 @@
 #include <QString>
 #include <algorithm>
 
-#include "board/level.h"
+#include "base/level.h"
 #include "render/status_text.h"
 
 namespace velmora {
