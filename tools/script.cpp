@@ -153,28 +153,39 @@ std::optional<long long> parseNumber(std::string_view text, long long low, long 
   return value;
 }
 
+bool parseScriptLine(std::string_view line, int lineNumber, std::optional<ScriptAction>& action,
+                     ScriptError& error) {
+  action.reset();
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  line = skipBlanks(line);
+  if (line.empty() || line.front() == '#') return true;
+  ScriptAction parsed;
+  parsed.line = lineNumber;
+  std::string message;
+  if (!parseLine(line, parsed, message)) {
+    error = ScriptError{lineNumber, message};
+    return false;
+  }
+  action = std::move(parsed);
+  return true;
+}
+
 ParsedScript parseScript(std::string_view text) {
   ParsedScript parsed;
   int lineNumber = 0;
   while (!text.empty()) {
     ++lineNumber;
     const std::size_t newline = text.find('\n');
-    std::string_view line = text.substr(0, newline);
+    const std::string_view line = text.substr(0, newline);
     text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-
-    line = skipBlanks(line);
-    if (line.empty() || line.front() == '#') continue;
-
-    ScriptAction action;
-    action.line = lineNumber;
-    std::string message;
-    if (!parseLine(line, action, message)) {
+    std::optional<ScriptAction> action;
+    ScriptError error;
+    if (!parseScriptLine(line, lineNumber, action, error)) {
       parsed.actions.clear();
-      parsed.error = ScriptError{lineNumber, message};
+      parsed.error = error;
       return parsed;
     }
-    parsed.actions.push_back(std::move(action));
+    if (action) parsed.actions.push_back(std::move(*action));
   }
   return parsed;
 }

@@ -33,6 +33,12 @@ struct ParsedScript {
 
 ParsedScript parseScript(std::string_view text);
 
+// One line (without its line end) of a script read as a stream: true with `action` set for
+// an action, true with `action` empty for a blank or comment line, false with `error` set
+// for a bad line.
+bool parseScriptLine(std::string_view line, int lineNumber, std::optional<ScriptAction>& action,
+                     ScriptError& error);
+
 // A whole decimal number within [low, high]; the message says what is wrong otherwise.
 std::optional<long long> parseNumber(std::string_view text, long long low, long long high,
                                      std::string& message);

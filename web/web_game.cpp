@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "base/json_string.h"
 #include "render/icon.h"
 #include "session/commands.h"
 #include "session/session.h"
@@ -48,7 +49,9 @@ extern "C" {
 
 // Start-up in the program's order: load the table, make the picture, new game, palette.
 // `clockMillisecond` 0..999 freezes the clock (the tests' replays); -1 reads the real one.
+// Called again after Exit, it starts the program afresh.
 EMSCRIPTEN_KEEPALIVE void velmora_start(int clockMillisecond) {
+  delete page;
   page = new WebGame;
   page->frozenClock = clockMillisecond;
   if (clockMillisecond >= 0 && clockMillisecond <= 999) {

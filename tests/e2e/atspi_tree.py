@@ -42,8 +42,10 @@ def table_of(obj):
 
 
 def node(obj):
+    states = obj.getState()
     out = {"role": obj.getRoleName(), "name": obj.name, "description": obj.description,
-           "showing": obj.getState().contains(pyatspi.STATE_SHOWING)}
+           "showing": states.contains(pyatspi.STATE_SHOWING),
+           "active": states.contains(pyatspi.STATE_ACTIVE)}
     text = text_of(obj)
     if text is not None:
         out["text"] = text

@@ -234,12 +234,17 @@ def place_words(state, block):
             for k in range(10)]
 
 
-def open_menu(g, orca, letter, item):
+def open_menu(g, orca, reader, letter, item):
     """Alt+letter, then the item's letter. Every key goes through the accessibility bus to Orca
     and back before the program gets it, but the menu's Alt+letter shortcut does not wait for
     that: typed at once, the late Alt's release looks like a lone Alt, which closes the menu
-    again. So Alt is held until Orca has seen it, as it would be under a person's fingers."""
-    g.focus()
+    again. So Alt is held until Orca has seen it, as it would be under a person's fingers.
+    And a window that becomes active closes an open menu: the main window is made active
+    first, and the menu opened once the program has seen that."""
+    if g.xs.xdotool("getwindowfocus").strip() != str(g.window[0]):
+        g.focus()
+    reader.wait_for("the main window to be active",
+                    lambda t: (window(t, "frame", TITLE) or {}).get("active") or None)
     seen = orca.count("KEY_PRESSED_EVENT: 'Alt_L'")
     before = {w[0] for w in g.xs.xlib.top_windows() if w[2]}
     g.xs.xdotool("keydown", "Alt_L")
@@ -290,7 +295,7 @@ def screen_reader(ctx, orca, reader, bus):
     check_board(tree, state)
 
     # The statistics window's counts, in the order the window shows them.
-    open_menu(g, orca, "o", "s")
+    open_menu(g, orca, reader, "o", "s")
     stats = reader.wait_for("the statistics window",
                             lambda t: window(t, "frame", "Statistic") or window(t, "window", "Statistic"))
     labels = [c["name"] for c in children(stats, "label")]
@@ -299,7 +304,7 @@ def screen_reader(ctx, orca, reader, bus):
     check(labels == wanted, f"the statistics window reads {labels}, not {wanted}")
 
     # Restart offers the score of 4: the name field, then Ten top with it at first place.
-    open_menu(g, orca, "f", "r")
+    open_menu(g, orca, reader, "f", "r")
     dialog = reader.wait_for("the name-entry dialog", lambda t: window(t, "dialog", TITLE))
     fields = [c for c in children(dialog) if c["role"] in ("text", "entry")]
     check(len(fields) == 1, f"the name dialog holds {len(fields)} text fields")
@@ -326,7 +331,7 @@ def screen_reader(ctx, orca, reader, bus):
     # After the menus and dialogs the board's long description has still been said once.
     said = [line for line in orca.spoken() if BOARD_DESCRIPTION in line]
     check(len(said) == 1, f"the board's description was said {len(said)} times")
-    open_menu(g, orca, "f", "e")
+    open_menu(g, orca, reader, "f", "e")
     check(g.wait_exit() == 0, "Exit did not end with 0")
 
 
