@@ -388,6 +388,17 @@ def startup(ctx):
     check(h > PICTURE + 10, f"no room for a menu bar above the picture: height {h}")
     check(g.origin == (10, y + h - PICTURE), f"the picture is at {g.origin}, not under the menu")
     g.expect_board(expected, "start-up")
+    # Docks find the window's desktop entry by its class.
+    wm_class = subprocess.run(["xprop", "-id", str(g.window[0]), "WM_CLASS"], env=ctx.xs.env(),
+                              capture_output=True, text=True).stdout
+    check(wm_class.strip() == 'WM_CLASS(STRING) = "velmora", "velmora"',
+          f"the window's class is {wm_class.strip()!r}")
+    if ctx.args.build_dir:
+        entries = [f for f in os.listdir(os.path.join(ctx.args.build_dir, "packaging"))
+                   if f.endswith(".desktop")]
+        with open(os.path.join(ctx.args.build_dir, "packaging", entries[0])) as f:
+            check("StartupWMClass=velmora\n" in f.read(),
+                  f"the desktop entry {entries[0]} does not name the window's class velmora")
 
 
 @scenario
