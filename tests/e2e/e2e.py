@@ -81,7 +81,7 @@ class Replay:
 class Game:
     """One run of the program in the X server: started, located, clicked, ended."""
 
-    def __init__(self, xs, program, workdir, scale=None, args=(), cwd=None, wm=None):
+    def __init__(self, xs, program, workdir, scale=None, args=(), cwd=None, wm=None, env=None):
         self.xs, self.workdir = xs, workdir
         # Under a window manager the program's windows are its clients, inside frames.
         self.wm = wm
@@ -91,7 +91,7 @@ class Game:
                "XDG_CONFIG_HOME": os.path.join(workdir, "config"),
                "XDG_RUNTIME_DIR": workdir, "LD_PRELOAD": faketime_library(),
                "FAKETIME": FROZEN_TIME, "FAKETIME_DONT_FAKE_MONOTONIC": "1",
-               "QT_QPA_PLATFORM": "xcb", "LC_ALL": "C.UTF-8"}
+               "QT_QPA_PLATFORM": "xcb", "LC_ALL": "C.UTF-8", **(env or {})}
         for k in ("QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
                   "QT_ENABLE_HIGHDPI_SCALING"):
             env.pop(k, None)
@@ -388,6 +388,17 @@ def startup(ctx):
     check(h > PICTURE + 10, f"no room for a menu bar above the picture: height {h}")
     check(g.origin == (10, y + h - PICTURE), f"the picture is at {g.origin}, not under the menu")
     g.expect_board(expected, "start-up")
+    # Docks find the window's desktop entry by its class.
+    wm_class = subprocess.run(["xprop", "-id", str(g.window[0]), "WM_CLASS"], env=ctx.xs.env(),
+                              capture_output=True, text=True).stdout
+    check(wm_class.strip() == 'WM_CLASS(STRING) = "velmora", "velmora"',
+          f"the window's class is {wm_class.strip()!r}")
+    if ctx.args.build_dir:
+        entries = [f for f in os.listdir(os.path.join(ctx.args.build_dir, "packaging"))
+                   if f.endswith(".desktop")]
+        with open(os.path.join(ctx.args.build_dir, "packaging", entries[0])) as f:
+            check("StartupWMClass=velmora\n" in f.read(),
+                  f"the desktop entry {entries[0]} does not name the window's class velmora")
 
 
 @scenario
@@ -1287,8 +1298,8 @@ class Context:
         self.replay = Replay(args.replay, workdir)
         self.games = []
 
-    def start(self, scale=None, args=(), wm=None):
-        g = Game(self.xs, self.program, self.workdir, scale=scale, args=args, wm=wm)
+    def start(self, scale=None, args=(), wm=None, env=None):
+        g = Game(self.xs, self.program, self.workdir, scale=scale, args=args, wm=wm, env=env)
         self.games.append(g)
         return g
 

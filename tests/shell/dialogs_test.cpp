@@ -2,6 +2,7 @@
 // table they show. Each is driven from a timer while its exec() runs.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -297,27 +298,33 @@ TEST_F(DialogsTest, InfoDialogsShowTheirFixedTexts) {
   struct Case {
     InfoDialog which;
     std::vector<QString> texts;
+    // What a screen reader reads after the title where no line has three words or more.
+    QString description;
   };
   const std::vector<Case> cases{
       {InfoDialog::About,
-       {"VELMORA", "A tile puzzle", "of closed loops", "Version " VELMORA_VERSION}},
-      {InfoDialog::Help, {"VELMORA help"}},
+       {"VELMORA", "A tile puzzle", "of closed loops", "Version " VELMORA_VERSION},
+       ""},
+      {InfoDialog::Help, {"VELMORA help"}, "VELMORA help"},
   };
   for (const Case& c : cases) {
-    whileRunning([&] { runInfoDialog(&owner_, c.which); },
-                 [&](DialogWindow& dialog) {
-                   EXPECT_EQ(labelTexts(dialog), c.texts);
-                   // OK has no focus (no focus ring), so Space does nothing; Enter ends it
-                   // through OK, the default button.
-                   QWidget* ok = dialog.control(DialogOkId);
-                   EXPECT_FALSE(ok->hasFocus());
-                   EXPECT_TRUE(static_cast<QPushButton*>(ok)->isDefault());
-                   EXPECT_EQ(QApplication::focusWidget(), &dialog);
-                   press(Qt::Key_Space);
-                   QCoreApplication::processEvents();
-                   EXPECT_TRUE(dialog.isVisible()) << "Space ended the dialog";
-                   press(Qt::Key_Return);
-                 });
+    whileRunning(
+        [&] { runInfoDialog(&owner_, c.which); },
+        [&](DialogWindow& dialog) {
+          EXPECT_EQ(labelTexts(dialog), c.texts);
+          EXPECT_EQ(QAccessible::queryAccessibleInterface(&dialog)->text(QAccessible::Description),
+                    c.description);
+          // OK has no focus (no focus ring), so Space does nothing; Enter ends it
+          // through OK, the default button.
+          QWidget* ok = dialog.control(DialogOkId);
+          EXPECT_FALSE(ok->hasFocus());
+          EXPECT_TRUE(static_cast<QPushButton*>(ok)->isDefault());
+          EXPECT_EQ(QApplication::focusWidget(), &dialog);
+          press(Qt::Key_Space);
+          QCoreApplication::processEvents();
+          EXPECT_TRUE(dialog.isVisible()) << "Space ended the dialog";
+          press(Qt::Key_Return);
+        });
   }
 }
 
@@ -444,6 +451,20 @@ std::pair<int, int> inkColumns(QLineEdit& field) {
   return ink;
 }
 
+TEST_F(DialogsTest, NameFieldIsNamedAndLabelledForAScreenReader) {
+  whileRunning([&] { runNameEntryDialog(&owner_, highScores_); },
+               [&](DialogWindow& dialog) {
+                 QWidget* field = dialog.control(NameFieldId);
+                 QAccessibleInterface* read = QAccessible::queryAccessibleInterface(field);
+                 EXPECT_EQ(read->role(), QAccessible::EditableText);
+                 EXPECT_EQ(read->text(QAccessible::Name), "Your name");
+                 const auto labels = read->relations(QAccessible::Label);
+                 ASSERT_EQ(labels.size(), 1);
+                 EXPECT_EQ(labels[0].first->text(QAccessible::Name), "Enter Your name :");
+                 press(Qt::Key_Return);
+               });
+}
+
 TEST_F(DialogsTest, NameFieldTakesNoMoreThanItShows) {
   const QString twenty(20, QLatin1Char('W'));
   const std::vector<NameCase> cases{
@@ -566,6 +587,24 @@ TEST_F(DialogsTest, TopTenShowsTheLevelsBlock) {
                      EXPECT_EQ(labelText(dialog, FirstPlaceNameId + k), c.names[k]) << k;
                      EXPECT_EQ(labelText(dialog, FirstPlaceScoreId + k), c.scores[k]) << k;
                    }
+                   // A screen reader reads the level, then each place as one line, then OK.
+                   QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&dialog);
+                   ASSERT_EQ(read->childCount(), 12);
+                   EXPECT_EQ(read->child(0)->text(QAccessible::Name),
+                             "Current level : " + c.levelName);
+                   for (int k = 0; k < 10; ++k) {
+                     QAccessibleInterface* line = read->child(k + 1);
+                     EXPECT_EQ(line->role(), QAccessible::StaticText);
+                     EXPECT_EQ(line->text(QAccessible::Name),
+                               QStringLiteral("Place %1, %2, score %3")
+                                   .arg(k + 1)
+                                   .arg(c.names[k].isEmpty() ? "no name" : c.names[k])
+                                   .arg(c.scores[k]))
+                         << k;
+                     EXPECT_EQ(read->indexOfChild(line), k + 1);
+                   }
+                   EXPECT_EQ(read->child(11)->role(), QAccessible::Button);
+                   EXPECT_EQ(read->child(11)->text(QAccessible::Name), "OK");
                    press(Qt::Key_Return);
                  });
   }
