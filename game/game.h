@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "board/cell.h"
 #include "base/level.h"
+#include "board/cell.h"
 #include "game/random.h"
 
 namespace velmora {

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QWindow>
 #include <cstring>
 #include <utility>
@@ -14,15 +15,10 @@
 #include "shell/board_accessible.h"
 #include "shell/board_keys.h"
 #include "shell/cursor_outline.h"
+#include "shell/status_font.h"
 #include "ui/cell_description.h"
 
 namespace velmora {
-
-namespace {
-
-constexpr QPoint StatusOrigin{10, 290};
-
-}  // namespace
 
 BoardView::BoardView(Session& session, QWidget* parent)
     : QWidget(parent),
@@ -38,6 +34,7 @@ BoardView::BoardView(Session& session, QWidget* parent)
   frame_.setColorTable(black);
   // Board keys reach the client whenever its window has the focus.
   setFocusPolicy(Qt::StrongFocus);
+  statusFont_ = fittingStatusFont(font());
   installBoardAccessibility();
   setAccessibleName(QString::fromUtf8(BoardAccessibleName));
   setAccessibleDescription(QString::fromUtf8(BoardAccessibleDescription));
@@ -65,7 +62,7 @@ void BoardView::presentStatus() {
 QRect BoardView::statusTextRect(const QString& text) const {
   // Measuring a text lays it out; the text shown last is measured already.
   if (text == shownStatusText_ && !shownStatusRect_.isNull()) return shownStatusRect_;
-  const QFontMetrics metrics = fontMetrics();
+  const QFontMetrics metrics(statusFont_);
   return {StatusOrigin, QSize(metrics.horizontalAdvance(text), metrics.height())};
 }
 
@@ -153,15 +150,21 @@ void BoardView::paintEvent(QPaintEvent* event) {
   // copied straight, while under a clip of several Qt splits the copy into rows handed to
   // its thread pool and waits for them, for good where no thread can be started (a tight
   // address-space limit).
-  for (const QRect& rect : event->region()) {
-    painter.setClipRect(rect);
+  const QRegion outside = QRegion(rect()).subtracted(shown_.rect());
+  for (const QRect& part : event->region()) {
+    painter.setClipRect(part);
     painter.drawImage(QPoint(0, 0), shown_);
+    // A client the window system made larger (a maximised window) is white around the
+    // picture.
+    for (const QRect& around : outside)
+      painter.fillRect(around, Qt::white);
   }
   painter.setClipping(false);
 
   // Black text on opaque white, over the character cells of the text only.
   painter.fillRect(shownStatusRect_, Qt::white);
   painter.setPen(Qt::black);
+  painter.setFont(statusFont_);
   painter.drawText(StatusOrigin + QPoint(0, painter.fontMetrics().ascent()), shownStatusText_);
   // Over the window only: the picture, and what tests read of it, stays the game's.
   if (cursor_.visible()) drawCursorOutline(painter, cursor_.cell());
@@ -223,7 +226,10 @@ void BoardView::focusOutEvent(QFocusEvent*) {}
 
 void BoardView::changeEvent(QEvent* event) {
   // Another font measures the status text anew; the whole client is repainted then.
-  if (event->type() == QEvent::FontChange) shownStatusRect_ = QRect();
+  if (event->type() == QEvent::FontChange) {
+    statusFont_ = fittingStatusFont(font());
+    shownStatusRect_ = QRect();
+  }
   QWidget::changeEvent(event);
 }
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -79,5 +80,14 @@ int main(int argc, char** argv) {
   }
   velmora::MainWindow window(std::move(windowOptions));
   window.show();
-  return QApplication::exec();
+  const int code = QApplication::exec();
+  // Qt 6.4's Wayland platform can hang for good while it closes its connection (its event
+  // thread waits for a read that never comes). Nothing is left to do at the end: scores are
+  // saved when they are made and nothing is freed on purpose. So the process ends here, and
+  // the compositor takes its windows down with the connection.
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
+  return code;
 }
