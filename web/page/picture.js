@@ -1,6 +1,6 @@
 // The picture, the keyboard cursor's layer over it and the status line: drawn at a whole
 // number of device pixels per picture pixel.
-import { $, game, onChange } from './game.js';
+import { $, game, onChange, showChanges } from './game.js';
 
 export const PictureSize = 320;
 
@@ -15,28 +15,50 @@ let fullPaint = true;      // after a layout change the whole canvas is drawn ag
 let statusVersion = -1;
 let shownCursor = '';      // the cursor as last drawn on its layer
 
-// CSS pixels per picture pixel.
+// The page's margin around the window, in picture pixels.
+const Margin = 10;
+// The zoom the page's style sheet applies now (--u).
+let appliedUnit = 1;
+
+// CSS pixels per picture pixel: the window, its menus, the dialogs and the statistics box
+// are all drawn at this zoom, so each picture pixel is `scale` whole device pixels.
 export function pictureUnit() {
   return scale / (window.devicePixelRatio || 1);
 }
 
+// Device pixels per picture pixel, a whole number.
+export function pictureScale() {
+  return scale;
+}
+
+// The largest whole number of device pixels per picture pixel at which the window and its
+// margin fit the viewport, at least 1. Where even 1 leaves no room for the margin and the
+// window's side borders (a 320 px wide phone at ratio 1), they go.
 export function layout() {
   fullPaint = true;
   const ratio = window.devicePixelRatio || 1;
-  scale = Math.max(1, Math.round(ratio));
-  const css = (PictureSize * scale) / ratio;
+  const root = document.documentElement;
+  const win = $('window').getBoundingClientRect();
+  const unitNow = appliedUnit;
+  const tightNow = document.body.classList.contains('tight');
+  // The window's size in picture pixels, with its side borders.
+  const width = win.width / unitNow + (tightNow ? 2 : 0);
+  const height = win.height / unitNow;
+  const fits = (s, margin, sides) =>
+    ((width - sides + 2 * margin) * s) / ratio <= root.clientWidth + 0.01 &&
+    ((height + 2 * margin) * s) / ratio <= root.clientHeight + 0.01;
+  scale = 1;
+  while (fits(scale + 1, Margin, 0)) ++scale;
+  document.body.classList.toggle('tight', !fits(scale, Margin, 0) && win.width > 0);
+  appliedUnit = pictureUnit();
+  root.style.setProperty('--u', String(appliedUnit));
   for (const c of [canvas, cursorLayer]) {
+    // A canvas given its size again is cleared, even the same size.
+    if (c.width === PictureSize * scale) continue;
     c.width = PictureSize * scale;
     c.height = PictureSize * scale;
-    c.style.width = css + 'px';
-    c.style.height = css + 'px';
+    shownCursor = '';
   }
-  shownCursor = '';
-  const unit = scale / ratio;
-  statusBox.style.left = 10 * unit + 'px';
-  statusBox.style.top = 290 * unit + 'px';
-  statusBox.style.transform = 'scale(' + unit + ')';
-  statusBox.style.transformOrigin = '0 0';
 }
 
 // Puts a rectangle of the picture onto the canvas, each pixel as scale x scale device
@@ -143,3 +165,10 @@ export function pictureXY(event) {
   return [Math.floor(((event.clientX - rect.left) * PictureSize) / rect.width),
           Math.floor(((event.clientY - rect.top) * PictureSize) / rect.height)];
 }
+
+// A new size of the browser's window may fit another scale.
+window.addEventListener('resize', () => {
+  if (!game.M) return;
+  layout();
+  showChanges();
+});

@@ -1,9 +1,12 @@
 // The statistics box: the tiles dealt of each kind, drawn by the desktop's drawing code,
 // in a box of its own that the player moves by its caption.
 import { $, game, onChange } from './game.js';
-import { pictureUnit } from './picture.js';
+import { pictureScale, pictureUnit } from './picture.js';
 
 const statistic = $('statistic');
+// The box's drawing area in picture pixels.
+const StatisticsWidth = 148;
+const StatisticsHeight = 229;
 const statisticCanvas = $('statistic-canvas');
 
 // Where the box opens, as the desktop's: its outer corner this far right of the window's,
@@ -62,12 +65,19 @@ export function closeStatistics() {
 }
 
 // The figures come from the same drawing code as the desktop's statistics window.
+// Drawn at the picture's whole device pixels per pixel, like the picture.
 function paintStatistics() {
   if (statistic.hidden) return;
   const M = game.M;
+  const scale = pictureScale();
+  if (statisticCanvas.width !== StatisticsWidth * scale) {
+    statisticCanvas.width = StatisticsWidth * scale;
+    statisticCanvas.height = StatisticsHeight * scale;
+  }
   const context = statisticCanvas.getContext('2d');
+  context.setTransform(scale, 0, 0, scale, 0, 0);
   context.fillStyle = '#fff';
-  context.fillRect(0, 0, statisticCanvas.width, statisticCanvas.height);
+  context.fillRect(0, 0, StatisticsWidth, StatisticsHeight);
   context.font = '13px "DejaVu Sans", sans-serif';
   context.textBaseline = 'top';
   const counts = [];
