@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "board/level.h"
+#include "base/level.h"
 
 namespace velmora {
 
@@ -33,5 +33,12 @@ constexpr std::optional<std::int16_t> levelOfCommand(std::uint16_t id) {
   if (id == CMD_EXPERT) return LevelExpert;
   return std::nullopt;
 }
+// The command, and so the menu entry, of a level.
+constexpr std::uint16_t commandOfLevel(std::int16_t level) {
+  return level == LevelBeginner ? CMD_BEGINNER : CMD_EXPERT;
+}
+static_assert(levelOfCommand(commandOfLevel(LevelBeginner)) == LevelBeginner &&
+                  levelOfCommand(commandOfLevel(LevelExpert)) == LevelExpert,
+              "each level's entry chooses that level");
 
 }  // namespace velmora

@@ -8,8 +8,6 @@
 
 namespace velmora {
 
-static_assert(BeginnerBlockLevel == LevelBeginner, "the table's first block is Beginner's");
-
 Session::Session() : game_(picture_, highScores_) {}
 
 void Session::start(const std::filesystem::path& scoresFile) {
@@ -62,7 +60,7 @@ SessionUpdate Session::command(std::uint16_t id) {
     case CMD_EXPERT:
       // Old level's mark first, then the new one's: choosing the level in force flips
       // the same mark twice. The level is set before the score is offered.
-      toggleMark(static_cast<std::uint16_t>(game_.level));
+      toggleMark(commandOfLevel(game_.level));
       toggleMark(id);
       chooseLevel(*levelOfCommand(id));
       shortStatus_ = false;

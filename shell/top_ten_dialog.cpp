@@ -5,7 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "render/status_text.h"
 #include "scores/high_scores.h"
 #include "shell/dialog_window.h"
 #include "shell/dialogs.h"
@@ -13,6 +12,7 @@
 #include "shell/text_decoding.h"
 #include "ui/dialog_tables.h"
 #include "ui/reader_texts.h"
+#include "ui/top_ten_places.h"
 
 namespace velmora {
 
@@ -51,14 +51,13 @@ void setTopTenReading(DialogWindow& dialog, std::int16_t level, const std::vecto
 
 void runTopTenDialog(QWidget* owner, const HighScores& highScores, std::int16_t level) {
   auto* dialog = new DialogWindow(topTenTemplate(), owner);
-  setText(*dialog, LevelNameId, QString::fromLatin1(levelName(level)));
-  const int block = blockStart(level);
+  const TopTenShown shown = topTenShown(highScores, level);
+  setText(*dialog, LevelNameId, QString::fromLatin1(shown.levelName));
   std::vector<QString> names;
   std::vector<int> scores;
   for (int k = 0; k < TopTenPlaces; ++k) {
-    names.push_back(decodeName(entryName(highScores.table, block + k)));
-    // The same text the data file holds.
-    scores.push_back(shownScore(highScores.table.scores[block + k]));
+    names.push_back(decodeName(shown.places[k].name));
+    scores.push_back(shown.places[k].score);
     setText(*dialog, FirstPlaceNameId + k, names.back());
     setText(*dialog, FirstPlaceScoreId + k, QString::number(scores.back()));
   }

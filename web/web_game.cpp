@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "base/json_string.h"
 #include "render/icon.h"
 #include "session/commands.h"
 #include "session/session.h"

@@ -87,7 +87,7 @@ TEST(PressWords, TellWhatEachPressDid) {
   // clang-format on
   for (const WordsCase& c : cases) {
     SCOPED_TRACE(c.name);
-    testing::Session s;
+    testing::ClearedSession s;
     if (c.board == Board::Full) {
       testing::fillWithSquares(s.game);
     } else {
@@ -106,7 +106,7 @@ TEST(PressWords, TellWhatEachPressDid) {
 }
 
 TEST(PressWords, SayNothingForAPressOffTheBoard) {
-  testing::Session s;
+  testing::ClearedSession s;
   testing::place(s.game, baseTiles);
   const RulesState before = s.game.rules();
   for (const auto& [x, y] : {std::pair{315, 100}, {100, 284}, {400, 400}}) {
