@@ -23,13 +23,14 @@
 #include "shell/window_focus.h"
 #include "shell/window_frame.h"
 #include "ui/announced_events.h"
+#include "ui/window_placements.h"
 
 namespace velmora {
 
 namespace {
 
-constexpr QPoint MainWindowAt{10, 10};
-constexpr QPoint StatisticsAt{335, 10};
+constexpr QPoint MainFrameAt{MainWindowAt.x, MainWindowAt.y};
+constexpr QPoint StatisticsAt{StatisticsWindowAt.x, StatisticsWindowAt.y};
 
 // The picture pixel shown under a press, on one axis. `logical` is the press in the
 // client's logical pixels, `origin` the client's place in its window and `ratio` the
@@ -74,7 +75,7 @@ MainWindow::MainWindow(MainWindowOptions options)
   // The client is the picture's 320 x 320 under the menu bar, and the window keeps that.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   requestDecorations(*this, WindowDecorations::MainWindow);
-  placeFrameAt(*this, MainWindowAt);
+  placeFrameAt(*this, MainFrameAt);
 
   connect(menu_, &CommandMenu::commandChosen, this, &MainWindow::dispatchCommand);
   connect(view_, &BoardView::pressed, this, &MainWindow::handlePress);

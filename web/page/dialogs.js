@@ -3,9 +3,6 @@
 import { $, game, showChanges } from './game.js';
 import { pictureUnit, repaintAll } from './picture.js';
 
-const NameMaxChars = 14;
-const NameMaxBytes = 14;
-
 const modal = $('modal');
 
 export function dialogOpen() {
@@ -38,10 +35,9 @@ async function units() {
   return dialogUnits;
 }
 
-const Templates = ['ABOUT', 'HELP', 'EXMPDLG', 'TENTOP'];
-
 function template(name) {
-  return JSON.parse(game.M.UTF8ToString(game.M._velmora_dialog(Templates.indexOf(name))));
+  const which = game.C.templates.indexOf(name);
+  return JSON.parse(game.M.UTF8ToString(game.M._velmora_dialog(which)));
 }
 
 // Builds a modal dialog from its template; resolves with the dialog when OK ends it.
@@ -84,7 +80,7 @@ async function runDialog(name, fill, { ignoresSpace = false } = {}) {
         element.type = 'button';
         element.textContent = c.text;
         if (c.defaultButton) element.classList.add('default');
-        if (c.id === 101) ok = element;
+        if (c.id === game.C.control.ok) ok = element;
       } else {
         element = document.createElement('div');
         element.textContent = c.text;
@@ -181,8 +177,8 @@ function utf8Length(text) {
 function nameFitter(field, room) {
   const probe = document.createElement('canvas').getContext('2d');
   probe.font = DialogFont;
-  const within = (text) => Array.from(text).length <= NameMaxChars &&
-                           utf8Length(text) <= NameMaxBytes &&
+  const within = (text) => Array.from(text).length <= game.C.nameMaxChars &&
+                           utf8Length(text) <= game.C.nameMaxBytes &&
                            Math.ceil(probe.measureText(text).width) + 1 <= room;
   let accepted = field.value;
   return () => {
@@ -225,7 +221,7 @@ export const dialogCalls = {
 
   askName: async () => {
     const controls = await runDialog('EXMPDLG', (c) => {
-      const field = c.get(100);
+      const field = c.get(game.C.control.nameField);
       // The field's label is the dialog's static text that asks for the name.
       const asks = Array.from(c.values()).find((e) => e.tagName === 'DIV' && /:\s*$/.test(e.textContent));
       if (asks) field.setAttribute('aria-label', asks.textContent.replace(/\s*:\s*$/, ''));
@@ -233,16 +229,17 @@ export const dialogCalls = {
       field.addEventListener('input', nameFitter(field, parseFloat(field.style.width) - 2 - 4));
     });
     repaintAfterDialog();
-    return controls.get(100).value;
+    return controls.get(game.C.control.nameField).value;
   },
 
   showTopTen: async (table) => {
     await runDialog('TENTOP', (c) => {
-      c.get(104).textContent = table.level;
+      const { levelName, firstPlaceName, firstPlaceScore } = game.C.control;
+      c.get(levelName).textContent = table.level;
       table.places.forEach(([name, score], k) => {
         // Names are shown as plain text, never as markup.
-        c.get(201 + k).textContent = name;
-        c.get(211 + k).textContent = String(score);
+        c.get(firstPlaceName + k).textContent = name;
+        c.get(firstPlaceScore + k).textContent = String(score);
       });
     });
     repaintAfterDialog();
