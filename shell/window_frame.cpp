@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QMainWindow>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -19,6 +20,61 @@
 namespace velmora {
 
 namespace {
+
+// Whether the window system places and sizes windows itself, whatever they ask for: on
+// Wayland a compositor may maximise any window, also one whose minimum and maximum sizes are
+// equal, and a window must then take exactly the size it is given.
+bool compositorDecidesGeometry() {
+  return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+// Keeps a fixed-size window at its size while it is a normal window, and lets it take any
+// size the window system gives it while maximised or full-screen. Its content stays where it
+// is, at the top-left; what a larger window adds is its background (a main window's client
+// grows with it and fills that itself).
+class SizeKeeper : public QObject {
+ public:
+  explicit SizeKeeper(QWidget& window) : QObject(&window), window_(window) {
+    window.installEventFilter(this);
+    if (window.isVisible()) release();
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != &window_) return false;
+    if (event->type() == QEvent::Show && !event->spontaneous() && normal_.isEmpty()) {
+      release();
+    } else if (event->type() == QEvent::Resize || event->type() == QEvent::WindowStateChange) {
+      // Queued: the state that goes with a new size may still be on its way.
+      QTimer::singleShot(0, this, &SizeKeeper::restoreNormalSize);
+    }
+    return false;
+  }
+
+ private:
+  // Called when the window is about to be mapped: its layout has fixed its size by then.
+  void release() {
+    if (QLayout* layout = window_.layout()) {
+      layout->activate();
+      layout->setSizeConstraint(QLayout::SetNoConstraint);
+    }
+    normal_ = window_.size();
+    window_.setMinimumSize(normal_);
+    window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (auto* main = qobject_cast<QMainWindow*>(&window_)) {
+      if (QWidget* client = main->centralWidget())
+        client->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+  }
+
+  void restoreNormalSize() {
+    const Qt::WindowStates given = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (normal_.isEmpty() || (window_.windowState() & given) || window_.size() == normal_) return;
+    window_.resize(normal_);
+  }
+
+  QWidget& window_;
+  QSize normal_;
+};
 
 // Whether a window manager may put a frame around `window`. On X11 a running window manager
 // names its check window on the root window; other window systems always frame.
@@ -191,10 +247,16 @@ bool windowManagerMayFrame(QWidget&) {
 void placeFrameAt(QWidget& window, QPoint at) {
   // Until the window is framed, its place is its client's.
   window.move(at);
-  new FramePlacer(window, at);
+  // Where the window system places windows itself, a later move would only fight it.
+  if (!compositorDecidesGeometry()) new FramePlacer(window, at);
+}
+
+void acceptWindowSystemSizes(QWidget& window) {
+  new SizeKeeper(window);
 }
 
 void requestDecorations(QWidget& window, WindowDecorations decorations) {
+  if (compositorDecidesGeometry()) acceptWindowSystemSizes(window);
 #if VELMORA_HAVE_XCB
   new DecorationsWriter(window, decorations);
 #else
