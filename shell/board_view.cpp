@@ -15,12 +15,13 @@
 #include "shell/board_keys.h"
 #include "shell/cursor_outline.h"
 #include "ui/cell_description.h"
+#include "ui/placements.h"
 
 namespace velmora {
 
 namespace {
 
-constexpr QPoint StatusOrigin{10, 290};
+constexpr QPoint StatusOrigin{StatusTextAt.x, StatusTextAt.y};
 
 }  // namespace
 
