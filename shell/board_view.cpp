@@ -14,16 +14,10 @@
 #include "shell/board_accessible.h"
 #include "shell/board_keys.h"
 #include "shell/cursor_outline.h"
+#include "shell/status_font.h"
 #include "ui/cell_description.h"
-#include "ui/placements.h"
 
 namespace velmora {
-
-namespace {
-
-constexpr QPoint StatusOrigin{StatusTextAt.x, StatusTextAt.y};
-
-}  // namespace
 
 BoardView::BoardView(Session& session, QWidget* parent)
     : QWidget(parent),
@@ -39,6 +33,7 @@ BoardView::BoardView(Session& session, QWidget* parent)
   frame_.setColorTable(black);
   // Board keys reach the client whenever its window has the focus.
   setFocusPolicy(Qt::StrongFocus);
+  statusFont_ = fittingStatusFont(font());
   installBoardAccessibility();
   setAccessibleName(QString::fromUtf8(BoardAccessibleName));
   setAccessibleDescription(QString::fromUtf8(BoardAccessibleDescription));
@@ -66,7 +61,7 @@ void BoardView::presentStatus() {
 QRect BoardView::statusTextRect(const QString& text) const {
   // Measuring a text lays it out; the text shown last is measured already.
   if (text == shownStatusText_ && !shownStatusRect_.isNull()) return shownStatusRect_;
-  const QFontMetrics metrics = fontMetrics();
+  const QFontMetrics metrics(statusFont_);
   return {StatusOrigin, QSize(metrics.horizontalAdvance(text), metrics.height())};
 }
 
@@ -155,6 +150,7 @@ void BoardView::paintEvent(QPaintEvent* event) {
   // Black text on opaque white, over the character cells of the text only.
   painter.fillRect(shownStatusRect_, Qt::white);
   painter.setPen(Qt::black);
+  painter.setFont(statusFont_);
   painter.drawText(StatusOrigin + QPoint(0, painter.fontMetrics().ascent()), shownStatusText_);
   // Over the window only: the picture, and what tests read of it, stays the game's.
   if (cursor_.visible()) drawCursorOutline(painter, cursor_.cell());
@@ -216,7 +212,10 @@ void BoardView::focusOutEvent(QFocusEvent*) {}
 
 void BoardView::changeEvent(QEvent* event) {
   // Another font measures the status text anew; the whole client is repainted then.
-  if (event->type() == QEvent::FontChange) shownStatusRect_ = QRect();
+  if (event->type() == QEvent::FontChange) {
+    statusFont_ = fittingStatusFont(font());
+    shownStatusRect_ = QRect();
+  }
   QWidget::changeEvent(event);
 }
 

@@ -2,6 +2,7 @@
 // keyboard cursor over them.
 #pragma once
 
+#include <QFont>
 #include <QImage>
 #include <QRect>
 #include <QRegion>
@@ -30,6 +31,8 @@ class BoardView : public QWidget {
   // What the latest paint showed, for tests.
   const QImage& frame() const { return frame_; }
   const QString& shownStatusText() const { return shownStatusText_; }
+  // The font the status text is drawn in.
+  const QFont& statusFont() const { return statusFont_; }
   std::uint64_t paintCount() const { return paintCount_; }
   // The region the latest paint covered, in logical pixels.
   const QRegion& paintedRegion() const { return paintedRegion_; }
@@ -100,6 +103,8 @@ class BoardView : public QWidget {
   PaintRequest request_ = PaintRequest::Window;
   // Every pixel needs converting again: the colour table changed.
   bool wholeFrameStale_ = true;
+  // The client's font, or a smaller size of it where the status line would not fit.
+  QFont statusFont_;
   // Where the latest paint put the status text.
   QRect shownStatusRect_;
   QString shownStatusText_;

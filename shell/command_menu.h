@@ -7,6 +7,7 @@
 
 class QAction;
 class QMenuBar;
+class QWidget;
 
 namespace velmora {
 
@@ -25,6 +26,10 @@ class CommandMenu : public QObject {
   void setChecked(std::uint16_t id, bool checked);
   // Sets every checkable entry's mark as the session holds them.
   void showMarks(const CheckMarks& marks);
+  // Keys typed into `client` (the window's keyboard focus) while an item of the bar itself
+  // stands lit after its neighbour's popup closed go to the bar, as they would had the bar
+  // been opened by the keyboard.
+  void passKeysWhileLit(QWidget& client);
 
  signals:
   // An entry was chosen; its check mark is still as it was before the choice (the session's
@@ -36,7 +41,12 @@ class CommandMenu : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void noteLitCommand();
+
   QMenuBar& bar_;
+  QWidget* client_ = nullptr;
+  // The bar's own item left lit by a closing popup, while it stays the bar's current item.
+  QAction* litCommand_ = nullptr;
   std::array<QAction*, 10> actions_{};
 };
 

@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QLayout>
 #include <QMenuBar>
+#include <QShowEvent>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "shell/reading_lines.h"
 #include "shell/statistics_window.h"
 #include "shell/status_line_text.h"
+#include "shell/window_focus.h"
 #include "shell/window_frame.h"
 #include "ui/announced_events.h"
 #include "ui/placements.h"
@@ -79,6 +81,7 @@ MainWindow::MainWindow(MainWindowOptions options)
   connect(menu_, &CommandMenu::commandChosen, this, &MainWindow::dispatchCommand);
   connect(view_, &BoardView::pressed, this, &MainWindow::handlePress);
   connect(view_, &BoardView::keyPressed, this, &MainWindow::pressPicturePixel);
+  menu_->passKeysWhileLit(*view_);
   connect(view_, &BoardView::statusTextShown, statusLineText_, &StatusLineText::setText);
   view_->setFocus();
   connect(view_, &BoardView::windowPainted, this, &MainWindow::refreshStatisticsLater);
@@ -181,6 +184,16 @@ void MainWindow::showUpdate(const SessionUpdate& update) {
       break;
   }
   announcer_->announce(QString::fromStdString(update.announcement));
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // The keyboard comes here at start. A window manager would give it; without one nobody
+  // does, and keys would be lost until a click.
+  if (!event->spontaneous() && !shownOnce_) {
+    shownOnce_ = true;
+    takeKeyboard(*this);
+  }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -54,6 +54,7 @@ class MainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void handlePress(std::uint8_t button, QPointF pressLocal, QPointF pressGlobal);
@@ -75,6 +76,7 @@ class MainWindow : public QMainWindow {
   StatusLineText* statusLineText_ = nullptr;
   QPointer<StatisticsWindow> statistics_;
   std::function<QPoint()> cursorReader_;
+  bool shownOnce_ = false;
 };
 
 }  // namespace velmora

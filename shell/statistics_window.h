@@ -35,6 +35,7 @@ class StatisticsWindow : public QWidget {
   const KindCounts& currentCounts() const;
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void showEvent(QShowEvent* event) override;
 

@@ -292,9 +292,8 @@ TEST(KeyboardPlay, KeysDoNothingWhileADialogIsOpen) {
     EXPECT_EQ(window->game().board, board);
     EXPECT_EQ(window->game().selection.flag, 0);
   }
-  // Afterwards the board has the keys again.
-  window->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  // Afterwards the board has the keys again, with nothing done to give them back.
+  EXPECT_EVENTUALLY(window->view().hasFocus());
   typeInto(*window, Qt::Key_Down);
   EXPECT_TRUE(window->view().keyboardCursor().visible());
 }
