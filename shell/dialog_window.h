@@ -42,6 +42,12 @@ class DialogWindow : public QDialog {
   QObject* watchedWindow_ = nullptr;
   // The keys whose press this dialog received and whose release it has not yet seen.
   std::vector<int> pressedHere_;
+  // The latest release of a key not pressed here, and when it came.
+  struct KeyRelease {
+    int key = 0;
+    quint64 timestamp = 0;
+  };
+  KeyRelease foreignRelease_;
 };
 
 // Runs the dialog modally, then deletes it unless its owner was destroyed meanwhile and
