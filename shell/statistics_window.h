@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "game/game.h"
-#include "ui/window_placements.h"
+#include "ui/placements.h"
 
 namespace velmora {
 

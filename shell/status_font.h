@@ -5,7 +5,7 @@
 #include <QPoint>
 #include <QSize>
 
-#include "ui/window_placements.h"
+#include "ui/placements.h"
 
 namespace velmora {
 

@@ -12,7 +12,7 @@
 #include "session/commands.h"
 #include "ui/dialog_tables.h"
 #include "ui/keyboard_cursor.h"
-#include "ui/window_placements.h"
+#include "ui/placements.h"
 #include "web/web_changes.h"
 #include "web/web_files.h"
 
