@@ -1,14 +1,11 @@
 // The scores file in the browser's IndexedDB, and its download and upload.
 import { $, game, setBusy } from './game.js';
 
-const ScoresDir = '/data';
-const UploadFile = '/tmp/uploaded.dat';
-
 // Mounts the stored files where the game reads its scores file.
 export function mountScores(module) {
   try {
-    module.FS.mkdir(ScoresDir);
-    module.FS.mount(module.IDBFS, {}, ScoresDir);
+    module.FS.mkdir(game.C.scoresFolder);
+    module.FS.mount(module.IDBFS, {}, game.C.scoresFolder);
   } catch (error) {
     console.warn('velmora: no scores storage: ' + error);
   }
@@ -53,7 +50,7 @@ $('upload').addEventListener('change', async (event) => {
   try {
     // The table file is a few kilobytes; the loader reads at most its first megabyte.
     const bytes = new Uint8Array(await file.slice(0, 1 << 20).arrayBuffer());
-    M.FS.writeFile(UploadFile, bytes);
+    M.FS.writeFile(game.C.uploadFile, bytes);
     // Saving can pause (its file sync waits for IndexedDB), so the call is awaited whole
     // before the stored files are synced.
     const result = M.ccall('velmora_load_scores', 'number', [], []);

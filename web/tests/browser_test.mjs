@@ -379,8 +379,7 @@ const pageFaults = [
       assert(again && await again.evaluate((e) => e.checkVisibility()), 'Play again is shown');
       // Keys and clicks where the window was do nothing once it has ended.
       await page.mouse.click(120, 80);
-      await again.focus();
-      await page.keyboard.press('Enter');
+      await page.click('#play-again');
       await page.waitForFunction(() => document.getElementById('window').checkVisibility());
       await h.settle(page, null);
       assertEqual(differingPixels(await h.canvasRgb(page), replay('', { clock: 1 }).picture, 1), 0,
