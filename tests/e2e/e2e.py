@@ -1327,6 +1327,51 @@ def focus_without_a_window_manager(ctx):
     g.expect_board(start, "the board after keys typed in the statistics window")
 
 
+@scenario
+def dialogs_under_a_window_manager(ctx):
+    # Under openbox: minimising a dialog leaves the main window on the screen, and keys typed
+    # in the statistics window stay there.
+    with WindowManager(ctx.xs, ctx.workdir) as wm:
+        try:
+            start, _ = ctx.replay.run([])
+            g = ctx.start(wm=wm)
+            g.expect_board(start, "start-up under a window manager")
+            main = g.window
+
+            def shown(window):
+                return any(c[0] == window and c[2] for c in wm.clients())
+
+            g.menu("alt+f", "a")
+            about = ctx.xs.wait_for("the About dialog", lambda: wm.find_client("About"))
+            ctx.xs.xdotool("windowminimize", about[0])
+            # The window manager minimises the dialog, and openbox its owner with it; both
+            # come back at once (too soon to be seen gone in between).
+            time.sleep(0.3)
+            ctx.xs.wait_for("About and the main window back on the screen",
+                            lambda: shown(about[0]) and shown(main[0]))
+            ctx.xs.xdotool("windowfocus", "--sync", about[0])
+            ctx.xs.xdotool("key", "Return")
+            ctx.xs.wait_for("About to close", lambda: not g.windows("About"))
+            check(shown(main[0]), "the main window is not on the screen after About")
+            g.expect_board(start, "the board after About was minimised")
+
+            g.menu("alt+o", "s")
+            stats = ctx.xs.wait_for("the statistics window", lambda: wm.find_client("Statistic"))
+            ctx.xs.xdotool("windowfocus", "--sync", stats[0])
+            before = {w[0] for w in ctx.xs.xlib.top_windows() if w[2]}
+            for key in ("alt+f", "alt+g", "alt+h"):
+                ctx.xs.xdotool("key", "--clearmodifiers", key)
+            deadline = time.monotonic() + 0.5
+            while time.monotonic() < deadline:
+                opened = new_popup(ctx, before)
+                check(opened is None and not g.windows("Help"),
+                      "a key typed in the statistics window reached the main window")
+                time.sleep(0.03)
+            g.expect_board(start, "the board after keys typed in the statistics window")
+        finally:
+            ctx.close()
+
+
 # --- running --------------------------------------------------------------------------------
 
 class Context:
