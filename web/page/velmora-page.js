@@ -31,6 +31,23 @@ function startClock() {
   return Number(value);
 }
 
+// The service worker keeps the page's files for use offline. A newer build's worker waits
+// until this page runs on the files it loaded, then is told to take over: the next load
+// gets the new build whole, never one file of each.
+function keepForOffline() {
+  if (!('serviceWorker' in navigator)) return;
+  navigator.serviceWorker.register('service-worker.js').then((registration) => {
+    const takeOver = (worker) => worker && worker.postMessage('velmora-take-over');
+    takeOver(registration.waiting);
+    registration.addEventListener('updatefound', () => {
+      const worker = registration.installing;
+      worker?.addEventListener('statechange', () => {
+        if (worker.state === 'installed') takeOver(worker);
+      });
+    });
+  }, (error) => console.warn('velmora: no use offline: ' + error));
+}
+
 // velmora.js, loaded after this module, finds its settings here.
 window.Module = {
   velmoraPage: {
@@ -56,6 +73,7 @@ window.Module = {
     performance.mark('velmora-first-picture');
     document.body.dataset.ready = 'true';
     window.dispatchEvent(new Event('velmora-ready'));
+    keepForOffline();
   },
 };
 

@@ -3,7 +3,10 @@
 // Ends with "N passed, N failed".
 //
 // usage: node browser_test.mjs --dist DIR --replay TOOL --golden DIR
-import { mkdirSync, mkdtempSync, readFileSync, readdirSync, writeFileSync, rmSync } from 'node:fs';
+import { appendFileSync, cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, writeFileSync,
+         rmSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
 import { request as httpRequest } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -32,7 +35,8 @@ function options() {
 }
 
 const opts = options();
-for (const file of ['index.html', 'velmora.js', 'velmora.wasm', 'velmora-page.js', 'style.css']) {
+for (const file of ['index.html', 'velmora.js', 'velmora.wasm', 'velmora-page.js', 'style.css',
+                    'service-worker.js', 'velmora.webmanifest']) {
   try {
     readFileSync(join(opts.dist, file));
   } catch {
@@ -311,6 +315,101 @@ for (const level of ['EXPERT', 'BEGINNER']) {
                 'canvas pixels differing');
   });
 }
+
+// ---- Offline and installable -------------------------------------------------------------
+
+// A copy of the built folder, served on a server of its own that a case may stop.
+async function ownServer() {
+  const dir = join(work, `dist-${++scratch}`);
+  cpSync(opts.dist, dir, { recursive: true });
+  const { server, url } = await h.startServer(dir);
+  return { dir, server, url };
+}
+
+const waitControlled = (page) => page.waitForFunction(
+  () => navigator.serviceWorker.controller !== null, { timeout: 20000 });
+
+test('with the server gone, a reload plays from the service worker\'s cache', async ({ browser }) => {
+  const { server, url } = await ownServer();
+  try {
+    const { page } = await h.openPage(browser, url, { clock: 1 });
+    await waitControlled(page);
+    server.close();
+    // The network is truly gone: a file the worker does not keep cannot be fetched.
+    assertEqual(await page.evaluate(() => fetch('not-kept.txt').then(() => 'fetched', () => 'failed')),
+                'failed', 'fetch with the server stopped');
+    await h.reload(page);
+    await h.pressAt(page, 1, 113, 20);
+    await h.settle(page, null);
+    const expected = replay('R 113 20\n', { clock: 1 });
+    assertEqual(differingPixels(await h.canvasRgb(page), expected.picture, 1), 0,
+                'canvas pixels after a press offline');
+  } finally {
+    server.close();
+  }
+});
+
+test('a new build replaces the kept files: the next load runs it whole', async ({ browser }) => {
+  const { dir, server, url } = await ownServer();
+  try {
+    const { page } = await h.openPage(browser, url, { clock: 1 });
+    await waitControlled(page);
+    const cachesOf = () => page.evaluate(() => caches.keys());
+    const first = await cachesOf();
+    assertEqual(first.length, 1, `caches after the first visit: ${first}`);
+    // A new build: one file changed, the folder finished again.
+    appendFileSync(join(dir, 'style.css'), '\n/* a later build */\n');
+    execFileSync(process.execPath, [fileURLToPath(new URL('../tools/finish-dist.mjs', import.meta.url)),
+      dir, fileURLToPath(new URL('../page/service-worker.js', import.meta.url))], { stdio: 'ignore' });
+    await h.reload(page);
+    await page.waitForFunction((old) => caches.keys().then((k) => k.length === 1 && k[0] !== old),
+                               { timeout: 20000, polling: 100 }, first[0]);
+    server.close();
+    await h.reload(page);
+    const css = await page.evaluate(() => fetch('style.css').then((r) => r.text()));
+    assert(css.endsWith('/* a later build */\n'), 'the style sheet of the new build is served');
+  } finally {
+    server.close();
+  }
+});
+
+test('the manifest names the program\'s icon at 192 and 512 pixels', async ({ browser, url }) => {
+  const { page } = await h.openPage(browser, url, { clock: 1 });
+  const found = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel="manifest"]');
+    const manifest = await (await fetch(link.href)).json();
+    const pointer = Module._velmora_icon();
+    const icon = new Uint8Array(Module.HEAPU8.buffer, pointer, 32 * 32 * 4);
+    const result = { name: manifest.name, display: manifest.display, icons: [] };
+    for (const entry of manifest.icons) {
+      const image = new Image();
+      image.src = new URL(entry.src, link.href).href;
+      await image.decode();
+      const c = document.createElement('canvas');
+      c.width = image.naturalWidth;
+      c.height = image.naturalHeight;
+      const context = c.getContext('2d');
+      context.drawImage(image, 0, 0);
+      const data = context.getImageData(0, 0, c.width, c.height).data;
+      const factor = c.width / 32;
+      let differ = 0;
+      for (let y = 0; y < c.height; ++y) {
+        for (let x = 0; x < c.width; ++x) {
+          const a = (y * c.width + x) * 4;
+          const e = (Math.floor(y / factor) * 32 + Math.floor(x / factor)) * 4;
+          if (data[a] !== icon[e] || data[a + 1] !== icon[e + 1] || data[a + 2] !== icon[e + 2] ||
+              data[a + 3] !== 255) ++differ;
+        }
+      }
+      result.icons.push({ sizes: entry.sizes, size: `${c.width}x${c.height}`, differ });
+    }
+    return result;
+  });
+  assertEqual([found.name, found.display], ['VELMORA', 'standalone'], 'manifest name and display');
+  assertEqual(found.icons, [{ sizes: '192x192', size: '192x192', differ: 0 },
+                            { sizes: '512x512', size: '512x512', differ: 0 }],
+              'icons: sizes and pixels differing from the program\'s icon');
+});
 
 test('File, Exit ends the page', async ({ browser, url }) => {
   const { page } = await h.openPage(browser, url, { clock: 1 });
