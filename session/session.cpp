@@ -23,6 +23,19 @@ void Session::press(std::uint8_t button, std::int16_t x, std::int16_t y) {
   handleClick(game_, button, x, y);
 }
 
+void Session::resume(const RulesState& rules) {
+  game_.rules() = rules;
+  redrawBoard(picture_, game_.board);
+  const Selection& selection = game_.selection;
+  if (selection.flag != 0) {
+    // The selected look is drawn over the tile, as the press that selected it drew it.
+    Cell shown = game_.board[selection.column][selection.row];
+    shown.state = CellSelected;
+    const PixelPosition at = cellToPixel(selection.column, selection.row);
+    drawCell(picture_, at.x, at.y, shown);
+  }
+}
+
 void Session::restart() {
   newGame(game_);
 }

@@ -27,6 +27,9 @@ class Session {
 
   // A button press (0 left, 1 right) at picture pixel (x, y).
   void press(std::uint8_t button, std::int16_t x, std::int16_t y);
+  // Puts a kept game in place of the one under way and draws its board whole, the
+  // selected tile included. Nothing is offered to the table.
+  void resume(const RulesState& rules);
   // Ends the game under way, offering its score to the table, and deals a new one.
   void restart();
   // Sets the level, then restarts: the abandoned score meets the new level's table.
