@@ -2,6 +2,7 @@
 import { $, game, run, showChanges } from './game.js';
 import { closeMenus, marks } from './menu.js';
 import { closeStatistics, openStatistics } from './statistics.js';
+import { forgetGame } from './storage.js';
 
 const CMD = { ABOUT: 1, COLORS: 2, RESTART: 3, EXIT: 4, BEGINNER: 5, EXPERT: 6, HELP: 7,
               TENTOP: 8, STATISTIC: 9 };
@@ -11,6 +12,7 @@ export async function command(id) {
   if (game.busy || game.ended) return;
   if (id === CMD.EXIT) {
     game.ended = true;
+    forgetGame();
     closeStatistics();
     $('window').hidden = true;
     $('filebar').hidden = true;

@@ -7,7 +7,8 @@ import './keys.js';
 import { buildMenu } from './menu.js';
 import { canvas, layout, repaintAll } from './picture.js';
 import './pointer.js';
-import { mountScores, syncScores } from './storage.js';
+import { beginScoresSave, keepGameUnderWay, mountScores, resumeKeptGame, storeScores, syncScores }
+  from './storage.js';
 import './statistics.js';
 
 // The program's icon, drawn by the same code, as the page's icon.
@@ -52,9 +53,13 @@ function keepForOffline() {
 window.Module = {
   velmoraPage: {
     ...dialogCalls,
-    // Stores the scores file in IndexedDB, so a reload finds what was just saved.
-    storeScores: () => syncScores(false),
+    // A score is saved between these two: under the scores lock, over the stored file.
+    beginScoresSave,
+    storeScores: () => storeScores(),
   },
+  // The .wasm could not be fetched or compiled, or this browser runs no WebAssembly.
+  onAbort: (what) => window.velmoraStartFailure(
+      typeof WebAssembly === 'object' ? 'wasm' : 'nowasm', String(what)),
   onRuntimeInitialized: async () => {
     performance.mark('velmora-runtime');
     const module = window.Module;
@@ -64,6 +69,8 @@ window.Module = {
     performance.mark('velmora-scores-read');
     const M = game.M;
     M._velmora_start(startClock());
+    resumeKeptGame();
+    keepGameUnderWay();
     buildMenu();
     setIcon();
     canvas.setAttribute('aria-label', M.UTF8ToString(M._velmora_board_text(0)));
