@@ -14,11 +14,37 @@ function note(text) {
   $('filenote').textContent = text;
 }
 
-const KeepNote = 'They last until this page is closed; Download scores keeps a copy.';
+const KeepNote = 'The table stays in this page until it is closed; Download scores saves a copy of it.';
+
+// A storage that fails by throwing inside its own callbacks (one cleared under the page
+// does) never answers. Every sync of the stored files, the page's and the one the game's
+// save waits for, is given up after SyncPatienceMs, so that the game goes on and the
+// player is told.
+const SyncPatienceMs = 5000;
+function withPatience(store) {
+  const sync = store.syncfs;
+  store.syncfs = (mount, populate, callback) => {
+    let answered = false;
+    const answer = (error) => {
+      if (answered) return;
+      answered = true;
+      clearTimeout(timer);
+      callback(error);
+    };
+    const timer = setTimeout(() => answer(new Error('the browser\'s storage did not answer')),
+                             SyncPatienceMs);
+    try {
+      sync.call(store, mount, populate, answer);
+    } catch (error) {
+      answer(error);
+    }
+  };
+}
 
 // Mounts the stored files where the game reads its scores file.
 export function mountScores(module) {
   try {
+    withPatience(module.IDBFS);
     module.FS.mkdir(ScoresDir);
     module.FS.mount(module.IDBFS, {}, ScoresDir);
   } catch (error) {
@@ -30,10 +56,11 @@ export function mountScores(module) {
 // Resolves to null, or to what went wrong.
 export function syncScores(populate) {
   return new Promise((resolve) => {
+    const done = (error) => resolve(error ? String(error.message || error.name || error) : null);
     try {
-      game.M.FS.syncfs(populate, (error) => resolve(error ? String(error.message || error) : null));
+      game.M.FS.syncfs(populate, done);
     } catch (error) {
-      resolve(String(error));
+      done(error);
     }
   });
 }

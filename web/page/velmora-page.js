@@ -36,7 +36,7 @@ function startClock() {
 // until this page runs on the files it loaded, then is told to take over: the next load
 // gets the new build whole, never one file of each.
 function keepForOffline() {
-  if (!('serviceWorker' in navigator)) return;
+  if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol)) return;
   navigator.serviceWorker.register('service-worker.js').then((registration) => {
     const takeOver = (worker) => worker && worker.postMessage('velmora-take-over');
     takeOver(registration.waiting);
