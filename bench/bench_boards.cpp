@@ -2,41 +2,16 @@
 #include "bench_boards.h"
 
 #include <array>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
+#include "board/edge_links.h"
 #include "render/cells.h"
 
 namespace velmora::bench {
 
 namespace {
-
-// The neighbour an edge point leads into and the point there that meets it.
-bool edgeLink(AnchorPoint exit, int& dColumn, int& dRow, AnchorPoint& entry) {
-  struct Link {
-    AnchorPoint exit;
-    int dColumn;
-    int dRow;
-    AnchorPoint entry;
-  };
-  static constexpr std::array<Link, 8> links{{{1, 0, -1, 13},
-                                              {2, 0, -1, 14},
-                                              {4, -1, 0, 7},
-                                              {8, -1, 0, 11},
-                                              {7, 1, 0, 4},
-                                              {11, 1, 0, 8},
-                                              {13, 0, 1, 1},
-                                              {14, 0, 1, 2}}};
-  for (const Link& link : links) {
-    if (link.exit == exit) {
-      dColumn = link.dColumn;
-      dRow = link.dRow;
-      entry = link.entry;
-      return true;
-    }
-  }
-  return false;
-}
 
 struct Place {
   int column;
@@ -75,19 +50,17 @@ AnchorPoint lastEnd(const Cell& cell) {
 
 // Does `end` of the cell at `from` lead into `to`, arriving at `arrival`?
 bool leadsTo(AnchorPoint end, Place from, Place to, AnchorPoint& arrival) {
-  int dColumn = 0;
-  int dRow = 0;
-  return edgeLink(end, dColumn, dRow, arrival) && from.column + dColumn == to.column &&
-         from.row + dRow == to.row;
+  const std::optional<EdgeLink> link = edgeLink(end);
+  if (!link) return false;
+  arrival = link->entry;
+  return from.column + link->dColumn == to.column && from.row + link->dRow == to.row;
 }
 
 bool leavesBoard(AnchorPoint end, Place from) {
-  int dColumn = 0;
-  int dRow = 0;
-  AnchorPoint entry = 0;
-  if (!edgeLink(end, dColumn, dRow, entry)) return true;
-  const int column = from.column + dColumn;
-  const int row = from.row + dRow;
+  const std::optional<EdgeLink> link = edgeLink(end);
+  if (!link) return true;
+  const int column = from.column + link->dColumn;
+  const int row = from.row + link->dRow;
   return column < 0 || column >= BoardColumns || row < 0 || row >= BoardRows;
 }
 
@@ -112,7 +85,7 @@ bool extendChain(const std::vector<Place>& order, const std::vector<Cell>& tiles
 
 }  // namespace
 
-Session::Session() {
+FixedClockSession::FixedClockSession() {
   core.setClock([] { return std::uint16_t{1}; });
   core.start({});
 }

@@ -10,10 +10,10 @@ namespace velmora::bench {
 
 // A session started as the program starts one, with the clock fixed so that every run
 // deals the same opening. Each iteration copies the rules' state back (game.rules()).
-struct Session {
-  Session();
-  Session(const Session&) = delete;
-  Session& operator=(const Session&) = delete;
+struct FixedClockSession {
+  FixedClockSession();
+  FixedClockSession(const FixedClockSession&) = delete;
+  FixedClockSession& operator=(const FixedClockSession&) = delete;
 
   velmora::Session core;
   Picture& picture = core.picture();

@@ -32,8 +32,8 @@ bool isOrdinary(Game& game, const RulesState& before, std::uint8_t button, Press
 
 void BM_ClickTurn(benchmark::State& state) {
   // On the heap: a picture this size on the stack measures where the stack happens to lie.
-  const auto owned = std::make_unique<Session>();
-  Session& session = *owned;
+  const auto owned = std::make_unique<FixedClockSession>();
+  FixedClockSession& session = *owned;
   Game& game = session.game;
   playToMidGame(game);
   const RulesState before = game.rules();
@@ -61,8 +61,8 @@ BENCHMARK(BM_ClickTurn);
 
 void BM_ClickMove(benchmark::State& state) {
   // On the heap: a picture this size on the stack measures where the stack happens to lie.
-  const auto owned = std::make_unique<Session>();
-  Session& session = *owned;
+  const auto owned = std::make_unique<FixedClockSession>();
+  FixedClockSession& session = *owned;
   Game& game = session.game;
   playToMidGame(game);
   RulesState before = game.rules();

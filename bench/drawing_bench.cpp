@@ -11,8 +11,8 @@ namespace {
 
 void BM_DrawCell(benchmark::State& state, Cell cell) {
   // On the heap: a picture this size on the stack measures where the stack happens to lie.
-  const auto owned = std::make_unique<Session>();
-  Session& session = *owned;
+  const auto owned = std::make_unique<FixedClockSession>();
+  FixedClockSession& session = *owned;
   const PixelPosition at = cellToPixel(4, 4);
   for (auto _ : state) {
     drawCell(session.picture, at.x, at.y, cell);
@@ -26,8 +26,8 @@ BENCHMARK_CAPTURE(BM_DrawCell, Selected, Cell{CellSelected, 5, {2, 6, 10, 9, 13}
 
 void BM_RedrawBoard(benchmark::State& state) {
   // On the heap: a picture this size on the stack measures where the stack happens to lie.
-  const auto owned = std::make_unique<Session>();
-  Session& session = *owned;
+  const auto owned = std::make_unique<FixedClockSession>();
+  FixedClockSession& session = *owned;
   const Board board = longestChainBoard();
   for (auto _ : state) {
     redrawBoard(session.picture, board);

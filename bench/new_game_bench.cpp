@@ -10,8 +10,8 @@ namespace {
 
 void BM_NewGame(benchmark::State& state) {
   // On the heap: a picture this size on the stack measures where the stack happens to lie.
-  const auto owned = std::make_unique<Session>();
-  Session& session = *owned;
+  const auto owned = std::make_unique<FixedClockSession>();
+  FixedClockSession& session = *owned;
   Game& game = session.game;
   playToMidGame(game);
   const RulesState before = game.rules();

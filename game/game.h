@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "base/level.h"
 #include "board/cell.h"
-#include "board/level.h"
 #include "game/random.h"
 
 namespace velmora {

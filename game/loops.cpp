@@ -1,49 +1,11 @@
 // Finding a closed loop of tile lines and removing it with the cells it encloses per column.
+#include "board/edge_links.h"
 #include "game/game.h"
 #include "render/cells.h"
 
 namespace velmora {
 
 namespace {
-
-struct EdgeLink {
-  int dColumn;
-  int dRow;
-  AnchorPoint entry;
-};
-
-// The neighbour an edge point leads into and the point there that meets it;
-// false for points that lie on no edge.
-bool edgeLink(AnchorPoint exit, EdgeLink& link) {
-  switch (exit) {
-    case 1:
-      link = {0, -1, 13};
-      return true;
-    case 2:
-      link = {0, -1, 14};
-      return true;
-    case 4:
-      link = {-1, 0, 7};
-      return true;
-    case 8:
-      link = {-1, 0, 11};
-      return true;
-    case 7:
-      link = {1, 0, 4};
-      return true;
-    case 11:
-      link = {1, 0, 8};
-      return true;
-    case 13:
-      link = {0, 1, 1};
-      return true;
-    case 14:
-      link = {0, 1, 2};
-      return true;
-    default:
-      return false;
-  }
-}
 
 void clearMarks(LoopMarks& marks) {
   for (auto& column : marks)
@@ -59,8 +21,9 @@ bool traceFrom(Game& game, int startColumn, int startRow) {
   game.loopMarks[column][row] = 1;
   // No cell is entered twice before the trace returns, so 90 steps always suffice.
   for (int step = 0; step < BoardColumns * BoardRows; ++step) {
-    EdgeLink link{};
-    if (!edgeLink(exit, link)) return false;
+    const std::optional<EdgeLink> next = edgeLink(exit);
+    if (!next) return false;
+    const EdgeLink& link = *next;
     const int nextColumn = column + link.dColumn;
     const int nextRow = row + link.dRow;
     if (nextColumn < 0 || nextColumn >= BoardColumns || nextRow < 0 || nextRow >= BoardRows) {

@@ -10,7 +10,7 @@ namespace {
 constexpr std::uint8_t BackgroundColour = 29;
 
 std::size_t byteOffset(int x, int y) {
-  return static_cast<std::size_t>(319 - y) * HalfWidth + static_cast<std::size_t>(x);
+  return halfRowStart(y) + static_cast<std::size_t>(x);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace velmora {
@@ -75,6 +76,12 @@ struct OffscreenImage {
   std::array<std::uint8_t, HalfBytes> right{};
 };
 
+// The one place that knows the halves' layout: where picture row y (0..319) starts in
+// each half. Columns 0..159 lie in the left half, 160..319 in the right one.
+constexpr std::size_t halfRowStart(int y) {
+  return static_cast<std::size_t>(ImageHeight - 1 - y) * HalfWidth;
+}
+
 struct ImageDescriptor {
   BitmapInfoHeader header{};
   std::array<std::uint16_t, 256> colourTable{};
@@ -112,7 +119,7 @@ void drawFrame(Picture& picture);
 inline void storePixel(Picture& picture, std::int16_t x, std::int16_t y, std::uint8_t colour) {
   // Negative coordinates are dropped too: they would address bytes outside both halves.
   if (x < 0 || y < 0 || x >= ImageWidth || y >= ImageHeight) return;
-  const auto row = static_cast<std::size_t>(ImageHeight - 1 - y) * HalfWidth;
+  const std::size_t row = halfRowStart(y);
   if (x < HalfWidth) {
     picture.image.left[row + static_cast<std::size_t>(x)] = colour;
   } else {

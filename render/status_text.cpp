@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "board/level.h"
+#include "base/level.h"
 
 namespace velmora {
 

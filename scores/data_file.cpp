@@ -214,7 +214,7 @@ bool saveHighScores(HighScores& highScores, std::string* error) {
       break;
     case LockOutcome::Busy:
       highScores.lockBusy = true;
-      reason = "not saved to " + name + " yet: another copy of the game is holding it locked";
+      reason = "another copy of the game holds the lock on " + name + "; it was left as it is";
       return false;
     case LockOutcome::Failed:
       reason = "cannot lock " + name + ": " + std::strerror(lock.error());

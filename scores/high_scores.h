@@ -10,10 +10,8 @@
 
 namespace velmora {
 
-// One block of ten places per level. Levels are numbered as the game numbers them: the
-// Beginner block is the first.
+// One block of ten places per level (base/level.h): the Beginner block is the first.
 inline constexpr int TopTenPlaces = 10;
-inline constexpr std::int16_t BeginnerBlockLevel = 5;
 inline constexpr int HighScoreEntries = 2 * TopTenPlaces;
 inline constexpr int HighScoreNameSize = 64;
 inline constexpr int PlayerNameSize = 16;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/level.h"
 #include "base/utf8.h"
 #include "scores/high_scores.h"
 
@@ -28,7 +29,7 @@ std::string_view text(const std::array<char, N>& bytes) {
 }  // namespace
 
 int blockStart(std::int16_t level) {
-  return level == BeginnerBlockLevel ? 0 : TopTenPlaces;
+  return level == LevelBeginner ? 0 : TopTenPlaces;
 }
 
 std::int16_t shownScore(std::uint32_t tableScore) {

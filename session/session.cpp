@@ -8,8 +8,6 @@
 
 namespace velmora {
 
-static_assert(BeginnerBlockLevel == LevelBeginner, "the table's first block is Beginner's");
-
 Session::Session() : game_(picture_, highScores_) {}
 
 void Session::start(const std::filesystem::path& scoresFile) {
@@ -19,12 +17,82 @@ void Session::start(const std::filesystem::path& scoresFile) {
   buildPalette(picture_);
 }
 
-void Session::press(std::uint8_t button, std::int16_t x, std::int16_t y) {
+SessionUpdate Session::press(std::uint8_t button, std::int16_t x, std::int16_t y) {
   handleClick(game_, button, x, y);
+  shortStatus_ = false;
+  return finish(Repaint::ViewAndStatistics, FrontEndRequest::None);
 }
 
-void Session::resume(const RulesState& rules) {
+SessionUpdate Session::command(std::uint16_t id) {
+  Repaint repaint = Repaint::Nothing;
+  FrontEndRequest request = FrontEndRequest::None;
+  switch (id) {
+    // The dialogs end with the whole view repainted, the full status line with it.
+    case CMD_ABOUT:
+      request = FrontEndRequest::ShowAbout;
+      shortStatus_ = false;
+      break;
+    case CMD_HELP:
+      request = FrontEndRequest::ShowHelp;
+      shortStatus_ = false;
+      break;
+    case CMD_TENTOP:
+      request = FrontEndRequest::ShowTopTen;
+      shortStatus_ = false;
+      break;
+    case CMD_COLORS:
+      // On purpose: the redrawn picture comes with the score only, the level name
+      // returns with the next press, repaint or command.
+      toggleMark(CMD_COLORS);
+      toggleColors();
+      shortStatus_ = true;
+      repaint = Repaint::View;
+      break;
+    case CMD_RESTART:
+      restart();
+      shortStatus_ = false;
+      repaint = Repaint::ViewAndStatistics;
+      break;
+    case CMD_EXIT:
+      request = FrontEndRequest::Exit;
+      break;
+    case CMD_BEGINNER:
+    case CMD_EXPERT:
+      // Old level's mark first, then the new one's: choosing the level in force flips
+      // the same mark twice. The level is set before the score is offered.
+      toggleMark(commandOfLevel(game_.level));
+      toggleMark(id);
+      chooseLevel(*levelOfCommand(id));
+      shortStatus_ = false;
+      repaint = Repaint::ViewAndStatistics;
+      break;
+    case CMD_STATISTIC:
+      // The mark alone decides. A window closed by its own close box leaves the mark on,
+      // so the next Statistic only clears it and the one after opens the window again.
+      marks_.statistic = !marks_.statistic;
+      request =
+          marks_.statistic ? FrontEndRequest::OpenStatistics : FrontEndRequest::CloseStatistics;
+      break;
+    default:
+      break;
+  }
+  return finish(repaint, request);
+}
+
+SessionUpdate Session::viewRepainted() {
+  shortStatus_ = false;
+  return finish(Repaint::Nothing, FrontEndRequest::None);
+}
+
+SessionUpdate Session::update() {
+  return finish(Repaint::Nothing, FrontEndRequest::None);
+}
+
+SessionUpdate Session::resume(const RulesState& rules) {
   game_.rules() = rules;
+  marks_.beginner = rules.level == LevelBeginner;
+  marks_.expert = rules.level == LevelExpert;
+  shortStatus_ = false;
   redrawBoard(picture_, game_.board);
   const Selection& selection = game_.selection;
   if (selection.flag != 0) {
@@ -34,6 +102,7 @@ void Session::resume(const RulesState& rules) {
     const PixelPosition at = cellToPixel(selection.column, selection.row);
     drawCell(picture_, at.x, at.y, shown);
   }
+  return finish(Repaint::ViewAndStatistics, FrontEndRequest::None);
 }
 
 void Session::restart() {
@@ -50,6 +119,48 @@ void Session::toggleColors() {
   redrawBoard(picture_, game_.board);
 }
 
+void Session::toggleMark(std::uint16_t id) {
+  switch (id) {
+    case CMD_COLORS:
+      marks_.colors = !marks_.colors;
+      break;
+    case CMD_BEGINNER:
+      marks_.beginner = !marks_.beginner;
+      break;
+    case CMD_EXPERT:
+      marks_.expert = !marks_.expert;
+      break;
+    case CMD_STATISTIC:
+      marks_.statistic = !marks_.statistic;
+      break;
+    default:
+      break;
+  }
+}
+
+SessionUpdate Session::finish(Repaint repaint, FrontEndRequest request) {
+  SessionUpdate update;
+  update.repaint = repaint;
+  update.picture = picture_.dirty;
+  update.request = request;
+  std::string status = statusText();
+  if (status != reportedStatus_) {
+    update.status = status;
+    reportedStatus_ = std::move(status);
+  }
+  update.marks = marks_;
+  update.marksChanged = marks_ != reportedMarks_;
+  reportedMarks_ = marks_;
+  update.counts = game_.kindCounts;
+  update.countsChanged = game_.kindCounts != reportedCounts_;
+  reportedCounts_ = game_.kindCounts;
+  return update;
+}
+
+std::string Session::statusText() const {
+  return shortStatus_ ? shortStatusText() : statusLine();
+}
+
 std::string Session::statusLine() const {
   return velmora::statusLine(game_.score, game_.level);
 }
@@ -60,6 +171,21 @@ std::string Session::shortStatusText() const {
 
 PictureRegion Session::takeDirtyRegion() {
   return std::exchange(picture_.dirty, PictureRegion{});
+}
+
+bool CheckMarks::of(std::uint16_t id) const {
+  switch (id) {
+    case CMD_COLORS:
+      return colors;
+    case CMD_BEGINNER:
+      return beginner;
+    case CMD_EXPERT:
+      return expert;
+    case CMD_STATISTIC:
+      return statistic;
+    default:
+      return false;
+  }
 }
 
 }  // namespace velmora

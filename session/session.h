@@ -3,17 +3,20 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "game/game.h"
 #include "render/picture.h"
 #include "scores/high_scores.h"
+#include "session/session_update.h"
 
 namespace velmora {
 
 // Every front end drives the game through one of these: it turns its own events into
-// these calls and shows the picture, the status text and the counts it is given.
+// these calls and shows what each hands back. The menu's commands, their check marks and
+// the status rule are carried out here, once, for every front end.
 class Session {
  public:
   Session();
@@ -26,18 +29,28 @@ class Session {
   void start(const std::filesystem::path& scoresFile);
 
   // A button press (0 left, 1 right) at picture pixel (x, y).
-  void press(std::uint8_t button, std::int16_t x, std::int16_t y);
+  SessionUpdate press(std::uint8_t button, std::int16_t x, std::int16_t y);
+  // Menu command `id` (1..9), all of it: its check marks (a level's old mark first, then
+  // the new one's; Statistic's mark alone decides between opening and closing the window),
+  // its work on the game (Restart and the levels end the game under way through the
+  // top-ten step; Colors redraws the board) and the status rule. About, Help, Ten top,
+  // Statistic and Exit come back as requests. Other ids do nothing.
+  SessionUpdate command(std::uint16_t id);
+  // The front end repainted its view on its own (shown again, after a dialog, exposed):
+  // the full status line shows from then on.
+  SessionUpdate viewRepainted();
+  // What changed since the last update handed back, without an event (after start-up).
+  SessionUpdate update();
   // Puts a kept game in place of the one under way and draws its board whole, the
-  // selected tile included. Nothing is offered to the table.
-  void resume(const RulesState& rules);
-  // Ends the game under way, offering its score to the table, and deals a new one.
-  void restart();
-  // Sets the level, then restarts: the abandoned score meets the new level's table.
-  void chooseLevel(std::int16_t level);
-  // Switches the tile lines between red and black and redraws the board.
-  void toggleColors();
-  bool colorsOn() const { return picture_.lineColour == LineColourOn; }
+  // selected tile included; the level's marks follow it. Nothing is offered to the table.
+  SessionUpdate resume(const RulesState& rules);
 
+  bool colorsOn() const { return picture_.lineColour == LineColourOn; }
+  const CheckMarks& marks() const { return marks_; }
+
+  // The status text to show now: after Colors the short form, until the next press,
+  // repaint or command that shows the full line again.
+  std::string statusText() const;
   // The status line: score and level; the short form has the score only.
   std::string statusLine() const;
   std::string shortStatusText() const;
@@ -61,9 +74,24 @@ class Session {
   const HighScores& highScores() const { return highScores_; }
 
  private:
+  // The session's own operations, reached through command() only.
+  void restart();
+  void chooseLevel(std::int16_t level);
+  void toggleColors();
+  // Flips the mark of command `id`.
+  void toggleMark(std::uint16_t id);
+  SessionUpdate finish(Repaint repaint, FrontEndRequest request);
+
   Picture picture_;
   HighScores highScores_;
   Game game_;
+  CheckMarks marks_;
+  // After Colors the status shows the score only, until a press, repaint or command.
+  bool shortStatus_ = false;
+  // What the last update handed back; nothing before the first.
+  std::optional<std::string> reportedStatus_;
+  std::optional<CheckMarks> reportedMarks_;
+  std::optional<KindCounts> reportedCounts_;
 };
 
 }  // namespace velmora

@@ -1,7 +1,8 @@
-// The board's accessible interface and those of its cells.
+// The board's accessible table interface and those of its cells.
 #include "shell/board_accessible.h"
 
 #include <QAccessibleWidget>
+#include <QEvent>
 #include <QPointer>
 #include <array>
 #include <utility>
@@ -15,14 +16,51 @@ namespace {
 
 constexpr int CellCount = BoardColumns * BoardRows;
 
-CellPosition cellOfIndex(int index) {
-  return {static_cast<std::int16_t>(index / BoardRows),
-          static_cast<std::int16_t>(index % BoardRows)};
+// Cells are the table's children row by row, in reading order, as a grid is read.
+int indexOfCell(CellPosition cell) {
+  return cell.row * BoardColumns + cell.column;
 }
 
-// One board cell, column by column as the board is walked. It has no object of its own;
-// the board's interface makes it and deletes it.
-class CellAccessible final : public QAccessibleInterface {
+CellPosition cellOfIndex(int index) {
+  return {static_cast<std::int16_t>(index % BoardColumns),
+          static_cast<std::int16_t>(index / BoardColumns)};
+}
+
+bool isSelectedCell(const BoardView& view, CellPosition cell) {
+  const Selection& selection = view.game().selection;
+  return selection.flag != 0 && selection.column == cell.column && selection.row == cell.row;
+}
+
+// Notes the board's first loss of the keyboard focus.
+class FocusLossWatch final : public QObject {
+ public:
+  explicit FocusLossWatch(QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("velmora-focus-loss-watch"));
+  }
+  bool lost = false;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FocusOut) lost = true;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// Whether the board has lost the keyboard focus since its interface was made: from then on
+// its long description has been heard and is not given again after every menu and dialog.
+bool descriptionHeard(BoardView& view) {
+  const QString name = QStringLiteral("velmora-focus-loss-watch");
+  auto* watch =
+      static_cast<FocusLossWatch*>(view.findChild<QObject*>(name, Qt::FindDirectChildrenOnly));
+  if (watch == nullptr) {
+    watch = new FocusLossWatch(&view);
+    view.installEventFilter(watch);
+  }
+  return watch->lost;
+}
+
+// One board cell. It has no object of its own; the board's interface makes it and deletes it.
+class CellAccessible final : public QAccessibleInterface, public QAccessibleTableCellInterface {
  public:
   CellAccessible(BoardView* view, int index) : view_(view), index_(index) {}
 
@@ -54,28 +92,55 @@ class CellAccessible final : public QAccessibleInterface {
     QAccessible::State s;
     if (view_ == nullptr) return s;
     s.focusable = true;
+    s.selectable = true;
     const KeyboardCursor& cursor = view_->keyboardCursor();
     const CellPosition cell = cellOfIndex(index_);
     s.focused = view_->hasFocus() && cursor.visible() && cursor.cell().column == cell.column &&
                 cursor.cell().row == cell.row;
-    const Selection& selection = view_->game().selection;
-    s.selected =
-        selection.flag != 0 && selection.column == cell.column && selection.row == cell.row;
+    s.selected = isSelectedCell(*view_, cell);
     return s;
   }
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TableCellInterface)
+      return static_cast<QAccessibleTableCellInterface*>(this);
+    return nullptr;
+  }
+
+  // The table cell: one row and one column, no headers.
+  bool isSelected() const override {
+    return view_ != nullptr && isSelectedCell(*view_, cellOfIndex(index_));
+  }
+  QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+  QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+  int columnIndex() const override { return cellOfIndex(index_).column; }
+  int rowIndex() const override { return cellOfIndex(index_).row; }
+  int columnExtent() const override { return 1; }
+  int rowExtent() const override { return 1; }
+  QAccessibleInterface* table() const override { return parent(); }
 
  private:
   QPointer<BoardView> view_;
   int index_;
 };
 
-class BoardAccessible final : public QAccessibleWidget {
+class BoardAccessible final : public QAccessibleWidget, public QAccessibleTableInterface {
  public:
-  explicit BoardAccessible(BoardView* view) : QAccessibleWidget(view, QAccessible::Table) {}
+  explicit BoardAccessible(BoardView* view) : QAccessibleWidget(view, QAccessible::Table) {
+    descriptionHeard(*view);
+  }
   ~BoardAccessible() override {
     for (QAccessible::Id id : cells_) {
       if (id != 0) QAccessible::deleteAccessibleInterface(id);
     }
+  }
+
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Description && descriptionHeard(*view())) return {};
+    return QAccessibleWidget::text(t);
   }
 
   int childCount() const override { return CellCount; }
@@ -97,13 +162,45 @@ class BoardAccessible final : public QAccessibleWidget {
     const CellPosition cell =
         pixelToCell(static_cast<std::int16_t>(local.x()), static_cast<std::int16_t>(local.y()));
     if (local.x() < BoardOrigin || local.y() < BoardOrigin || !isOnBoard(cell)) return nullptr;
-    return child(cell.column * BoardRows + cell.row);
+    return child(indexOfCell(cell));
   }
   QAccessibleInterface* focusChild() const override {
     const KeyboardCursor& cursor = view()->keyboardCursor();
     if (!cursor.visible()) return nullptr;
-    return child(cursor.cell().column * BoardRows + cursor.cell().row);
+    return child(indexOfCell(cursor.cell()));
   }
+
+  // The table: 9 rows of 10 columns; the selected tile is its one selected cell.
+  QAccessibleInterface* caption() const override { return nullptr; }
+  QAccessibleInterface* summary() const override { return nullptr; }
+  QAccessibleInterface* cellAt(int row, int column) const override {
+    if (row < 0 || row >= BoardRows || column < 0 || column >= BoardColumns) return nullptr;
+    return child(indexOfCell({static_cast<std::int16_t>(column), static_cast<std::int16_t>(row)}));
+  }
+  int selectedCellCount() const override { return view()->game().selection.flag != 0 ? 1 : 0; }
+  QList<QAccessibleInterface*> selectedCells() const override {
+    const Selection& selection = view()->game().selection;
+    if (selection.flag == 0) return {};
+    return {cellAt(selection.row, selection.column)};
+  }
+  QString columnDescription(int column) const override {
+    return QStringLiteral("Column %1").arg(column + 1);
+  }
+  QString rowDescription(int row) const override { return QStringLiteral("Row %1").arg(row + 1); }
+  int selectedColumnCount() const override { return 0; }
+  int selectedRowCount() const override { return 0; }
+  int columnCount() const override { return BoardColumns; }
+  int rowCount() const override { return BoardRows; }
+  QList<int> selectedColumns() const override { return {}; }
+  QList<int> selectedRows() const override { return {}; }
+  bool isColumnSelected(int) const override { return false; }
+  bool isRowSelected(int) const override { return false; }
+  // Selecting is the game's own press; assistive technology cannot select rows or columns.
+  bool selectRow(int) override { return false; }
+  bool selectColumn(int) override { return false; }
+  bool unselectRow(int) override { return false; }
+  bool unselectColumn(int) override { return false; }
+  void modelChange(QAccessibleTableModelChangeEvent*) override {}
 
  private:
   BoardView* view() const { return static_cast<BoardView*>(widget()); }

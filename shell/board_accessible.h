@@ -1,4 +1,5 @@
-// The board as assistive technology sees it: a table of 90 cells, the cursor's cell focused.
+// The board as assistive technology sees it: a table of 9 rows of 10 cells, the cursor's cell
+// focused; its long description is given until the board first loses the focus.
 #pragma once
 
 #include <QAccessible>

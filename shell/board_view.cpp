@@ -14,15 +14,10 @@
 #include "shell/board_accessible.h"
 #include "shell/board_keys.h"
 #include "shell/cursor_outline.h"
+#include "shell/status_font.h"
 #include "ui/cell_description.h"
 
 namespace velmora {
-
-namespace {
-
-constexpr QPoint StatusOrigin{10, 290};
-
-}  // namespace
 
 BoardView::BoardView(Session& session, QWidget* parent)
     : QWidget(parent),
@@ -38,6 +33,7 @@ BoardView::BoardView(Session& session, QWidget* parent)
   frame_.setColorTable(black);
   // Board keys reach the client whenever its window has the focus.
   setFocusPolicy(Qt::StrongFocus);
+  statusFont_ = fittingStatusFont(font());
   installBoardAccessibility();
   setAccessibleName(QString::fromUtf8(BoardAccessibleName));
   setAccessibleDescription(QString::fromUtf8(BoardAccessibleDescription));
@@ -58,10 +54,6 @@ void BoardView::takePalette() {
   wholeFrameStale_ = true;
 }
 
-void BoardView::presentImage() {
-  present(PaintRequest::Image);
-}
-
 void BoardView::presentStatus() {
   present(PaintRequest::Status);
 }
@@ -69,7 +61,7 @@ void BoardView::presentStatus() {
 QRect BoardView::statusTextRect(const QString& text) const {
   // Measuring a text lays it out; the text shown last is measured already.
   if (text == shownStatusText_ && !shownStatusRect_.isNull()) return shownStatusRect_;
-  const QFontMetrics metrics = fontMetrics();
+  const QFontMetrics metrics(statusFont_);
   return {StatusOrigin, QSize(metrics.horizontalAdvance(text), metrics.height())};
 }
 
@@ -77,8 +69,7 @@ void BoardView::present(PaintRequest request) {
   // What changed: the cells drawn since the last paint, and the status text where it was
   // and where it goes. Nothing else on screen can differ from what the paint would show.
   const PictureRegion drawn = session_.dirtyRegion();
-  const QString text = QString::fromStdString(
-      request == PaintRequest::Image ? session_.shortStatusText() : session_.statusLine());
+  const QString text = QString::fromStdString(session_.statusText());
   QRegion region = QRegion(shownStatusRect_) | statusTextRect(text) | cursorChange();
   if (!drawn.empty()) {
     region |= QRect(QPoint(drawn.left, drawn.top), QPoint(drawn.right - 1, drawn.bottom - 1));
@@ -126,7 +117,7 @@ void BoardView::refreshFrame() {
   const QRgb* colourOf = table.constData();
   const auto columns = static_cast<std::size_t>(drawn.right - drawn.left);
   for (int y = drawn.top; y < drawn.bottom; ++y) {
-    const std::size_t source = static_cast<std::size_t>(ImageHeight - 1 - y) * HalfWidth;
+    const std::size_t source = halfRowStart(y);
     uchar* line = frame_.scanLine(y);
     std::memcpy(line, image.left.data() + source, HalfWidth);
     std::memcpy(line + HalfWidth, image.right.data() + source, HalfWidth);
@@ -139,16 +130,14 @@ void BoardView::refreshFrame() {
 void BoardView::paintEvent(QPaintEvent* event) {
   paintedRegion_ = event->region();
   refreshFrame();
-  // A paint that does not come from presentImage is the window's own paint, which
-  // always shows the full line: so the short text after Colors lasts until then.
-  const bool shortText = request_ == PaintRequest::Image;
-  // The cursor's own paint leaves the text as it was, so that moving the cursor never
-  // brings the level name back early after Colors.
+  // The window's own paint shows the full line again: the short text after Colors lasts
+  // until then. The cursor's own paint leaves the text as it was, so that moving the cursor
+  // never brings the level name back early.
+  if (request_ == PaintRequest::Window) session_.viewRepainted();
   if (request_ != PaintRequest::Cursor || shownStatusText_.isEmpty()) {
-    const QString text =
-        QString::fromStdString(shortText ? session_.shortStatusText() : session_.statusLine());
+    const QString text = QString::fromStdString(session_.statusText());
     shownStatusRect_ = statusTextRect(text);
-    shownStatusText_ = text;
+    if (std::exchange(shownStatusText_, text) != text) emit statusTextShown(text);
   }
 
   // The painter is clipped to the region asked for; outside it the screen already shows
@@ -161,6 +150,7 @@ void BoardView::paintEvent(QPaintEvent* event) {
   // Black text on opaque white, over the character cells of the text only.
   painter.fillRect(shownStatusRect_, Qt::white);
   painter.setPen(Qt::black);
+  painter.setFont(statusFont_);
   painter.drawText(StatusOrigin + QPoint(0, painter.fontMetrics().ascent()), shownStatusText_);
   // Over the window only: the picture, and what tests read of it, stays the game's.
   if (cursor_.visible()) drawCursorOutline(painter, cursor_.cell());
@@ -222,7 +212,10 @@ void BoardView::focusOutEvent(QFocusEvent*) {}
 
 void BoardView::changeEvent(QEvent* event) {
   // Another font measures the status text anew; the whole client is repainted then.
-  if (event->type() == QEvent::FontChange) shownStatusRect_ = QRect();
+  if (event->type() == QEvent::FontChange) {
+    statusFont_ = fittingStatusFont(font());
+    shownStatusRect_ = QRect();
+  }
   QWidget::changeEvent(event);
 }
 

@@ -2,6 +2,7 @@
 // keyboard cursor over them.
 #pragma once
 
+#include <QFont>
 #include <QImage>
 #include <QRect>
 #include <QRegion>
@@ -23,15 +24,15 @@ class BoardView : public QWidget {
 
   // Takes the colour table from the picture's palette; once, after it is built.
   void takePalette();
-  // Paints at once with the short score text; any later paint shows the full line again.
-  // Only what the session drew since the last paint and the status text are repainted.
-  void presentImage();
-  // Paints at once with the full status line, in the same way.
+  // Paints at once with the session's status text: only what the session drew since the
+  // last paint, the status text and the keyboard cursor where they changed.
   void presentStatus();
 
   // What the latest paint showed, for tests.
   const QImage& frame() const { return frame_; }
   const QString& shownStatusText() const { return shownStatusText_; }
+  // The font the status text is drawn in.
+  const QFont& statusFont() const { return statusFont_; }
   std::uint64_t paintCount() const { return paintCount_; }
   // The region the latest paint covered, in logical pixels.
   const QRegion& paintedRegion() const { return paintedRegion_; }
@@ -46,10 +47,12 @@ class BoardView : public QWidget {
   // A key pressed a button on the keyboard cursor's cell: at that cell's client pixel,
   // as a mouse press there would.
   void keyPressed(std::uint8_t button, std::int16_t x, std::int16_t y);
-  // The client painted itself, neither for presentImage nor for presentStatus: the window
-  // system's paint, or one after a dialog. Such a paint refreshes the statistics window
-  // as the status line's own paint does.
+  // The client painted itself, not for presentStatus: the window system's paint, or one
+  // after a dialog. Such a paint refreshes the statistics window as the status line's own
+  // paint does.
   void windowPainted();
+  // A paint put another status text on screen.
+  void statusTextShown(const QString& text);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -64,7 +67,7 @@ class BoardView : public QWidget {
 
  private:
   // Who asked for the paint under way.
-  enum class PaintRequest { Window, Image, Status, Cursor };
+  enum class PaintRequest { Window, Status, Cursor };
 
   // Copies and converts the part of the picture drawn since the last paint.
   void refreshFrame();
@@ -100,6 +103,8 @@ class BoardView : public QWidget {
   PaintRequest request_ = PaintRequest::Window;
   // Every pixel needs converting again: the colour table changed.
   bool wholeFrameStale_ = true;
+  // The client's font, or a smaller size of it where the status line would not fit.
+  QFont statusFont_;
   // Where the latest paint put the status text.
   QRect shownStatusRect_;
   QString shownStatusText_;

@@ -2,12 +2,14 @@
 #include "shell/command_menu.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <vector>
 
+#include "session/session_update.h"
 #include "shell/menu_style.h"
 #include "ui/menu_table.h"
 
@@ -75,9 +77,49 @@ CommandMenu::CommandMenu(QMenuBar& bar) : QObject(&bar), bar_(bar) {
   for (QMenu* menu : menus)
     menu->setStyle(style);
   bar.installEventFilter(this);
+  for (QMenu* menu : menus) {
+    // A popup left for an item of the bar itself (an arrow key, or the mouse moving onto it)
+    // leaves that item lit with no popup to hold the keys; see passKeysWhileLit.
+    connect(menu, &QMenu::aboutToHide, this, [this] {
+      QMetaObject::invokeMethod(this, &CommandMenu::noteLitCommand, Qt::QueuedConnection);
+    });
+  }
+  connect(&bar, &QMenuBar::hovered, this, [this](QAction* action) {
+    if (action != litCommand_) litCommand_ = nullptr;
+  });
+}
+
+void CommandMenu::passKeysWhileLit(QWidget& client) {
+  client.installEventFilter(this);
+  client_ = &client;
+}
+
+void CommandMenu::noteLitCommand() {
+  // Left for an item without a popup, while the bar does not hold the keyboard itself.
+  QAction* active = bar_.activeAction();
+  litCommand_ = active != nullptr && active->menu() == nullptr && !bar_.hasFocus() &&
+                        QApplication::activePopupWidget() == nullptr
+                    ? active
+                    : nullptr;
 }
 
 bool CommandMenu::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == client_ && event->type() == QEvent::KeyPress && litCommand_ != nullptr) {
+    // The client's keys while an item of the bar stands lit without a popup are the bar's,
+    // as they are when the bar holds the keyboard: Enter chooses the item, the arrows go on
+    // along the bar, Esc lets go. None of them reaches the board.
+    if (bar_.activeAction() != litCommand_ || QApplication::activePopupWidget() != nullptr) {
+      litCommand_ = nullptr;
+      return false;
+    }
+    QCoreApplication::sendEvent(&bar_, event);
+    return true;
+  }
+  if (watched == &bar_ && event->type() == QEvent::Paint && litCommand_ != nullptr &&
+      bar_.activeAction() != litCommand_) {
+    // The bar repaints whenever its current item changes: the lit item has gone.
+    litCommand_ = nullptr;
+  }
   // With the bar in keyboard mode (Alt tapped) and no popup open, a bar item's letter opens
   // its popup; for an item without a popup the bar would only highlight it. It is chosen
   // instead, through the bar's own Enter.
@@ -112,6 +154,13 @@ bool CommandMenu::isChecked(std::uint16_t id) const {
 
 void CommandMenu::setChecked(std::uint16_t id, bool checked) {
   if (QAction* entry = action(id)) entry->setChecked(checked);
+}
+
+void CommandMenu::showMarks(const CheckMarks& marks) {
+  for (QAction* entry : actions_) {
+    if (entry != nullptr && entry->isCheckable())
+      entry->setChecked(marks.of(static_cast<std::uint16_t>(entry->data().toUInt())));
+  }
 }
 
 }  // namespace velmora

@@ -2,12 +2,16 @@
 #include "shell/dialog_window.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QWindow>
+#include <algorithm>
 
+#include "shell/window_focus.h"
 #include "shell/window_frame.h"
 #include "ui/dialog_tables.h"
 
@@ -103,6 +107,38 @@ QWidget* DialogWindow::control(int id) const {
   return nullptr;
 }
 
+void DialogWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Every key reaches the dialog's window before the control with the focus.
+  QWindow* handle = windowHandle();
+  if (handle != nullptr && handle != watchedWindow_) {
+    handle->installEventFilter(this);
+    watchedWindow_ = handle;
+  }
+}
+
+bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != watchedWindow_ ||
+      (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+    return QDialog::eventFilter(watched, event);
+  // A key held down since before the dialog opened does nothing in it: its repeats would
+  // end the dialog at once (Enter) or fill the field (Space). Only keys pressed here count.
+  const auto* key = static_cast<const QKeyEvent*>(event);
+  const int code = key->key();
+  const bool pressedHere =
+      std::find(pressedHere_.begin(), pressedHere_.end(), code) != pressedHere_.end();
+  if (!key->isAutoRepeat()) {
+    if (event->type() == QEvent::KeyPress) {
+      if (!pressedHere) pressedHere_.push_back(code);
+      return false;
+    }
+    if (!pressedHere) return true;  // the end of a press made elsewhere
+    pressedHere_.erase(std::find(pressedHere_.begin(), pressedHere_.end(), code));
+    return false;
+  }
+  return !pressedHere;
+}
+
 // Esc and any other cancel do nothing: only OK ends the dialog.
 void DialogWindow::reject() {}
 
@@ -114,8 +150,12 @@ void DialogWindow::closeEvent(QCloseEvent* event) {
 
 void execAndDispose(DialogWindow* dialog) {
   const QPointer<DialogWindow> guard(dialog);
+  const QPointer<QWidget> owner = dialog->parentWidget();
   dialog->exec();
   delete guard.data();
+  // The keyboard goes back to the owner's window. A window manager would do that, but
+  // without one the focus falls to the screen's root window and keys are lost until a click.
+  if (owner != nullptr && owner->window()->isVisible()) takeKeyboard(*owner->window());
 }
 
 }  // namespace velmora

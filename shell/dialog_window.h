@@ -12,7 +12,8 @@ namespace velmora {
 // Built fresh for every showing, placed in dialog units of its own font relative to the
 // owner's top-left corner, with every control placed absolutely as the template says.
 // It ends through OK (a click, or Enter on its default button) or a window-manager close,
-// which counts as OK; Esc and every other rejection leave it open.
+// which counts as OK; Esc and every other rejection leave it open. A key held down since
+// before it opened does nothing in it.
 class DialogWindow : public QDialog {
   Q_OBJECT
 
@@ -29,6 +30,8 @@ class DialogWindow : public QDialog {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QWidget* makeControl(const ControlTemplate& control);
@@ -36,6 +39,9 @@ class DialogWindow : public QDialog {
   DialogBaseUnits units_;
   std::vector<QWidget*> controls_;
   std::vector<int> ids_;
+  QObject* watchedWindow_ = nullptr;
+  // The keys whose press this dialog received and whose release it has not yet seen.
+  std::vector<int> pressedHere_;
 };
 
 // Runs the dialog modally, then deletes it unless its owner was destroyed meanwhile and

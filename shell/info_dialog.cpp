@@ -12,6 +12,9 @@ void runInfoDialog(QWidget* owner, InfoDialog which) {
       new DialogWindow(which == InfoDialog::About ? aboutTemplate() : helpTemplate(), owner);
   // The dialog itself holds the keyboard, so OK shows no focus ring and Space does nothing;
   // Enter still ends it through OK, the default button. Tab moves the focus to OK.
+  // Its one line is too short for a screen reader to read it as the dialog's text; the
+  // description is read instead.
+  if (which == InfoDialog::Help) dialog->setAccessibleDescription(QStringLiteral("VELMORA help"));
   dialog->setFocus();
   execAndDispose(dialog);
 }

@@ -6,17 +6,23 @@
 #include <QCursor>
 #include <QLayout>
 #include <QMenuBar>
+#include <QShowEvent>
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "session/commands.h"
+#include "shell/announcer.h"
 #include "shell/app_icon.h"
 #include "shell/board_view.h"
 #include "shell/command_menu.h"
 #include "shell/dialogs.h"
+#include "shell/reading_lines.h"
 #include "shell/statistics_window.h"
+#include "shell/status_line_text.h"
+#include "shell/window_focus.h"
 #include "shell/window_frame.h"
+#include "ui/announced_events.h"
 
 namespace velmora {
 
@@ -48,6 +54,7 @@ MainWindow::MainWindow(MainWindowOptions options)
   session_.setClock(options_.clock);
   session_.setDialogs(&topTen_);
 
+  installReadingLines();
   setWindowTitle(QStringLiteral("VELMORA"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -61,6 +68,9 @@ MainWindow::MainWindow(MainWindowOptions options)
   view_ = new BoardView(session_, this);
   view_->takePalette();
   setCentralWidget(view_);
+  // For assistive technology only: neither has a size nor paints.
+  statusLineText_ = new StatusLineText(this);
+  announcer_ = new Announcer(this);
   // The client is the picture's 320 x 320 under the menu bar, and the window keeps that.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   requestDecorations(*this, WindowDecorations::MainWindow);
@@ -69,6 +79,8 @@ MainWindow::MainWindow(MainWindowOptions options)
   connect(menu_, &CommandMenu::commandChosen, this, &MainWindow::dispatchCommand);
   connect(view_, &BoardView::pressed, this, &MainWindow::handlePress);
   connect(view_, &BoardView::keyPressed, this, &MainWindow::pressPicturePixel);
+  menu_->passKeysWhileLit(*view_);
+  connect(view_, &BoardView::statusTextShown, statusLineText_, &StatusLineText::setText);
   view_->setFocus();
   connect(view_, &BoardView::windowPainted, this, &MainWindow::refreshStatisticsLater);
 }
@@ -96,12 +108,7 @@ void MainWindow::handlePress(std::uint8_t button, QPointF pressLocal, QPointF pr
 }
 
 void MainWindow::pressPicturePixel(std::uint8_t button, std::int16_t x, std::int16_t y) {
-  session_.press(button, x, y);
-  showStatus();
-}
-
-void MainWindow::presentImage() {
-  view_->presentImage();
+  showUpdate(pressAndAnnounce(session_, button, x, y));
 }
 
 void MainWindow::showStatus() {
@@ -114,7 +121,7 @@ void MainWindow::showStatus() {
 StatisticsWindow* MainWindow::markedStatistics() const {
   // The mark alone decides; a window its close box destroyed is gone from the pointer,
   // and one that is closed but not yet deleted is no longer visible.
-  if (!menu_->isChecked(CMD_STATISTIC) || statistics_ == nullptr || !statistics_->isVisible())
+  if (!session_.marks().statistic || statistics_ == nullptr || !statistics_->isVisible())
     return nullptr;
   return statistics_.data();
 }
@@ -126,66 +133,64 @@ void MainWindow::refreshStatisticsLater() {
   if (statistics != nullptr && !statistics->showsCurrentCounts()) statistics->update();
 }
 
-void MainWindow::toggleMenuCheck(std::uint16_t id) {
-  menu_->setChecked(id, !menu_->isChecked(id));
+void MainWindow::dispatchCommand(std::uint16_t id) {
+  showUpdate(commandAndAnnounce(session_, id));
 }
 
-void MainWindow::dispatchCommand(std::uint16_t id) {
-  switch (id) {
-    case CMD_ABOUT:
+void MainWindow::showUpdate(const SessionUpdate& update) {
+  // Every mark as it stands: a paint inside a dialog the command ran may have taken the
+  // update that saw them change.
+  menu_->showMarks(update.marks);
+  switch (update.repaint) {
+    case Repaint::Nothing:
+      break;
+    case Repaint::View:
+      view_->presentStatus();
+      break;
+    case Repaint::ViewAndStatistics:
+      showStatus();
+      break;
+  }
+  switch (update.request) {
+    case FrontEndRequest::None:
+      break;
+    case FrontEndRequest::ShowAbout:
       runInfoDialog(this, InfoDialog::About);
       view_->update();
       break;
-    case CMD_COLORS:
-      toggleMenuCheck(CMD_COLORS);
-      session_.toggleColors();
-      presentImage();
-      break;
-    case CMD_RESTART:
-      session_.restart();
-      showStatus();
-      break;
-    case CMD_EXIT:
-      // Ends the event loop at once; nothing is asked, saved or closed first.
-      QCoreApplication::exit(0);
-      break;
-    case CMD_BEGINNER:
-    case CMD_EXPERT:
-      // Old level's mark first, then the new one's: choosing the level in force flips
-      // the same mark twice. The level is set before the score is offered.
-      toggleMenuCheck(static_cast<std::uint16_t>(session_.game().level));
-      toggleMenuCheck(id);
-      session_.chooseLevel(static_cast<std::int16_t>(id));
-      showStatus();
-      break;
-    case CMD_HELP:
+    case FrontEndRequest::ShowHelp:
       runInfoDialog(this, InfoDialog::Help);
       view_->update();
       break;
-    case CMD_TENTOP:
+    case FrontEndRequest::ShowTopTen:
       runTopTenDialog(this, session_.highScores(), session_.game().level);
       view_->update();
       break;
-    case CMD_STATISTIC:
-      runStatisticCommand();
+    case FrontEndRequest::OpenStatistics:
+      statistics_ = new StatisticsWindow(session_, this, StatisticsAt, QStringLiteral("Statistic"));
+      statistics_->show();
+      statistics_->repaint();
       break;
-    default:
+    case FrontEndRequest::CloseStatistics:
+      // A window already closed by its close box is not there to destroy.
+      delete statistics_.data();
+      break;
+    case FrontEndRequest::Exit:
+      // Ends the event loop at once; nothing is asked, saved or closed first.
+      QCoreApplication::exit(0);
       break;
   }
+  announcer_->announce(QString::fromStdString(update.announcement));
 }
 
-void MainWindow::runStatisticCommand() {
-  if (menu_->isChecked(CMD_STATISTIC)) {
-    // Cleared before the window goes; a window already closed by its close box is
-    // not there to destroy.
-    menu_->setChecked(CMD_STATISTIC, false);
-    delete statistics_.data();
-    return;
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // The keyboard comes here at start. A window manager would give it; without one nobody
+  // does, and keys would be lost until a click.
+  if (!event->spontaneous() && !shownOnce_) {
+    shownOnce_ = true;
+    takeKeyboard(*this);
   }
-  menu_->setChecked(CMD_STATISTIC, true);
-  statistics_ = new StatisticsWindow(session_, this, StatisticsAt, QStringLiteral("Statistic"));
-  statistics_->show();
-  statistics_->repaint();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

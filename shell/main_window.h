@@ -13,8 +13,10 @@
 
 namespace velmora {
 
+class Announcer;
 class BoardView;
 class CommandMenu;
+class StatusLineText;
 
 struct MainWindowOptions {
   // The data file; empty keeps the table in memory only.
@@ -29,13 +31,10 @@ class MainWindow : public QMainWindow {
   explicit MainWindow(MainWindowOptions options);
   ~MainWindow() override;
 
-  // Carries out menu command `id`; ids outside 1..9 do nothing.
+  // Hands menu command `id` to the session and shows what it reports; ids outside 1..9
+  // do nothing.
   void dispatchCommand(std::uint16_t id);
-  // Flips the check mark of the entry with command id `id`.
-  void toggleMenuCheck(std::uint16_t id);
-  // The picture with the short score text.
-  void presentImage();
-  // The picture with the full status line; refreshes an open statistics window.
+  // The picture with the session's status text; refreshes an open statistics window.
   void showStatus();
 
   // Where a press reads the cursor, in global logical pixels; QCursor::pos by default.
@@ -47,17 +46,23 @@ class MainWindow : public QMainWindow {
   HighScores& highScores() { return session_.highScores(); }
   BoardView& view() const { return *view_; }
   CommandMenu& menu() const { return *menu_; }
+  // What a screen reader was last told, and the status line as it reads it.
+  const Announcer& announcer() const { return *announcer_; }
+  const StatusLineText& statusLineText() const { return *statusLineText_; }
   // Null while no statistics window exists, also after its own close box destroyed it.
   StatisticsWindow* statisticsWindow() const { return statistics_.data(); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void handlePress(std::uint8_t button, QPointF pressLocal, QPointF pressGlobal);
   // The one way a press reaches the game, from the mouse and from the keyboard alike.
   void pressPicturePixel(std::uint8_t button, std::int16_t x, std::int16_t y);
-  void runStatisticCommand();
+  // Shows what an event changed: the menu's marks, the picture and status, and whatever
+  // the session asks the window to show.
+  void showUpdate(const SessionUpdate& update);
   // The statistics window while the mark is on and the window is there, else null.
   StatisticsWindow* markedStatistics() const;
   void refreshStatisticsLater();
@@ -67,8 +72,11 @@ class MainWindow : public QMainWindow {
   WindowTopTenDialogs topTen_;
   BoardView* view_ = nullptr;
   CommandMenu* menu_ = nullptr;
+  Announcer* announcer_ = nullptr;
+  StatusLineText* statusLineText_ = nullptr;
   QPointer<StatisticsWindow> statistics_;
   std::function<QPoint()> cursorReader_;
+  bool shownOnce_ = false;
 };
 
 }  // namespace velmora

@@ -1,9 +1,11 @@
-// The menu's style: right-aligned items after a bar separator, no empty check boxes.
+// The menu's style: right-aligned items after a bar separator, no empty check boxes, the
+// bar's item lit while the bar holds the keyboard.
 #include "shell/menu_style.h"
 
 #include <QApplication>
 #include <QStyleFactory>
 #include <QStyleOptionMenuItem>
+#include <QWidget>
 
 namespace velmora {
 
@@ -27,6 +29,19 @@ int MenuStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidg
 
 void MenuStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                             const QWidget* widget) const {
+  if (element == CE_MenuBarItem && widget != nullptr && widget->hasFocus()) {
+    if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+      if ((item->state & State_Selected) && !(item->state & State_Sunken)) {
+        // The bar has the keyboard (a lone Alt, or Esc out of a popup): the item that Enter,
+        // Down or an arrow acts on is drawn lit, as it is while its popup is open. An item
+        // under the mouse alone, with the keyboard elsewhere, keeps the style's own look.
+        QStyleOptionMenuItem lit(*item);
+        lit.state |= State_Sunken;
+        QProxyStyle::drawControl(element, &lit, painter, widget);
+        return;
+      }
+    }
+  }
   if (element == CE_MenuItem) {
     if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
       if (item->checkType != QStyleOptionMenuItem::NotCheckable && !item->checked) {

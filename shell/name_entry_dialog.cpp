@@ -1,5 +1,6 @@
 // The name-entry dialog, whose field writes the player name as it changes.
 #include <QByteArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <string_view>
 
@@ -29,6 +30,14 @@ void runNameEntryDialog(QWidget* owner, HighScores& highScores) {
   // one), so that it always shows the whole name that will be stored.
   field->setMaxLength(PlayerNameMaxLength);
   field->setValidator(new FittingNameValidator(*field, PlayerNameMaxLength));
+  // Named for assistive technology, and labelled by the text above it.
+  field->setAccessibleName(QStringLiteral("Your name"));
+  // The template puts the field just before its label.
+  const std::vector<QWidget*>& controls = dialog->controls();
+  for (std::size_t k = 0; k + 1 < controls.size(); ++k) {
+    auto* label = qobject_cast<QLabel*>(controls[k + 1]);
+    if (controls[k] == field && label != nullptr) label->setBuddy(field);
+  }
 
   // Every change is copied at once, and once more at
   // the end so that however the dialog ends the name is the field's last text.

@@ -1,6 +1,8 @@
 // Choosing the high-score file.
 #include "shell/scores_location.h"
 
+#include <unistd.h>
+
 #include <QStandardPaths>
 #include <cstdlib>
 #include <system_error>
@@ -14,6 +16,25 @@ bool isAbsoluteVariable(const char* name) {
   return value != nullptr && value[0] == '/';
 }
 
+bool isDirectory(const std::filesystem::path& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(path, error);
+}
+
+// The data directory is there, or the nearest directory above it that is there lets this
+// user make directories in it.
+bool canHold(const std::filesystem::path& directory) {
+  std::error_code error;
+  if (isDirectory(directory)) return true;
+  for (std::filesystem::path above = directory.parent_path(); !above.empty();
+       above = above.parent_path()) {
+    if (std::filesystem::exists(above, error))
+      return isDirectory(above) && access(above.c_str(), W_OK | X_OK) == 0;
+    if (above == above.root_path()) break;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::filesystem::path findScoresFile(const std::optional<std::filesystem::path>& named) {
@@ -22,10 +43,15 @@ std::filesystem::path findScoresFile(const std::optional<std::filesystem::path>&
   std::error_code error;
   if (std::filesystem::exists(ScoresFileName, error)) return ScoresFileName;
   // Without these Qt falls back on the root directory ("/.local/share"), which is nobody's.
-  if (!isAbsoluteVariable("XDG_DATA_HOME") && !isAbsoluteVariable("HOME")) return {};
+  const bool dataHome = isAbsoluteVariable("XDG_DATA_HOME");
+  if (!dataHome && !isAbsoluteVariable("HOME")) return {};
+  // A home that is gone (HOME=/nonexistent) is no place to make one.
+  if (!dataHome && !isDirectory(std::getenv("HOME"))) return {};
   const QString directory = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
   if (directory.isEmpty()) return {};
-  return std::filesystem::path(directory.toStdU16String()) / ScoresFileName;
+  const std::filesystem::path path(directory.toStdU16String());
+  if (!canHold(path)) return {};
+  return path / ScoresFileName;
 }
 
 }  // namespace velmora

@@ -5,8 +5,11 @@
 #include <QPainter>
 #include <QRegion>
 #include <QWindow>
+#include <algorithm>
+#include <utility>
 
 #include "session/session.h"
+#include "shell/statistics_accessible.h"
 #include "shell/window_frame.h"
 #include "ui/statistics_drawing.h"
 
@@ -21,6 +24,7 @@ StatisticsWindow::StatisticsWindow(const Session& session, QWidget* owner, QPoin
     : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       session_(session) {
+  installStatisticsAccessibility();
   setWindowTitle(title);
   setFixedSize(ClientWidth, ClientHeight);
   // The close box destroys the window; the owner learns of it through a guarded pointer.
@@ -45,14 +49,28 @@ void StatisticsWindow::showEvent(QShowEvent* event) {
   }
 }
 
+bool StatisticsWindow::event(QEvent* event) {
+  // Keys typed here are this window's alone. The main window's menu mnemonics and shortcuts
+  // would otherwise take them, since the main window owns this one: Alt+F here opened the
+  // main window's File menu.
+  if (event->type() == QEvent::ShortcutOverride) {
+    event->accept();
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+const KindCounts& StatisticsWindow::currentCounts() const {
+  return session_.statisticsCounts();
+}
+
 bool StatisticsWindow::showsCurrentCounts() const {
   return painted_ && shownCounts_ == session_.statisticsCounts();
 }
 
 void StatisticsWindow::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  painter.setPen(QPen(Qt::black, 0));
-  painter.setBrush(Qt::white);
+  painter.setPen(Qt::black);
   const QFontMetrics metrics = painter.fontMetrics();
 
   for (const StatisticsKindFigures& kind : statisticsFigures(session_.statisticsCounts())) {
@@ -61,16 +79,28 @@ void StatisticsWindow::paintEvent(QPaintEvent* event) {
     painter.fillRect(QRect(origin, QSize(metrics.horizontalAdvance(text), metrics.height())),
                      Qt::white);
     painter.drawText(origin + QPoint(0, metrics.ascent()), text);
-    painter.drawRect(kind.box.left, kind.box.top, kind.box.size - 1, kind.box.size - 1);
+    // Outlines and lines are filled pixel rectangles, not pen strokes: a one-pixel line then
+    // scales with the window as the picture does, whole device pixels thick at every scale,
+    // where a pen would draw a hairline one device pixel wide.
+    const QRect box(kind.box.left, kind.box.top, kind.box.size, kind.box.size);
+    painter.fillRect(box, Qt::white);
+    painter.fillRect(QRect(box.topLeft(), QSize(box.width(), 1)), Qt::black);
+    painter.fillRect(QRect(box.bottomLeft(), QSize(box.width(), 1)), Qt::black);
+    painter.fillRect(QRect(box.topLeft(), QSize(1, box.height())), Qt::black);
+    painter.fillRect(QRect(box.topRight(), QSize(1, box.height())), Qt::black);
     // The figures already stop one pixel short of each end point.
-    for (const StatisticsLine& line : kind.lines)
-      painter.drawLine(line.x0, line.y0, line.x1, line.y1);
+    for (const StatisticsLine& line : kind.lines) {
+      painter.fillRect(QRect(QPoint(std::min(line.x0, line.x1), std::min(line.y0, line.y1)),
+                             QPoint(std::max(line.x0, line.x1), std::max(line.y0, line.y1))),
+                       Qt::black);
+    }
   }
   // Only a paint of the whole window shows one set of counts everywhere. A paint of part
   // of it with other counts than those shown leaves a mix, which the next refresh repaints.
   if (QRegion(rect()).subtracted(event->region()).isEmpty()) {
-    shownCounts_ = session_.statisticsCounts();
+    const KindCounts before = std::exchange(shownCounts_, session_.statisticsCounts());
     painted_ = true;
+    reportStatisticsChanges(*this, before);
   } else if (shownCounts_ != session_.statisticsCounts()) {
     painted_ = false;
   }

@@ -29,8 +29,12 @@ class StatisticsWindow : public QWidget {
   std::uint64_t paintCount() const { return paintCount_; }
   // Whether its latest paint showed the counts the session holds now.
   bool showsCurrentCounts() const;
+  // The counts its latest whole paint showed, and those of the game under way.
+  const KindCounts& shownCounts() const { return shownCounts_; }
+  const KindCounts& currentCounts() const;
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void showEvent(QShowEvent* event) override;
 

@@ -1,13 +1,18 @@
 // The top-ten dialog: one level's ten places as the table holds them when it opens.
+#include <QByteArray>
 #include <QLabel>
 #include <QString>
+#include <string_view>
+#include <vector>
 
-#include "render/status_text.h"
 #include "scores/high_scores.h"
 #include "shell/dialog_window.h"
 #include "shell/dialogs.h"
+#include "shell/reading_lines.h"
 #include "shell/text_decoding.h"
 #include "ui/dialog_tables.h"
+#include "ui/reader_texts.h"
+#include "ui/top_ten_places.h"
 
 namespace velmora {
 
@@ -17,18 +22,46 @@ void setText(const DialogWindow& dialog, int id, const QString& text) {
   static_cast<QLabel*>(dialog.control(id))->setText(text);
 }
 
+// The template's controls: the column header, "Current level : ", the level, then the ten
+// place labels.
+constexpr std::size_t LevelCaption = 1;
+constexpr std::size_t FirstPlaceLabel = 3;
+
+// A screen reader reads the level, then each place as one line: rank, name, score.
+void setTopTenReading(DialogWindow& dialog, std::int16_t level, const std::vector<QString>& names,
+                      const std::vector<int>& scores) {
+  std::vector<ReadingLine> lines;
+  lines.push_back(
+      {QString::fromStdString(describeTopTenLevel(level)),
+       dialog.controls()[LevelCaption]->geometry() | dialog.control(LevelNameId)->geometry()});
+  for (int k = 0; k < TopTenPlaces; ++k) {
+    const QByteArray name = names[static_cast<std::size_t>(k)].toUtf8();
+    lines.push_back(
+        {QString::fromStdString(describePlace(
+             k + 1, std::string_view(name.constData(), static_cast<std::size_t>(name.size())),
+             scores[static_cast<std::size_t>(k)])),
+         dialog.controls()[FirstPlaceLabel + static_cast<std::size_t>(k)]->geometry() |
+             dialog.control(FirstPlaceNameId + k)->geometry() |
+             dialog.control(FirstPlaceScoreId + k)->geometry()});
+  }
+  setReadingLines(dialog, std::move(lines));
+}
+
 }  // namespace
 
 void runTopTenDialog(QWidget* owner, const HighScores& highScores, std::int16_t level) {
   auto* dialog = new DialogWindow(topTenTemplate(), owner);
-  setText(*dialog, LevelNameId, QString::fromLatin1(levelName(level)));
-  const int block = blockStart(level);
+  const TopTenShown shown = topTenShown(highScores, level);
+  setText(*dialog, LevelNameId, QString::fromLatin1(shown.levelName));
+  std::vector<QString> names;
+  std::vector<int> scores;
   for (int k = 0; k < TopTenPlaces; ++k) {
-    setText(*dialog, FirstPlaceNameId + k, decodeName(entryName(highScores.table, block + k)));
-    // The same text the data file holds.
-    setText(*dialog, FirstPlaceScoreId + k,
-            QString::number(shownScore(highScores.table.scores[block + k])));
+    names.push_back(decodeName(shown.places[k].name));
+    scores.push_back(shown.places[k].score);
+    setText(*dialog, FirstPlaceNameId + k, names.back());
+    setText(*dialog, FirstPlaceScoreId + k, QString::number(scores.back()));
   }
+  setTopTenReading(*dialog, level, names, scores);
   dialog->control(DialogOkId)->setFocus();
   execAndDispose(dialog);
 }

@@ -8,15 +8,22 @@
 namespace velmora {
 
 WindowTopTenDialogs::WindowTopTenDialogs(QWidget& owner, Game& game, std::function<void()> repaint)
-    : owner_(owner), game_(game), repaint_(std::move(repaint)) {}
+    : owner_(owner),
+      game_(game),
+      repaint_(std::move(repaint)),
+      saveFailure_(owner, game.highScores) {}
 
 void WindowTopTenDialogs::askPlayerName() {
   runNameEntryDialog(&owner_, game_.highScores);
   if (repaint_) repaint_();
 }
 
+// The entry was inserted and its save tried just before this.
 void WindowTopTenDialogs::showTopTen() {
+  saveFailure_.afterSave();
   runTopTenDialog(&owner_, game_.highScores, game_.level);
+  if (repaint_) repaint_();
+  saveFailure_.afterTopTen();
   if (repaint_) repaint_();
 }
 

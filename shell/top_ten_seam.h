@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "game/game.h"
+#include "shell/save_failure_notice.h"
 
 class QWidget;
 
@@ -21,6 +22,7 @@ class WindowTopTenDialogs final : public TopTenDialogs {
   QWidget& owner_;
   Game& game_;
   std::function<void()> repaint_;
+  SaveFailureNotice saveFailure_;
 };
 
 }  // namespace velmora

@@ -29,17 +29,8 @@ void ReplaySession::play(const ScriptAction& action) {
     case ScriptAction::Kind::Name:
       dialogs_.typedName = action.name;
       break;
-    case ScriptAction::Kind::Restart:
-      session_.restart();
-      break;
-    case ScriptAction::Kind::Beginner:
-      session_.chooseLevel(LevelBeginner);
-      break;
-    case ScriptAction::Kind::Expert:
-      session_.chooseLevel(LevelExpert);
-      break;
-    case ScriptAction::Kind::Colors:
-      session_.toggleColors();
+    case ScriptAction::Kind::Command:
+      session_.command(action.command);
       break;
   }
 }

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "base/hex.h"
+#include "session/commands.h"
 
 namespace velmora {
 
@@ -52,14 +53,15 @@ std::string quoted(std::string_view word) {
 
 struct Command {
   std::string_view keyword;
-  ScriptAction::Kind kind;
+  std::uint16_t id;
 };
 
+// The menu commands a script can give, carried out by the session as for any front end.
 constexpr Command PlainCommands[] = {
-    {"RESTART", ScriptAction::Kind::Restart},
-    {"BEGINNER", ScriptAction::Kind::Beginner},
-    {"EXPERT", ScriptAction::Kind::Expert},
-    {"COLORS", ScriptAction::Kind::Colors},
+    {"RESTART", CMD_RESTART},
+    {"BEGINNER", CMD_BEGINNER},
+    {"EXPERT", CMD_EXPERT},
+    {"COLORS", CMD_COLORS},
 };
 
 // One non-blank, non-comment line; false with `message` set when it is not an action.
@@ -83,7 +85,8 @@ bool parseLine(std::string_view text, ScriptAction& action, std::string& message
       message = std::string(keyword) + " takes no arguments, found " + quoted(words.front());
       return false;
     }
-    action.kind = command.kind;
+    action.kind = ScriptAction::Kind::Command;
+    action.command = command.id;
     return true;
   }
 
@@ -150,28 +153,39 @@ std::optional<long long> parseNumber(std::string_view text, long long low, long 
   return value;
 }
 
+bool parseScriptLine(std::string_view line, int lineNumber, std::optional<ScriptAction>& action,
+                     ScriptError& error) {
+  action.reset();
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  line = skipBlanks(line);
+  if (line.empty() || line.front() == '#') return true;
+  ScriptAction parsed;
+  parsed.line = lineNumber;
+  std::string message;
+  if (!parseLine(line, parsed, message)) {
+    error = ScriptError{lineNumber, message};
+    return false;
+  }
+  action = std::move(parsed);
+  return true;
+}
+
 ParsedScript parseScript(std::string_view text) {
   ParsedScript parsed;
   int lineNumber = 0;
   while (!text.empty()) {
     ++lineNumber;
     const std::size_t newline = text.find('\n');
-    std::string_view line = text.substr(0, newline);
+    const std::string_view line = text.substr(0, newline);
     text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-
-    line = skipBlanks(line);
-    if (line.empty() || line.front() == '#') continue;
-
-    ScriptAction action;
-    action.line = lineNumber;
-    std::string message;
-    if (!parseLine(line, action, message)) {
+    std::optional<ScriptAction> action;
+    ScriptError error;
+    if (!parseScriptLine(line, lineNumber, action, error)) {
       parsed.actions.clear();
-      parsed.error = ScriptError{lineNumber, message};
+      parsed.error = error;
       return parsed;
     }
-    parsed.actions.push_back(std::move(action));
+    if (action) parsed.actions.push_back(std::move(*action));
   }
   return parsed;
 }

@@ -10,10 +10,11 @@
 namespace velmora {
 
 struct ScriptAction {
-  enum class Kind { Press, Clock, Name, Restart, Beginner, Expert, Colors };
+  enum class Kind { Press, Clock, Name, Command };
   Kind kind = Kind::Press;
   int line = 0;
-  std::uint8_t button = 0;  // Press: 0 left, 1 right
+  std::uint16_t command = 0;  // Command: the menu command's id
+  std::uint8_t button = 0;    // Press: 0 left, 1 right
   std::int16_t x = 0;
   std::int16_t y = 0;
   std::uint16_t clock = 0;  // Clock: the millisecond part, 0..999
@@ -31,6 +32,12 @@ struct ParsedScript {
 };
 
 ParsedScript parseScript(std::string_view text);
+
+// One line (without its line end) of a script read as a stream: true with `action` set for
+// an action, true with `action` empty for a blank or comment line, false with `error` set
+// for a bad line.
+bool parseScriptLine(std::string_view line, int lineNumber, std::optional<ScriptAction>& action,
+                     ScriptError& error);
 
 // A whole decimal number within [low, high]; the message says what is wrong otherwise.
 std::optional<long long> parseNumber(std::string_view text, long long low, long long high,

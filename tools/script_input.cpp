@@ -1,39 +1,51 @@
 // Bounded reading of a replay script.
 #include "tools/script_input.h"
 
-#include <array>
-
 namespace velmora {
 
-bool readScriptText(std::istream& in, std::string& text, std::string& error) {
-  text.clear();
-  std::array<char, 1 << 16> chunk{};
-  std::size_t line = 1;
-  std::size_t lineBytes = 0;
-  while (in) {
-    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    const auto got = static_cast<std::size_t>(in.gcount());
-    for (std::size_t i = 0; i < got; ++i) {
-      if (chunk[i] == '\n') {
-        ++line;
-        lineBytes = 0;
-      } else if (++lineBytes > MaxScriptLineBytes) {
-        error = std::to_string(line) + ": line is longer than " +
-                std::to_string(MaxScriptLineBytes) + " bytes";
-        return false;
-      }
-    }
-    if (text.size() + got > MaxScriptBytes) {
-      error = std::to_string(line) + ": script is longer than " +
+bool ScriptLines::next(std::string& line, int& lineNumber, std::string& error) {
+  line.clear();
+  error.clear();
+  lineNumber = ++lineNumber_;
+  bool any = false;
+  for (;;) {
+    const std::istream::int_type c = in_.get();
+    if (c == std::istream::traits_type::eof()) break;
+    any = true;
+    if (++total_ > MaxScriptBytes) {
+      error = std::to_string(lineNumber) + ": script is longer than " +
               std::to_string(MaxScriptBytes >> 20) + " MiB";
       return false;
     }
-    text.append(chunk.data(), got);
+    if (c == '\n') return true;
+    if (line.size() == MaxScriptLineBytes) {
+      error = std::to_string(lineNumber) + ": line is longer than " +
+              std::to_string(MaxScriptLineBytes) + " bytes";
+      return false;
+    }
+    line += static_cast<char>(c);
   }
-  if (in.bad()) {
+  if (in_.bad()) {
     error = "read failed";
     return false;
   }
+  return any;
+}
+
+bool readScriptText(std::istream& in, std::string& text, std::string& error) {
+  text.clear();
+  ScriptLines lines(in);
+  std::string line;
+  int lineNumber = 0;
+  bool ended = false;
+  while (lines.next(line, lineNumber, error)) {
+    text += line;
+    text += '\n';
+    ended = in.eof();
+  }
+  if (!error.empty()) return false;
+  // The last line had no line end.
+  if (ended && !text.empty()) text.pop_back();
   return true;
 }
 

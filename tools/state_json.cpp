@@ -3,8 +3,7 @@
 
 #include <algorithm>
 
-#include "base/hex.h"
-#include "base/utf8.h"
+#include "base/json_string.h"
 #include "game/game.h"
 #include "render/picture.h"
 #include "scores/high_scores.h"
@@ -12,12 +11,6 @@
 namespace velmora {
 
 namespace {
-
-void appendUnicodeEscape(std::string& out, unsigned char c) {
-  out += "\\u00";
-  out += lowerHexDigit(c >> 4);
-  out += lowerHexDigit(c);
-}
 
 template <typename Values>
 void appendNumbers(std::string& out, const Values& values, std::size_t count) {
@@ -39,55 +32,6 @@ void appendCell(std::string& out, const Cell& cell) {
 }
 
 }  // namespace
-
-std::string jsonString(std::string_view bytes) {
-  std::string out = "\"";
-  while (!bytes.empty()) {
-    const auto c = static_cast<unsigned char>(bytes.front());
-    if (c >= 0x80) {
-      const std::size_t length = utf8SequenceLength(bytes, 0);
-      if (length == 0) {
-        appendUnicodeEscape(out, c);
-        bytes.remove_prefix(1);
-      } else {
-        out += bytes.substr(0, length);
-        bytes.remove_prefix(length);
-      }
-      continue;
-    }
-    bytes.remove_prefix(1);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20) {
-          appendUnicodeEscape(out, c);
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
-}
 
 std::string formatStateJson(const Game& game, const HighScores& highScores,
                             const std::vector<std::int16_t>& finishedGames) {

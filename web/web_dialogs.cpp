@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "render/status_text.h"
+#include "base/json_string.h"
 #include "ui/name_decoding.h"
-#include "web/web_text.h"
+#include "ui/top_ten_places.h"
 
 // Each of these returns once the player has pressed OK (or Enter) in the page's dialog.
 EM_ASYNC_JS(void, pageInfoDialog, (int which), { await Module.velmoraPage.infoDialog(which); });
@@ -46,14 +46,11 @@ void PageDialogs::askPlayerName() {
 }
 
 void PageDialogs::showTopTen() {
-  const int start = blockStart(game_.level);
-  std::string json = "{\"level\":" + jsonString(levelName(game_.level)) + ",\"places\":[";
-  for (int k = 0; k < 10; ++k) {
-    if (k > 0) json += ',';
-    // The score's low 16 bits as a signed number, the text the data file holds.
-    const auto score = static_cast<std::int16_t>(highScores_.table.scores[start + k] & 0xFFFF);
-    json += "[" + jsonString(decodeNameUtf8(entryName(highScores_.table, start + k))) + "," +
-            std::to_string(score) + "]";
+  const TopTenShown shown = topTenShown(highScores_, game_.level);
+  std::string json = "{\"level\":" + jsonString(shown.levelName) + ",\"places\":[";
+  for (const TopTenPlace& place : shown.places) {
+    if (json.back() != '[') json += ',';
+    json += "[" + jsonString(decodeNameUtf8(place.name)) + "," + std::to_string(place.score) + "]";
   }
   json += "]}";
   pageShowTopTen(json.c_str());

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "base/json_string.h"
 #include "render/icon.h"
 #include "session/commands.h"
 #include "session/saved_rules.h"
@@ -29,13 +30,6 @@ constexpr const char* UploadFile = "/tmp/uploaded.dat";
 struct WebGame {
   Session session;
   PageDialogs dialogs{session.game(), session.highScores()};
-  // The check marks of the menu, flipped by the commands like the desktop's.
-  bool colorsMark = true;
-  bool beginnerMark = true;
-  bool expertMark = false;
-  bool statisticMark = false;
-  // After Colors the status band shows the short text until the next paint or press.
-  bool shortStatus = false;
   int frozenClock = -1;
   PagePicture shown;
   // The keyboard's cell cursor; the page draws it on a layer of its own over the picture.
@@ -47,14 +41,6 @@ struct WebGame {
 };
 
 WebGame* page = nullptr;
-
-void toggle(bool& mark) {
-  mark = !mark;
-}
-
-bool& levelMark(std::int16_t level) {
-  return level == LevelBeginner ? page->beginnerMark : page->expertMark;
-}
 
 // How many of the table's entries `text` gives: read over two tables that differ in every
 // entry, an entry the text reaches comes out the same in both.
@@ -98,7 +84,9 @@ extern "C" {
 
 // Start-up in the program's order: load the table, make the picture, new game, palette.
 // `clockMillisecond` 0..999 freezes the clock (the tests' replays); -1 reads the real one.
+// Called again after Exit, it starts the program afresh.
 EMSCRIPTEN_KEEPALIVE void velmora_start(int clockMillisecond) {
+  delete page;
   page = new WebGame;
   page->frozenClock = clockMillisecond;
   if (clockMillisecond >= 0 && clockMillisecond <= 999) {
@@ -120,9 +108,6 @@ EMSCRIPTEN_KEEPALIVE int velmora_resume(const char* text) {
   const std::optional<RulesState> state = decodeRulesState(text);
   if (!state) return 0;
   page->session.resume(*state);
-  page->beginnerMark = state->level == LevelBeginner;
-  page->expertMark = state->level == LevelExpert;
-  page->shortStatus = false;
   return 1;
 }
 
@@ -137,7 +122,6 @@ EMSCRIPTEN_KEEPALIVE void velmora_press(int button, int x, int y) {
   if (x < 0 || y < 0 || x >= ImageWidth || y >= ImageHeight) return;
   page->session.press(static_cast<std::uint8_t>(button), static_cast<std::int16_t>(x),
                       static_cast<std::int16_t>(y));
-  page->shortStatus = false;
 }
 
 // One board key, a BoardKey number: the cursor moves, or shows, or presses the left or
@@ -150,7 +134,6 @@ EMSCRIPTEN_KEEPALIVE void velmora_key(int key) {
       page->cursor.onKey(static_cast<BoardKey>(key), page->session.game().selection);
   if (!press) return;
   page->session.press(press->button, press->at.x, press->at.y);
-  page->shortStatus = false;
 }
 
 // A mouse or touch press on the picture hides the cursor; the next board key shows it again.
@@ -188,41 +171,21 @@ EMSCRIPTEN_KEEPALIVE const char* velmora_board_text(int which) {
   return which == 0 ? BoardAccessibleName : BoardAccessibleDescription;
 }
 
-// One menu command; About, Help and Ten top pause in their dialogs, and so can the commands
-// that start a new game. Statistic and Exit belong to the page and only flip their state here.
+// One menu command, carried out by the session; About, Help and Ten top pause in their
+// dialogs, and so can the commands that start a new game. The statistics window and Exit
+// belong to the page, which reads the mark after the call.
 EMSCRIPTEN_KEEPALIVE void velmora_command(int id) {
-  switch (id) {
-    case CMD_ABOUT:
+  if (id < FirstCommand || id > LastCommand) return;
+  const SessionUpdate update = page->session.command(static_cast<std::uint16_t>(id));
+  switch (update.request) {
+    case FrontEndRequest::ShowAbout:
       askInfoDialog(0);
-      page->shortStatus = false;
       break;
-    case CMD_HELP:
+    case FrontEndRequest::ShowHelp:
       askInfoDialog(1);
-      page->shortStatus = false;
       break;
-    case CMD_TENTOP:
+    case FrontEndRequest::ShowTopTen:
       page->dialogs.showTopTen();
-      page->shortStatus = false;
-      break;
-    case CMD_COLORS:
-      toggle(page->colorsMark);
-      page->session.toggleColors();
-      page->shortStatus = true;
-      break;
-    case CMD_RESTART:
-      page->session.restart();
-      page->shortStatus = false;
-      break;
-    // The old level's mark is flipped first, then the new one's.
-    case CMD_BEGINNER:
-    case CMD_EXPERT:
-      toggle(levelMark(page->session.game().level));
-      toggle(levelMark(static_cast<std::int16_t>(id)));
-      page->session.chooseLevel(static_cast<std::int16_t>(id));
-      page->shortStatus = false;
-      break;
-    case CMD_STATISTIC:
-      toggle(page->statisticMark);
       break;
     default:
       break;
@@ -231,13 +194,16 @@ EMSCRIPTEN_KEEPALIVE void velmora_command(int id) {
 
 // The page repainted (shown again, resized): the full status line comes back.
 EMSCRIPTEN_KEEPALIVE void velmora_painted() {
-  page->shortStatus = false;
+  page->session.viewRepainted();
 }
 
 // Bit n set when the entry with command id n carries a check mark.
 EMSCRIPTEN_KEEPALIVE int velmora_marks() {
-  return (page->colorsMark ? 1 << CMD_COLORS : 0) | (page->beginnerMark ? 1 << CMD_BEGINNER : 0) |
-         (page->expertMark ? 1 << CMD_EXPERT : 0) | (page->statisticMark ? 1 << CMD_STATISTIC : 0);
+  int bits = 0;
+  for (std::uint16_t id = FirstCommand; id <= LastCommand; ++id) {
+    if (page->session.marks().of(id)) bits |= 1 << id;
+  }
+  return bits;
 }
 
 // The picture as 320 x 320 RGBA bytes, top row first; only what was drawn since the last
@@ -252,8 +218,7 @@ EMSCRIPTEN_KEEPALIVE const std::int32_t* velmora_dirty() {
 
 // Changes whenever the status text does, so the page reads the text only then.
 EMSCRIPTEN_KEEPALIVE int velmora_status_version() {
-  std::string now =
-      page->shortStatus ? page->session.shortStatusText() : page->session.statusLine();
+  std::string now = page->session.statusText();
   if (now != page->status) {
     page->status = std::move(now);
     ++page->statusVersion;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "base/utf8.h"
+#include "base/json_string.h"
 #include "ui/dialog_tables.h"
 #include "ui/menu_table.h"
 
@@ -20,33 +20,6 @@ void appendInt(std::string& out, const char* key, int value) {
 }
 
 }  // namespace
-
-std::string jsonString(std::string_view text) {
-  std::string out = "\"";
-  static constexpr char digits[] = "0123456789abcdef";
-  for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const std::size_t n = utf8SequenceLength(text, i);
-    if (n == 0) {
-      out += "\\ufffd";
-      ++i;
-    } else if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-      ++i;
-    } else if (c < 0x20) {
-      out += "\\u00";
-      out += digits[c >> 4];
-      out += digits[c & 15];
-      ++i;
-    } else {
-      out.append(text.substr(i, n));
-      i += n;
-    }
-  }
-  out += '"';
-  return out;
-}
 
 std::string menuJson() {
   std::string out = "[";

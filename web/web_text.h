@@ -1,13 +1,10 @@
-// Text for the page's script: JSON strings and the menu and dialog tables as JSON.
+// Text for the page's script: the menu and dialog tables as JSON.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 namespace velmora {
-
-// A JSON string literal; bytes that are not valid UTF-8 become U+FFFD.
-std::string jsonString(std::string_view text);
 
 // The menu bar from the menu table: [{text, id, help, entries:[{text,id,checkable}|null]}].
 std::string menuJson();

@@ -16,21 +16,21 @@ namespace velmora::testing {
 // One session started as the program starts it, then with the rules' state cleared and
 // the empty board drawn again, so a test places exactly the tiles it wants. The default
 // score table is in memory only; the clock reads `clockValue`.
-struct Session {
+struct ClearedSession {
   velmora::Session core;
   Picture& picture = core.picture();
   HighScores& highScores = core.highScores();
   Game& game = core.game();
   std::uint16_t clockValue = 0;
 
-  Session() {
+  ClearedSession() {
     core.setClock([this] { return clockValue; });
     core.start({});
     game.rules() = RulesState{};
     redrawBoard(picture, game.board);
   }
-  Session(const Session&) = delete;
-  Session& operator=(const Session&) = delete;
+  ClearedSession(const ClearedSession&) = delete;
+  ClearedSession& operator=(const ClearedSession&) = delete;
 };
 
 inline Cell turnedTile(int kind, int turns) {

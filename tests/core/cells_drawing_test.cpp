@@ -152,7 +152,7 @@ TEST_F(DrawCellTest, SquaresAtThePictureBorderAreClipped) {
 }
 
 TEST(RedrawBoard, DrawsEachCellByItsStoredState) {
-  testing::Session session;
+  testing::ClearedSession session;
   Game& game = session.game;
   testing::place(game, 2, 1, 5, 1);
   testing::place(game, 6, 7, 3, 0);
@@ -187,7 +187,7 @@ TEST(RedrawBoard, DrawsEachCellByItsStoredState) {
 }
 
 TEST(RedrawBoard, OnlyRedrawnCellsTakeANewLineColour) {
-  testing::Session session;
+  testing::ClearedSession session;
   Game& game = session.game;
   testing::place(game, 0, 0, 3, 0);  // horizontal line at y offset 8
   testing::place(game, 1, 0, 3, 0);

@@ -11,8 +11,8 @@ namespace velmora {
 namespace {
 
 using testing::centreOf;
+using testing::ClearedSession;
 using testing::Placement;
-using testing::Session;
 using testing::turnedTile;
 
 // Four tiles that close no loop between them.
@@ -138,7 +138,7 @@ TEST(HandleClick, TableOfPresses) {
   // clang-format on
   for (const ClickCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Session session;
+    ClearedSession session;
     Game& game = session.game;
     game.level = c.level;
     game.random.randomSeed(4242);
@@ -189,7 +189,7 @@ TEST(HandleClick, PressesOutsideTheBoardChangeNothingAtAll) {
   };
   for (std::uint8_t button : {0, 1, 2}) {
     for (auto [x, y] : outside) {
-      Session session;
+      ClearedSession session;
       Game& game = session.game;
       game.random.randomSeed(9);
       testing::place(game, baseTiles);
@@ -219,7 +219,7 @@ TEST(HandleClick, PressesOutsideTheBoardChangeNothingAtAll) {
 }
 
 TEST(HandleClick, AfterTheSelectedTileWentWithALoopAFreeCellPressMovesNothing) {
-  Session session;
+  ClearedSession session;
   Game& game = session.game;
   testing::place(game, square);
   const PixelPosition tile = centreOf(3, 5);
@@ -238,7 +238,7 @@ TEST(HandleClick, TileDealtByATurnIsRemovedWhenItLandsInsideTheWidenedLoop) {
   // deal went to the empty centre, and the removal takes the new tile too.
   const std::vector<Placement> ring = {{4, 3, 5, 3}, {5, 3, 1, 1}, {6, 3, 2, 3}, {6, 4, 3, 1},
                                        {6, 5, 2, 2}, {5, 5, 3, 0}, {4, 5, 2, 1}, {4, 4, 6, 3}};
-  Session session;
+  ClearedSession session;
   Game& game = session.game;
   testing::place(game, ring);
   testing::place(game, 8, 8, 3, 0);
@@ -281,7 +281,7 @@ class CountingDialogs : public TopTenDialogs {
 };
 
 TEST(HandleClick, ExpertMoveIntoTheLastFreeCellStartsANewGameInTheSameClick) {
-  Session session;
+  ClearedSession session;
   Game& game = session.game;
   CountingDialogs dialogs;
   game.dialogs = &dialogs;
@@ -316,7 +316,7 @@ TEST(HandleClick, ExpertMoveIntoTheLastFreeCellStartsANewGameInTheSameClick) {
 }
 
 TEST(HandleClick, BeginnerMoveIntoTheLastFreeCellAlsoFillsTheBoard) {
-  Session session;
+  ClearedSession session;
   Game& game = session.game;
   testing::fillWithSquares(game);
   testing::makeEmpty(game, 0, 0);
@@ -328,7 +328,7 @@ TEST(HandleClick, BeginnerMoveIntoTheLastFreeCellAlsoFillsTheBoard) {
 }
 
 TEST(HandleClick, ABoardLeftWithOneFreeCellGoesOn) {
-  Session session;
+  ClearedSession session;
   Game& game = session.game;
   testing::fillWithSquares(game);
   testing::makeEmpty(game, 0, 0);

@@ -6,10 +6,10 @@
 namespace velmora {
 namespace {
 
-using testing::Session;
+using testing::ClearedSession;
 
 TEST(DealTile, WorkedExampleOfThreeDealsAfterSeedOne) {
-  Session session;
+  ClearedSession session;
   Game& game = session.game;
   game.random.randomSeed(1);
   ASSERT_EQ(dealTile(game), 1);
@@ -28,7 +28,7 @@ TEST(DealTile, WorkedExampleOfThreeDealsAfterSeedOne) {
 }
 
 TEST(DealTile, OrientationCyclesThroughFourTurnsAcrossDeals) {
-  Session session;
+  ClearedSession session;
   Game& game = session.game;
   game.spawnTurns = 3;
   ASSERT_TRUE(testing::seedBeforeDraw(game.random, 0));  // cell draw 0: cell (0, 0)
@@ -50,7 +50,7 @@ TEST(DealTile, IndexComesFromTheSinglePrecisionFraction) {
   // 1057 / 32767 is exactly 1/31; rounded to float and times 31 it lies just below 1.
   const Case cases[] = {{1057, 0, 0}, {1058, 0, 1}, {0, 0, 0}, {32766, 3, 3}, {32767, 3, 4}};
   for (const Case& c : cases) {
-    Session session;
+    ClearedSession session;
     Game& game = session.game;
     testing::fillWithSquares(game);
     for (int column = 0; column < 3; ++column) {
@@ -73,7 +73,7 @@ TEST(DealTile, LastFreeCellIsReachedOnlyByTheLargestDraw) {
   };
   const Case cases[] = {{32767, 9, 8}, {32766, 9, 7}, {0, 0, 0}};
   for (const Case& c : cases) {
-    Session session;
+    ClearedSession session;
     ASSERT_TRUE(testing::seedBeforeDraw(session.game.random, c.draw));
     ASSERT_EQ(dealTile(session.game), 1);
     EXPECT_EQ(session.game.board[c.column][c.row].state, CellTile) << "draw " << c.draw;
@@ -81,7 +81,7 @@ TEST(DealTile, LastFreeCellIsReachedOnlyByTheLargestDraw) {
 }
 
 TEST(DealTile, KindDrawOfTheLargestValueDealsAnUncountedKindEight) {
-  Session session;
+  ClearedSession session;
   Game& game = session.game;
   ASSERT_TRUE(testing::seedBeforeDraw(game.random, 32767, /*lead=*/1));
   ASSERT_EQ(dealTile(game), 1);
@@ -100,7 +100,7 @@ TEST(DealTile, KindDrawOfTheLargestValueDealsAnUncountedKindEight) {
 
 TEST(DealTile, TheOnlyFreeCellGetsTheTileWhateverTheDraw) {
   for (std::int16_t draw : {0, 1, 1057, 16383, 32766, 32767}) {
-    Session session;
+    ClearedSession session;
     Game& game = session.game;
     testing::fillWithSquares(game);
     testing::makeEmpty(game, 4, 6);
@@ -112,7 +112,7 @@ TEST(DealTile, TheOnlyFreeCellGetsTheTileWhateverTheDraw) {
 }
 
 TEST(DealTile, FullBoardTakesNoDrawAndChangesNothing) {
-  Session full;
+  ClearedSession full;
   testing::fillWithSquares(full.game);
   full.game.random.randomSeed(321);
   full.game.spawnTurns = 2;
@@ -128,7 +128,7 @@ TEST(DealTile, FullBoardTakesNoDrawAndChangesNothing) {
   EXPECT_EQ(full.picture.image.right, image.right);
 
   // The next deal is the one it would have been without the call on the full board.
-  Session untouched;
+  ClearedSession untouched;
   testing::fillWithSquares(untouched.game);
   untouched.game.random.randomSeed(321);
   untouched.game.spawnTurns = 2;
@@ -141,7 +141,7 @@ TEST(DealTile, FullBoardTakesNoDrawAndChangesNothing) {
 }
 
 TEST(DealTile, OnlyStateZeroCountsAsFree) {
-  Session session;
+  ClearedSession session;
   Game& game = session.game;
   testing::fillWithSquares(game);
   // A cell holding some other state is not free, even with no points.

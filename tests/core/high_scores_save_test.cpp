@@ -424,7 +424,7 @@ TEST_F(HighScoreSaveTest, ALockHeldElsewhereStopsTheSaveUntilItIsFree) {
     insertHighScore(scores, 30000, Beginner);
     EXPECT_TRUE(scores.lockBusy);
     EXPECT_NE(scores.saveError.find(dataFile.string()), std::string::npos) << scores.saveError;
-    EXPECT_NE(scores.saveError.find("locked"), std::string::npos) << scores.saveError;
+    EXPECT_NE(scores.saveError.find("holds the lock"), std::string::npos) << scores.saveError;
     EXPECT_EQ(scores.unsaved.size(), 1u);
     EXPECT_EQ(readBytes(dataFile), absent ? std::nullopt : std::optional<std::string>(oldText));
     kill(holder, SIGKILL);

@@ -9,8 +9,8 @@
 namespace velmora {
 namespace {
 
+using testing::ClearedSession;
 using testing::Placement;
-using testing::Session;
 using CellSet = std::set<std::pair<int, int>>;
 
 // The smallest loop, as (column, row, kind, turns) relative to its top-left cell.
@@ -109,7 +109,7 @@ TEST(FindLoop, FindsAndRemovesLoopsOfEveryShape) {
   };
   for (const LoopCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Session session;
+    ClearedSession session;
     Game& game = session.game;
     testing::place(game, c.tiles, c.dColumn, c.dRow);
     testing::place(game, c.extras);
@@ -170,7 +170,7 @@ TEST(FindLoop, ChainsThatDoNotCloseAreNoLoop) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Session session;
+    ClearedSession session;
     Game& game = session.game;
     for (const Placement& p : c.tiles) {
       const int col = p.column + c.dColumn;
@@ -186,7 +186,7 @@ TEST(FindLoop, ChainsThatDoNotCloseAreNoLoop) {
 }
 
 TEST(FindLoop, OnlyTheEndsOfANeighbourDecideNotItsState) {
-  Session session;
+  ClearedSession session;
   Game& game = session.game;
   testing::place(game, square2x2, 2, 2);
   // A record with state 0 but the right points still closes the loop; it is only
@@ -197,7 +197,7 @@ TEST(FindLoop, OnlyTheEndsOfANeighbourDecideNotItsState) {
 }
 
 TEST(FindLoop, TwoLoopsGoOneClickAtATimeInScanOrder) {
-  Session session;
+  ClearedSession session;
   Game& game = session.game;
   // Row by row the first would come first; column by column the second does.
   testing::place(game, square2x2, 5, 0);
@@ -214,7 +214,7 @@ TEST(FindLoop, TwoLoopsGoOneClickAtATimeInScanOrder) {
 }
 
 TEST(RemoveLoop, WideningIsPerColumnAndCountsEmptyCells) {
-  Session session;
+  ClearedSession session;
   Game& game = session.game;
   testing::place(game, 1, 6, 3, 0);
   testing::place(game, 2, 2, 3, 0);
@@ -229,7 +229,7 @@ TEST(RemoveLoop, WideningIsPerColumnAndCountsEmptyCells) {
 }
 
 TEST(RemoveLoop, ScoreWrapsAtSixteenBits) {
-  Session session;
+  ClearedSession session;
   Game& game = session.game;
   testing::place(game, square2x2, 0, 0);
   game.score = 32766;

@@ -10,7 +10,7 @@
 namespace velmora {
 namespace {
 
-using testing::Session;
+using testing::ClearedSession;
 
 // Records what the player would see when each dialog opens.
 class RecordingDialogs : public TopTenDialogs {
@@ -54,7 +54,7 @@ std::map<std::pair<int, int>, int> kindsOnBoard(const Board& board) {
 }
 
 TEST(NewGame, DialogsRunOverTheNewBoardWithTheOldScore) {
-  Session session;
+  ClearedSession session;
   Game& game = session.game;
   RecordingDialogs dialogs(game);
   game.dialogs = &dialogs;
@@ -101,7 +101,7 @@ TEST(NewGame, DialogsRunOverTheNewBoardWithTheOldScore) {
 }
 
 TEST(NewGame, RedrawsEveryCellEmptyBeforeDealing) {
-  Session session;
+  ClearedSession session;
   Game& game = session.game;
   testing::fillWithSquares(game);
   session.clockValue = 3;
@@ -134,7 +134,7 @@ TEST(NewGame, TopTenOfferByScoreAndLevel) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Session session;
+    ClearedSession session;
     Game& game = session.game;
     RecordingDialogs dialogs(game);
     game.dialogs = &dialogs;
@@ -170,7 +170,7 @@ TEST(NewGame, TopTenOfferByScoreAndLevel) {
 }
 
 TEST(NewGame, FirstGameOfTheProgramShowsNoDialog) {
-  Session session;
+  ClearedSession session;
   Game& game = session.game;
   RecordingDialogs dialogs(game);
   game.dialogs = &dialogs;
@@ -182,7 +182,7 @@ TEST(NewGame, FirstGameOfTheProgramShowsNoDialog) {
 }
 
 TEST(NewGame, WithoutDialogsAQualifyingScoreIsEnteredUnderTheCurrentName) {
-  Session session;
+  ClearedSession session;
   Game& game = session.game;
   setPlayerName(session.highScores, "Ann");
   game.score = 5;
@@ -192,7 +192,7 @@ TEST(NewGame, WithoutDialogsAQualifyingScoreIsEnteredUnderTheCurrentName) {
 }
 
 TEST(NewGame, SameMillisecondGivesTheSameKindsOnTheSameCells) {
-  Session session;
+  ClearedSession session;
   Game& game = session.game;
   session.clockValue = 321;
   newGame(game);

@@ -9,7 +9,7 @@
 namespace velmora {
 namespace {
 
-using testing::Session;
+using testing::ClearedSession;
 
 void expectBoardInvariants(const Game& game) {
   int free = 0;
@@ -36,7 +36,7 @@ void expectBoardInvariants(const Game& game) {
 }
 
 TEST(PlayedGame, InvariantsHoldAndThePictureCanBeRebuiltAfterEveryStep) {
-  Session session;
+  ClearedSession session;
   Game& game = session.game;
   int clockReads = 0;
   game.clock = [&clockReads] {

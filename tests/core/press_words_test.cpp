@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "board_fixture.h"
+#include "session/commands.h"
+#include "ui/announced_events.h"
 #include "ui/press_words.h"
 
 namespace velmora {
@@ -85,7 +87,7 @@ TEST(PressWords, TellWhatEachPressDid) {
   // clang-format on
   for (const WordsCase& c : cases) {
     SCOPED_TRACE(c.name);
-    testing::Session s;
+    testing::ClearedSession s;
     if (c.board == Board::Full) {
       testing::fillWithSquares(s.game);
     } else {
@@ -104,7 +106,7 @@ TEST(PressWords, TellWhatEachPressDid) {
 }
 
 TEST(PressWords, SayNothingForAPressOffTheBoard) {
-  testing::Session s;
+  testing::ClearedSession s;
   testing::place(s.game, baseTiles);
   const RulesState before = s.game.rules();
   for (const auto& [x, y] : {std::pair{315, 100}, {100, 284}, {400, 400}}) {
@@ -157,11 +159,39 @@ TEST(PressWords, TellAPlayedGame) {
   // clang-format on
   for (const Step& step : steps) {
     SCOPED_TRACE(step.words);
-    if (step.expert && session.game().level != LevelExpert) session.chooseLevel(LevelExpert);
+    if (step.expert && session.game().level != LevelExpert) session.command(CMD_EXPERT);
     const RulesState before = session.game().rules();
     session.press(step.button, step.x, step.y);
     EXPECT_EQ(describePress(before, session.game().rules(), step.button, step.x, step.y),
               step.words);
+  }
+}
+
+// The calls the front ends make: the session's own, with the words filled in.
+TEST(AnnouncedEvents, APressAndTheNewGameCommandsComeWithTheirWords) {
+  velmora::Session session;
+  session.setClock([] { return std::uint16_t{123}; });
+  session.start({});
+  struct Step {
+    std::uint16_t command;  // 0: the press instead
+    std::int16_t x, y;
+    std::string words;
+  };
+  const Step steps[] = {
+      {0, 82, 20, "Tile selected."},
+      {0, 237, 82, "Tile moved. New tile dealt at column 1, row 3."},
+      {CMD_COLORS, 0, 0, ""},
+      {CMD_EXPERT, 0, 0, "New game, Expert."},
+      {CMD_RESTART, 0, 0, "New game, Expert."},
+      {CMD_BEGINNER, 0, 0, "New game, Beginner."},
+      {CMD_TENTOP, 0, 0, ""},
+      {0, 100, 300, ""},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.words);
+    const SessionUpdate update = step.command == 0 ? pressAndAnnounce(session, 0, step.x, step.y)
+                                                   : commandAndAnnounce(session, step.command);
+    EXPECT_EQ(update.announcement, step.words);
   }
 }
 

@@ -65,7 +65,7 @@ TEST(RandomFraction, EveryDrawIsRoundedOnceFromTheDoubleProduct) {
 // Walks many draws and checks every kind against the integer rule: 4096 draws per
 // kind, and the largest draw gives an uncounted kind 8.
 TEST(ChooseKind, FollowsTheDrawForEveryValueSeen) {
-  testing::Session session;
+  testing::ClearedSession session;
   Game& game = session.game;
   RandomGenerator walk;
   walk.randomSeed(7);

@@ -103,8 +103,8 @@ TEST(Session, EveryCommandDrawsInsideItsRegion) {
   auto session = startedSession();
   using Command = void (*)(Session&);
   const Command commands[] = {
-      [](Session& s) { s.press(1, 20, 20); },   [](Session& s) { s.toggleColors(); },
-      [](Session& s) { s.restart(); },          [](Session& s) { s.chooseLevel(LevelExpert); },
+      [](Session& s) { s.press(1, 20, 20); },     [](Session& s) { s.command(CMD_COLORS); },
+      [](Session& s) { s.command(CMD_RESTART); }, [](Session& s) { s.command(CMD_EXPERT); },
       [](Session& s) { s.press(0, 100, 100); },
   };
   for (Command command : commands) {
@@ -120,11 +120,11 @@ TEST(Session, ColorsTwiceRestoresThePictureAndLeavesTheRules) {
   auto session = startedSession();
   const RulesState rules = session->game().rules();
   const OffscreenImage first = session->picture().image;
-  session->toggleColors();
+  session->command(CMD_COLORS);
   EXPECT_FALSE(session->colorsOn());
   EXPECT_EQ(session->picture().lineColour, LineColourOff);
   EXPECT_NE(session->picture().image.left, first.left);
-  session->toggleColors();
+  session->command(CMD_COLORS);
   EXPECT_TRUE(session->colorsOn());
   EXPECT_EQ(session->picture().image.left, first.left);
   EXPECT_EQ(session->picture().image.right, first.right);
@@ -134,7 +134,7 @@ TEST(Session, ColorsTwiceRestoresThePictureAndLeavesTheRules) {
 TEST(Session, ChoosingALevelOffersTheScoreToThatLevelsTable) {
   auto session = startedSession();
   session->game().score = 40;
-  session->chooseLevel(LevelExpert);
+  session->command(CMD_EXPERT);
   EXPECT_EQ(session->game().level, LevelExpert);
   EXPECT_EQ(session->game().score, 0);
   EXPECT_EQ(session->highScores().table.scores[blockStart(LevelExpert)], 40u);

@@ -1,4 +1,4 @@
-// The replay tool's pieces: reading scripts and options, JSON strings, finished games.
+// The replay tool's pieces: reading scripts and options, finished games.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -21,6 +21,7 @@ using Kind = ScriptAction::Kind;
 struct GoodLine {
   const char* text;
   Kind kind;
+  int command;
   int button;
   int x;
   int y;
@@ -30,21 +31,21 @@ struct GoodLine {
 
 TEST(ReplayScript, ReadsEveryKindOfLine) {
   const GoodLine cases[] = {
-      {"L 20 30", Kind::Press, 0, 20, 30, 0, ""},
-      {"R -32768 32767", Kind::Press, 1, -32768, 32767, 0, ""},
-      {"  L\t5   -0  ", Kind::Press, 0, 5, 0, 0, ""},
-      {"L 1 2\r", Kind::Press, 0, 1, 2, 0, ""},
-      {"CLOCK 999", Kind::Clock, 0, 0, 0, 999, ""},
-      {"CLOCK 0", Kind::Clock, 0, 0, 0, 0, ""},
-      {"NAME Ann Lee", Kind::Name, 0, 0, 0, 0, "Ann Lee"},
-      {"NAME  two blanks kept ", Kind::Name, 0, 0, 0, 0, " two blanks kept "},
-      {"NAME", Kind::Name, 0, 0, 0, 0, ""},
-      {"NAME ", Kind::Name, 0, 0, 0, 0, ""},
-      {"NAME # not a comment", Kind::Name, 0, 0, 0, 0, "# not a comment"},
-      {"RESTART", Kind::Restart, 0, 0, 0, 0, ""},
-      {"BEGINNER", Kind::Beginner, 0, 0, 0, 0, ""},
-      {"EXPERT  ", Kind::Expert, 0, 0, 0, 0, ""},
-      {"COLORS", Kind::Colors, 0, 0, 0, 0, ""},
+      {"L 20 30", Kind::Press, 0, 0, 20, 30, 0, ""},
+      {"R -32768 32767", Kind::Press, 0, 1, -32768, 32767, 0, ""},
+      {"  L\t5   -0  ", Kind::Press, 0, 0, 5, 0, 0, ""},
+      {"L 1 2\r", Kind::Press, 0, 0, 1, 2, 0, ""},
+      {"CLOCK 999", Kind::Clock, 0, 0, 0, 0, 999, ""},
+      {"CLOCK 0", Kind::Clock, 0, 0, 0, 0, 0, ""},
+      {"NAME Ann Lee", Kind::Name, 0, 0, 0, 0, 0, "Ann Lee"},
+      {"NAME  two blanks kept ", Kind::Name, 0, 0, 0, 0, 0, " two blanks kept "},
+      {"NAME", Kind::Name, 0, 0, 0, 0, 0, ""},
+      {"NAME ", Kind::Name, 0, 0, 0, 0, 0, ""},
+      {"NAME # not a comment", Kind::Name, 0, 0, 0, 0, 0, "# not a comment"},
+      {"RESTART", Kind::Command, CMD_RESTART, 0, 0, 0, 0, ""},
+      {"BEGINNER", Kind::Command, CMD_BEGINNER, 0, 0, 0, 0, ""},
+      {"EXPERT  ", Kind::Command, CMD_EXPERT, 0, 0, 0, 0, ""},
+      {"COLORS", Kind::Command, CMD_COLORS, 0, 0, 0, 0, ""},
   };
   for (const GoodLine& c : cases) {
     SCOPED_TRACE(c.text);
@@ -54,6 +55,7 @@ TEST(ReplayScript, ReadsEveryKindOfLine) {
     const ScriptAction& action = parsed.actions[0];
     EXPECT_EQ(action.line, 3);
     EXPECT_EQ(action.kind, c.kind);
+    EXPECT_EQ(action.command, c.command);
     EXPECT_EQ(action.button, c.button);
     EXPECT_EQ(action.x, c.x);
     EXPECT_EQ(action.y, c.y);
@@ -185,35 +187,13 @@ TEST(ReplayOptions, RejectsBadArguments) {
   }
 }
 
-TEST(ReplayJson, EscapesNamesAndKeepsValidUtf8) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"", "\"\""},
-      {"new", "\"new\""},
-      {"a\"b\\c", "\"a\\\"b\\\\c\""},
-      {"tab\there\nline", "\"tab\\there\\nline\""},
-      {std::string("\x01\x1f\x7f", 3), "\"\\u0001\\u001f\x7f\""},
-      {"J\xc3\xb6ns", "\"J\xc3\xb6ns\""},  // two bytes
-      {"\xe2\x82\xac and \xf0\x9f\x98\x80", "\"\xe2\x82\xac and \xf0\x9f\x98\x80\""},
-      {"\xff", "\"\\u00ff\""},                                   // never valid
-      {"J\xc3", "\"J\\u00c3\""},                                 // cut sequence
-      {"\xc3x", "\"\\u00c3x\""},                                 // lead without follower
-      {"\x80\xbf", "\"\\u0080\\u00bf\""},                        // lone continuations
-      {"\xc0\xaf", "\"\\u00c0\\u00af\""},                        // overlong '/'
-      {"\xed\xa0\x80", "\"\\u00ed\\u00a0\\u0080\""},             // surrogate
-      {"\xf4\x90\x80\x80", "\"\\u00f4\\u0090\\u0080\\u0080\""},  // past U+10FFFF
-  };
-  for (const auto& [bytes, json] : cases) {
-    SCOPED_TRACE(json);
-    EXPECT_EQ(jsonString(bytes), json);
-  }
-}
-
 // A game that ends inside a click (the board filled up) counts as finished with the score
 // it had, like games ended by a command.
 TEST(ReplaySession, RecordsGamesThatEndByAFullBoard) {
   ReplaySession session({}, 1);
   ScriptAction restart;
-  restart.kind = Kind::Restart;
+  restart.kind = Kind::Command;
+  restart.command = CMD_RESTART;
   session.play(restart);
   ASSERT_EQ(session.finishedGames(), std::vector<std::int16_t>{0});
 

@@ -6,7 +6,10 @@
 # MESSAGE (a regular expression the error output must match), EXIT_CODE (default 2),
 # SCORES_START (optional: the scores file the run begins with), OUTPUTS_WRITTEN (set when
 # the failure comes after the state and picture were written, as a failed save of the
-# scores does: they must then be there).
+# scores does: they must then be there), HARD_LINK (a second name <WORK>/link.dat for the
+# scores file), SHELL (shell commands run before the tool, such as "ulimit -v 100000" or
+# "exec >&-"), INPUT (a command whose output is piped into the tool's standard input),
+# LOCK_HELD (another process holds the lock on the scores file while the tool runs).
 
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -18,11 +21,30 @@ endif()
 if(SCORES_START)
   file(COPY_FILE ${SCORES_START} ${WORK}/velmora.dat)
 endif()
+if(HARD_LINK)
+  file(CREATE_LINK ${WORK}/velmora.dat ${WORK}/link.dat)
+endif()
 
-execute_process(COMMAND ${TOOL}
+set(command ${TOOL}
     --state ${WORK}/state.json --picture ${WORK}/picture.ppm --scores ${WORK}/velmora.dat
-    ${arguments}
-  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+    ${arguments})
+if(SHELL)
+  # A line end, not ';', which would split the list.
+  set(command sh -c "${SHELL}\nexec \"$@\"" sh ${command})
+endif()
+if(LOCK_HELD)
+  # flock(1) holds the lock on its own open of the file until the tool ends.
+  set(command flock ${WORK}/velmora.dat ${command})
+endif()
+if(INPUT)
+  separate_arguments(input UNIX_COMMAND "${INPUT}")
+  execute_process(COMMAND ${input} COMMAND ${command}
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  list(GET result -1 result)
+else()
+  execute_process(COMMAND ${command}
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+endif()
 if(NOT result EQUAL EXIT_CODE)
   message(FATAL_ERROR "expected exit code ${EXIT_CODE}, got ${result}; error output: ${errors}")
 endif()
@@ -39,6 +61,9 @@ if(SCORES_START)
     message(FATAL_ERROR "the scores file was changed")
   endif()
   file(REMOVE ${WORK}/velmora.dat)
+endif()
+if(HARD_LINK)
+  file(REMOVE ${WORK}/link.dat)
 endif()
 if(OUTPUTS_WRITTEN)
   foreach(output state.json picture.ppm)

@@ -5,8 +5,12 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "render/cells.h"
 #include "render/picture.h"
@@ -404,6 +408,152 @@ TEST(Commands, HelpRunsThroughTheBarsOwnKeyboardAndMouseHandling) {
     QTest::mouseRelease(&bar, Qt::LeftButton, {}, onHelp);
     EXPECT_EVENTUALLY(answerer.answered() == QStringList{"Help"});
   }
+}
+
+// A key as a player types it: to the window, whose popup or focus widget takes it.
+void typeKey(MainWindow& window, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+  QTest::keyClick(window.windowHandle(), key, modifiers);
+}
+
+// The bar is worked round by its keys however its first popup was opened: from File the
+// arrows reach Help and go on past it both ways, and Enter on Help chooses it without ever
+// reaching the board.
+TEST(Menu, ArrowsWorkTheBarAllTheWayRoundHoweverItWasOpened) {
+  struct Opening {
+    const char* label;
+    std::function<void(MainWindow&)> open;
+  };
+  const Opening openings[] = {
+      {"click on File",
+       [](MainWindow& w) {
+         QMenuBar& bar = *w.menuBar();
+         const QPoint onFile = bar.actionGeometry(bar.actions()[0]).center();
+         QTest::mouseClick(&bar, Qt::LeftButton, {}, onFile);
+       }},
+      {"Alt+F", [](MainWindow& w) { typeKey(w, Qt::Key_F, Qt::AltModifier); }},
+  };
+  // From File: the keys that reach Help.
+  const std::pair<const char*, std::vector<Qt::Key>> routes[] = {
+      {"Left", {Qt::Key_Left}},
+      {"Right three times", {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right}},
+  };
+  for (const Opening& opening : openings) {
+    for (const auto& [routeLabel, route] : routes) {
+      SCOPED_TRACE(std::string(opening.label) + ", " + routeLabel);
+      auto window = shownMainWindow();
+      window->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+      QMenuBar& bar = *window->menuBar();
+      const QList<QAction*> items = bar.actions();
+      QAction* help = window->menu().action(CMD_HELP);
+      const auto popupOf = [&](int item) { return items[item]->menu(); };
+      const Game before = window->game();
+
+      opening.open(*window);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return popupOf(0)->isVisible(); }));
+      for (Qt::Key key : route)
+        typeKey(*window, key);
+      EXPECT_EQ(bar.activeAction(), help);
+      EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+      // On past Help and back: Left opens Options, Right comes back, Right again wraps to File.
+      typeKey(*window, Qt::Key_Left);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return popupOf(2)->isVisible(); }));
+      typeKey(*window, Qt::Key_Right);
+      EXPECT_EQ(bar.activeAction(), help);
+      typeKey(*window, Qt::Key_Right);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return popupOf(0)->isVisible(); }));
+      typeKey(*window, Qt::Key_Left);
+      EXPECT_EQ(bar.activeAction(), help);
+
+      DialogAnswerer answerer;
+      typeKey(*window, Qt::Key_Return);
+      EXPECT_EVENTUALLY(answerer.answered() == QStringList{"Help"});
+      EXPECT_EQ(answerer.answered().size(), 1);
+      // Nothing reached the board: no press, no cursor.
+      EXPECT_EQ(window->game().board, before.board);
+      EXPECT_EQ(window->game().selection.flag, 0);
+      EXPECT_FALSE(window->view().keyboardCursor().visible());
+      // The board has the keys again once the bar let go.
+      EXPECT_EVENTUALLY(window->view().hasFocus());
+    }
+  }
+}
+
+// The bar item that the keys act on is drawn lit, as an open one is, whenever the bar holds
+// the keyboard; under the mouse alone an item looks as it always did.
+TEST(Menu, TheArmedItemIsDrawnLit) {
+  auto window = shownMainWindow();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QMenuBar& bar = *window->menuBar();
+  QAction* file = bar.actions()[0];
+  const QImage plain = bar.grab().toImage();
+  typeKey(*window, Qt::Key_F, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return file->menu()->isVisible(); }));
+  const QImage open = bar.grab().toImage();
+  ASSERT_NE(open, plain);
+
+  struct Case {
+    const char* label;
+    std::function<void()> arm;
+  };
+  const Case cases[] = {
+      {"Esc out of the popup", [&] { typeKey(*window, Qt::Key_Escape); }},
+      {"a lone Alt",
+       [&] {
+         // Out of the bar first, then Alt alone.
+         typeKey(*window, Qt::Key_Escape);
+         typeKey(*window, Qt::Key_Escape);
+         ASSERT_TRUE(QTest::qWaitFor([&] { return window->view().hasFocus(); }));
+         ASSERT_EQ(bar.grab().toImage(), plain);
+         typeKey(*window, Qt::Key_Alt);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    c.arm();
+    ASSERT_FALSE(file->menu()->isVisible());
+    ASSERT_EQ(bar.activeAction(), file);
+    ASSERT_TRUE(bar.hasFocus());
+    EXPECT_EQ(bar.grab().toImage(), open) << "the armed item is not drawn lit";
+  }
+  typeKey(*window, Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->view().hasFocus(); }));
+
+  // The pointer resting on File, the keyboard on the board: drawn as before.
+  QMouseEvent move(QEvent::MouseMove, QPointF(bar.actionGeometry(file).center()),
+                   bar.mapToGlobal(QPointF(bar.actionGeometry(file).center())), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&bar, &move);
+  ASSERT_EQ(bar.activeAction(), file);
+  EXPECT_EQ(bar.grab().toImage(), plain);
+}
+
+// An item of the bar left lit by the mouse moving onto it from an open popup takes the keys
+// as one reached by an arrow does.
+TEST(Menu, AnItemLitFromAnOpenPopupTakesTheKeys) {
+  auto window = shownMainWindow();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QMenuBar& bar = *window->menuBar();
+  QAction* help = window->menu().action(CMD_HELP);
+  QAction* file = bar.actions()[0];
+  QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(file).center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return file->menu()->isVisible(); }));
+  // The pointer over Help on the bar, as the open popup hands such moves to the bar.
+  QMouseEvent move(QEvent::MouseMove, QPointF(bar.actionGeometry(help).center()),
+                   bar.mapToGlobal(QPointF(bar.actionGeometry(help).center())), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&bar, &move);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !file->menu()->isVisible(); }));
+  ASSERT_EQ(bar.activeAction(), help);
+  QApplication::processEvents();
+  const Board board = window->game().board;
+  DialogAnswerer answerer;
+  typeKey(*window, Qt::Key_Return);
+  EXPECT_EVENTUALLY(answerer.answered() == QStringList{"Help"});
+  EXPECT_EQ(window->game().board, board);
+  EXPECT_FALSE(window->view().keyboardCursor().visible());
 }
 
 TEST(Commands, ExitEndsTheEventLoopWithCodeZeroAtOnce) {

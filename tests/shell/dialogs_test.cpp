@@ -198,6 +198,77 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(info.param).label) + std::get<1>(info.param).label;
     });
 
+// A key as the window system hands it to the dialog's window: a first press, or the
+// auto-repeat of a key held down.
+void sendKey(DialogWindow& dialog, QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers mods,
+             const QString& text, bool autoRepeat) {
+  QKeyEvent event(type, key, mods, text, autoRepeat);
+  QCoreApplication::sendEvent(dialog.windowHandle(), &event);
+}
+
+struct HeldKey {
+  const char* label;
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+  const char* text;
+};
+
+void PrintTo(const HeldKey& key, std::ostream* out) {
+  *out << key.label;
+}
+
+class HeldKeyIgnored : public DialogsTest,
+                       public ::testing::WithParamInterface<std::tuple<Opener, HeldKey>> {};
+
+// A key held down since before the dialog opened (the last press of a game, which opens the
+// name dialog) repeats into it and does nothing there; a key pressed in the dialog works.
+TEST_P(HeldKeyIgnored, RepeatsOfAnEarlierPressDoNothing) {
+  const auto& [opener, held] = GetParam();
+  bool ended = false;
+  whileRunning([&] { opener.open(&owner_, highScores_); },
+               [&](DialogWindow& dialog) {
+                 QObject::connect(&dialog, &QDialog::finished, [&ended] { ended = true; });
+                 auto* field = qobject_cast<QLineEdit*>(dialog.control(NameFieldId));
+                 const QString text = QString::fromLatin1(held.text);
+                 for (int i = 0; i < 5; ++i) {
+                   sendKey(dialog, QEvent::KeyRelease, held.key, held.modifiers, text, true);
+                   sendKey(dialog, QEvent::KeyPress, held.key, held.modifiers, text, true);
+                 }
+                 // Let go at last: the end of a press made before the dialog.
+                 sendKey(dialog, QEvent::KeyRelease, held.key, held.modifiers, text, false);
+                 QCoreApplication::processEvents();
+                 EXPECT_FALSE(ended) << "a held key ended the dialog";
+                 EXPECT_TRUE(dialog.isVisible());
+                 if (field != nullptr) {
+                   EXPECT_EQ(field->text(), "Anonimus");
+                   EXPECT_EQ(playerNameText(highScores_), "Anonimus");
+                   // Pressed and held here, a key repeats as it always does.
+                   sendKey(dialog, QEvent::KeyPress, Qt::Key_X, {}, "x", false);
+                   sendKey(dialog, QEvent::KeyPress, Qt::Key_X, {}, "x", true);
+                   sendKey(dialog, QEvent::KeyPress, Qt::Key_X, {}, "x", true);
+                   sendKey(dialog, QEvent::KeyRelease, Qt::Key_X, {}, "x", false);
+                   EXPECT_EQ(field->text(), "xxx");
+                 }
+                 // The same key pressed anew in the dialog does what it always did.
+                 sendKey(dialog, QEvent::KeyPress, Qt::Key_Return, {}, "\r", false);
+                 sendKey(dialog, QEvent::KeyRelease, Qt::Key_Return, {}, "\r", false);
+                 EXPECT_TRUE(ended);
+               });
+  EXPECT_TRUE(ended);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllDialogs, HeldKeyIgnored,
+    ::testing::Combine(::testing::ValuesIn(openers()),
+                       ::testing::Values(HeldKey{"Return", Qt::Key_Return, {}, "\r"},
+                                         HeldKey{"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier,
+                                                 "\r"},
+                                         HeldKey{"Space", Qt::Key_Space, {}, " "},
+                                         HeldKey{"Letter", Qt::Key_A, {}, "a"})),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).label) + std::get<1>(info.param).label;
+    });
+
 TEST_F(DialogsTest, EachShowingIsBuiltAfresh) {
   // A name typed into one showing does not survive into the next.
   for (int showing = 0; showing < 2; ++showing) {

@@ -292,9 +292,8 @@ TEST(KeyboardPlay, KeysDoNothingWhileADialogIsOpen) {
     EXPECT_EQ(window->game().board, board);
     EXPECT_EQ(window->game().selection.flag, 0);
   }
-  // Afterwards the board has the keys again.
-  window->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  // Afterwards the board has the keys again, with nothing done to give them back.
+  EXPECT_EVENTUALLY(window->view().hasFocus());
   typeInto(*window, Qt::Key_Down);
   EXPECT_TRUE(window->view().keyboardCursor().visible());
 }
@@ -453,7 +452,7 @@ TEST_F(Listening, TheBoardIsNamedAndACursorMoveIsReportedWithItsCell) {
   ASSERT_NE(focused, nullptr);
   EXPECT_EQ(focused->role(), QAccessible::Cell);
   EXPECT_TRUE(focused->state().focused);
-  EXPECT_EQ(board->indexOfChild(focused), next.column * 9 + next.row);
+  EXPECT_EQ(board->indexOfChild(focused), next.row * 10 + next.column);
   EXPECT_EQ(focused->parent(), board);
 }
 

@@ -19,6 +19,7 @@
 #include "render/cells.h"
 #include "render/picture.h"
 #include "render/status_text.h"
+#include "session/commands.h"
 #include "shell/board_view.h"
 #include "shell/command_menu.h"
 #include "shell_fixture.h"
@@ -56,6 +57,25 @@ TEST(MainWindowStartUp, WindowIsTheFixedCaptionedClientUnderItsMenu) {
   EXPECT_EQ(view.size(), QSize(320, 320));
   EXPECT_EQ(view.geometry().top(), window->menuBar()->geometry().bottom() + 1);
   EXPECT_EQ(window->size(), QSize(320, window->menuBar()->height() + 320));
+}
+
+// Shown, the window takes the keyboard itself (no window manager may be there to give it),
+// and takes it back from every dialog it runs.
+TEST(MainWindowStartUp, TakesTheKeyboardAtStartAndAfterEveryDialog) {
+  // Another window holds the keyboard first, as a terminal that started the game would.
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  auto window = shownMainWindow();
+  EXPECT_EVENTUALLY(window->view().hasFocus());
+  for (std::uint16_t command : {CMD_ABOUT, CMD_HELP, CMD_TENTOP}) {
+    SCOPED_TRACE(command);
+    DialogAnswerer answerer;
+    window->dispatchCommand(command);
+    ASSERT_EQ(answerer.answered().size(), 1);
+    EXPECT_EVENTUALLY(window->view().hasFocus());
+  }
 }
 
 TEST(MainWindowStartUp, FirstGameIsDealtAndShown) {
@@ -101,6 +121,55 @@ TEST(MainWindowPaint, ScalesByWholePixelsWithoutSmoothing) {
     }
   }
   EXPECT_EQ(blurred, 0);
+}
+
+// The status line fits the client at any system font: the default font is used as it is,
+// a large one at the largest size that holds the whole line, level name included.
+TEST(MainWindowPaint, StatusLineFitsAtLargeSystemFonts) {
+  const QFont applicationFont = QApplication::font();
+  struct Case {
+    const char* label;
+    double points;  // 0: the default font
+  };
+  const Case cases[] = {{"default", 0}, {"16 pt", 16}, {"24 pt", 24}, {"48 pt", 48}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    QFont font = applicationFont;
+    if (c.points > 0) font.setPointSizeF(c.points);
+    QApplication::setFont(font);
+    auto window = shownMainWindow();
+    BoardView& view = window->view();
+    if (c.points == 0) {
+      EXPECT_EQ(view.statusFont(), view.font()) << "the default font was changed";
+    }
+    // The widest line, on Expert with a long score, and the one shown now.
+    window->game().score = -32768;
+    window->game().level = LevelExpert;
+    window->showStatus();
+    ASSERT_EQ(view.shownStatusText().toStdString(), statusLine(-32768, LevelExpert));
+    const QString line = QString::fromStdString(statusLine(-32768, LevelExpert));
+    const QFontMetrics metrics(view.statusFont());
+    EXPECT_LE(10 + metrics.horizontalAdvance(line), 320);
+    EXPECT_LE(290 + metrics.height(), 320);
+    if (c.points >= 16) {
+      // No smaller than it must be: one pixel more and the line no longer fits.
+      QFont larger = view.statusFont();
+      larger.setPixelSize(QFontMetrics(view.statusFont()).height() + 1);
+      const QFontMetrics big(larger);
+      EXPECT_TRUE(10 + big.horizontalAdvance(line) > 320 || 290 + big.height() > 320);
+    }
+    // What is painted ends inside the client: the level name's last letter shows.
+    const QImage grabbed = view.grab().toImage();
+    int rightmostDark = -1;
+    for (int y = 290; y < 320; ++y) {
+      for (int x = 10; x < 320; ++x) {
+        if (qGray(grabbed.pixel(x, y)) < 128) rightmostDark = std::max(rightmostDark, x);
+      }
+    }
+    EXPECT_GT(rightmostDark, 10);
+    EXPECT_LT(rightmostDark, 319);
+  }
+  QApplication::setFont(applicationFont);
 }
 
 TEST(MainWindowPaint, StatusTextIsBlackOnWhiteAtItsOrigin) {

@@ -7,6 +7,10 @@
 #include <QTemporaryDir>
 #include <fstream>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "session/commands.h"
 #include "shell/board_view.h"
 #include "shell/program_options.h"
@@ -118,8 +122,9 @@ TEST_F(ScoresLocationTest, NamedFileWinsThenTheCurrentDirectoryThenTheDataDirect
   EXPECT_EQ(findScoresFile(std::filesystem::path("other.dat")), "other.dat");
 }
 
-// Without a home or an absolute XDG_DATA_HOME there is no per-user directory: the table
-// stays in memory instead of going to the root directory. A velmora.dat in the current
+// Without a home or an absolute XDG_DATA_HOME, or with one where no directory can be made,
+// there is no per-user directory: the table stays in memory instead of going to the root
+// directory or failing every save. A velmora.dat in the current
 // directory and a named file still count.
 TEST_F(ScoresLocationTest, WithoutAHomeTheScoresStayInMemory) {
   const QByteArray home = qgetenv("HOME");
@@ -137,7 +142,13 @@ TEST_F(ScoresLocationTest, WithoutAHomeTheScoresStayInMemory) {
       {"HOME relative", QByteArray("somewhere"), QByteArray("relative/data"), true},
       {"HOME absolute", directory_.path().toUtf8(), std::nullopt, false},
       {"only XDG_DATA_HOME", std::nullopt, elsewhere.toUtf8(), false},
+      {"HOME missing", (directory_.path() + QStringLiteral("/gone")).toUtf8(), std::nullopt, true},
+      {"HOME a regular file", (directory_.path() + QStringLiteral("/file")).toUtf8(), std::nullopt,
+       true},
+      {"XDG_DATA_HOME below a regular file", std::nullopt,
+       (directory_.path() + QStringLiteral("/file/data")).toUtf8(), true},
   };
+  std::ofstream(directory_.path().toStdString() + "/file") << "not a directory\n";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     c.home ? qputenv("HOME", *c.home) : qunsetenv("HOME");
@@ -178,6 +189,60 @@ TEST_F(ScoresLocationTest, FirstSaveMakesTheDataDirectory) {
   int score = 0;
   in >> name >> score;
   EXPECT_EQ(score, 12);
+}
+
+// A save that fails is told once per run, after the top ten, naming the file and the
+// reason; the entry stays in memory and a later save carries it. A lock another copy holds
+// is waited for on a timer, never in the window.
+TEST_F(ScoresLocationTest, AFailedSaveIsToldOnceAfterTheTopTen) {
+  struct Case {
+    const char* what;
+    std::filesystem::path file;
+    const char* reason;
+    bool locked;
+  };
+  const std::filesystem::path here(directory_.path().toStdString());
+  std::ofstream(here / "plain") << "a file, not a directory\n";
+  const Case cases[] = {
+      {"another copy holds the lock", here / "velmora.dat", "holds the lock", true},
+      {"below a regular file", here / "plain" / "velmora.dat", "Not a directory", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.locked) std::ofstream(c.file) << "old 5\r\n";
+    const int holder = c.locked ? ::open(c.file.c_str(), O_RDONLY) : -1;
+    if (c.locked) {
+      ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    }
+    MainWindowOptions options;
+    options.scoresFile = c.file;
+    auto window = shownMainWindow(std::move(options));
+    DialogAnswerer answerer;
+    window->game().score = 12;
+    window->dispatchCommand(CMD_RESTART);
+    ASSERT_EQ(answerer.messages().size(), 1) << answerer.answered().join(", ").toStdString();
+    EXPECT_EQ(answerer.answered().last(), QStringLiteral("VELMORA"));
+    EXPECT_EQ(answerer.answered().indexOf(QStringLiteral("Ten top")),
+              answerer.answered().size() - 2);
+    const std::string text = answerer.messages().first().toStdString();
+    EXPECT_NE(text.find(c.file.string()), std::string::npos) << text;
+    EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+    EXPECT_EQ(window->game().highScores.unsaved.size(), 1u);
+    // Told once: the next failed save says nothing more.
+    window->game().score = 13;
+    window->dispatchCommand(CMD_RESTART);
+    EXPECT_EQ(answerer.messages().size(), 1);
+    EXPECT_EQ(window->game().highScores.unsaved.size(), 2u);
+    if (!c.locked) continue;
+    // Free again: the retry carries both entries into the file without another game.
+    close(holder);
+    EXPECT_EVENTUALLY(window->game().highScores.unsaved.empty());
+    HighScores saved;
+    loadHighScores(saved, c.file);
+    EXPECT_EQ(entryName(saved.table, 0), "Anonimus");
+    EXPECT_EQ(saved.table.scores[0], 13u);
+    EXPECT_EQ(saved.table.scores[1], 12u);
+  }
 }
 
 QProcessEnvironment environmentWithout(const QStringList& names) {

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QMessageBox>
 #include <QtTest/QTest>
 
 #include "render/cells.h"
@@ -43,6 +44,7 @@ DialogAnswerer::DialogAnswerer() {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == nullptr || !modal->isVisible()) return;
     answered_ << modal->windowTitle();
+    if (const auto* box = qobject_cast<QMessageBox*>(modal)) messages_ << box->text();
     QTest::keyClick(modal, Qt::Key_Return);
   });
   timer_.start();

@@ -36,10 +36,13 @@ class DialogAnswerer {
   DialogAnswerer();
   ~DialogAnswerer();
   const QStringList& answered() const { return answered_; }
+  // The texts of the message boxes among them.
+  const QStringList& messages() const { return messages_; }
 
  private:
   QTimer timer_;
   QStringList answered_;
+  QStringList messages_;
 };
 
 // Board cells hold 0 or 1, some cell is free, loop marks are clear, a selection names a

@@ -7,13 +7,16 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QPainter>
 #include <QtTest/QTest>
+#include <cmath>
 
 #include "session/commands.h"
 #include "shell/board_view.h"
 #include "shell/command_menu.h"
 #include "shell/statistics_window.h"
 #include "shell_fixture.h"
+#include "ui/statistics_drawing.h"
 #include "ui/statistics_layout.h"
 
 namespace velmora::test {
@@ -233,6 +236,104 @@ TEST(StatisticsWindow, DrawsBoxesPictogramsAndCountsAtTheirPlaces) {
     EXPECT_TRUE(black(75 + 19, 72 + 9 + i));
   }
   EXPECT_TRUE(white(75 + 14, 72 + 14));
+}
+
+// Keys typed in the statistics window are its own: neither the main window's mnemonics nor
+// its board take them.
+TEST(StatisticsWindow, KeysTypedInItReachOnlyIt) {
+  auto window = shownMainWindow();
+  window->dispatchCommand(CMD_STATISTIC);
+  StatisticsWindow& statistics = *window->statisticsWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&statistics));
+  statistics.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&statistics));
+  const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+      {Qt::Key_F, Qt::AltModifier}, {Qt::Key_G, Qt::AltModifier}, {Qt::Key_H, Qt::AltModifier},
+      {Qt::Key_Down, {}},           {Qt::Key_Space, {}},          {Qt::Key_T, {}}};
+  const Board board = window->game().board;
+  for (const auto& [key, modifiers] : keys) {
+    SCOPED_TRACE(QKeySequence(QKeyCombination(modifiers, key)).toString().toStdString());
+    QTest::keyClick(statistics.windowHandle(), key, modifiers);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  }
+  EXPECT_EQ(window->game().board, board);
+  EXPECT_FALSE(window->view().keyboardCursor().visible());
+}
+
+// The window drawn into an image of `ratio` device pixels per logical pixel.
+QImage statisticsAt(StatisticsWindow& statistics, double ratio) {
+  QImage image(QSize(static_cast<int>(std::ceil(StatisticsWindow::ClientWidth * ratio)),
+                     static_cast<int>(std::ceil(StatisticsWindow::ClientHeight * ratio))),
+               QImage::Format_RGB32);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::magenta);
+  statistics.render(&image);
+  return image;
+}
+
+// Boxes and pictograms scale as the board does: each logical pixel of a line is a block of
+// whole device pixels, never a hairline; at scale 1 they are the one-pixel lines and boxes
+// a one-pixel pen draws.
+TEST(StatisticsWindow, LinesAreWholeDevicePixelsAtEveryScale) {
+  auto window = shownMainWindow();
+  window->dispatchCommand(CMD_STATISTIC);
+  StatisticsWindow& statistics = *window->statisticsWindow();
+
+  // Scale 1 against a one-pixel pen on the same figures.
+  const QImage one = statisticsAt(statistics, 1.0);
+  QImage pen(one.size(), QImage::Format_RGB32);
+  pen.fill(Qt::white);
+  {
+    QPainter painter(&pen);
+    painter.setPen(QPen(Qt::black, 0));
+    painter.setBrush(Qt::white);
+    for (const StatisticsKindFigures& kind :
+         statisticsFigures(window->session().statisticsCounts())) {
+      painter.drawRect(kind.box.left, kind.box.top, kind.box.size - 1, kind.box.size - 1);
+      for (const StatisticsLine& line : kind.lines)
+        painter.drawLine(line.x0, line.y0, line.x1, line.y1);
+    }
+  }
+  for (const StatisticsRow& row : StatisticsLayout) {
+    for (int y = row.boxTop; y < row.boxTop + StatisticsBoxSize; ++y) {
+      for (int x = row.boxLeft; x < row.boxLeft + StatisticsBoxSize; ++x)
+        ASSERT_EQ(one.pixel(x, y), pen.pixel(x, y)) << x << "," << y;
+    }
+  }
+
+  for (double ratio : {1.5, 2.0, 3.0}) {
+    SCOPED_TRACE(ratio);
+    const QImage image = statisticsAt(statistics, ratio);
+    // Device pixel d shows logical pixel floor(d / ratio) at whole ratios, and a line of one
+    // logical pixel is round(ratio) or so device pixels at fractional ones: never just one.
+    const auto isBlack = [&](int x, int y) { return image.pixel(x, y) == qRgb(0, 0, 0); };
+    for (const StatisticsRow& row : StatisticsLayout) {
+      // Down the middle of each box's left edge: a band of black device pixels as wide as one
+      // logical pixel, then white.
+      const int y = static_cast<int>((row.boxTop + StatisticsBoxSize / 2) * ratio);
+      const int x0 = static_cast<int>(std::ceil(row.boxLeft * ratio));
+      int width = 0;
+      while (isBlack(x0 + width, y))
+        ++width;
+      EXPECT_GE(width, static_cast<int>(std::floor(ratio))) << "box at " << row.boxLeft;
+      EXPECT_LE(width, static_cast<int>(std::ceil(ratio)));
+      if (ratio == std::floor(ratio)) {
+        // At whole ratios the image is the scale-1 one, each pixel a ratio x ratio block.
+        for (int dy = 0; dy < StatisticsBoxSize * ratio; ++dy) {
+          for (int dx = 0; dx < StatisticsBoxSize * ratio; ++dx) {
+            const int lx = row.boxLeft + static_cast<int>(dx / ratio);
+            const int ly = row.boxTop + static_cast<int>(dy / ratio);
+            ASSERT_EQ(image.pixel(static_cast<int>(row.boxLeft * ratio) + dx,
+                                  static_cast<int>(row.boxTop * ratio) + dy),
+                      one.pixel(lx, ly))
+                << lx << "," << ly;
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST(StatisticsWindow, GoesWithTheMainWindow) {

@@ -34,7 +34,8 @@ function template(name) {
 
 // Builds a modal dialog from its template; resolves with the dialog when OK ends it.
 // Esc and every other way out are ignored; Enter is OK.
-function runDialog(name, fill) {
+// About and Help ignore Space, as the desktop's do.
+function runDialog(name, fill, { ignoresSpace = false } = {}) {
   return new Promise((resolve) => {
     const t = template(name);
     const u = units();
@@ -88,21 +89,54 @@ function runDialog(name, fill) {
     if (fill) fill(controls);
     const finish = () => {
       document.removeEventListener('keydown', keys, true);
+      document.removeEventListener('keyup', keyUps, true);
       modal.hidden = true;
       modal.replaceChildren();
+      // The focus goes back to the board, where it was before the game asked.
+      $('picture').focus({ preventScroll: true });
       resolve(controls);
     };
+    // Keys pressed since the dialog opened: the repeats of a key held since before it
+    // (the Enter that ended the game, say) do nothing here.
+    const pressedHere = new Set();
+    const focusable = () => Array.from(dialog.querySelectorAll('input, button'));
     const keys = (event) => {
-      if (event.key === 'Escape') {
+      if (!event.repeat) pressedHere.add(event.code);
+      const stop = () => {
         event.preventDefault();
         event.stopPropagation();
+      };
+      if (event.repeat && !pressedHere.has(event.code)) {
+        stop();
+      } else if (event.key === 'Escape') {
+        stop();
       } else if (event.key === 'Enter') {
-        event.preventDefault();
-        event.stopPropagation();
+        stop();
         finish();
+      } else if (event.key === ' ' && ignoresSpace) {
+        stop();
+      } else if (event.key === 'Tab') {
+        // The focus stays in the dialog while it is open.
+        stop();
+        const list = focusable();
+        const at = list.indexOf(document.activeElement);
+        const step = event.shiftKey ? list.length - 1 : 1;
+        list[at < 0 ? 0 : (at + step) % list.length].focus();
       }
     };
+    // A button takes Space on its release.
+    const keyUps = (event) => {
+      if (event.key === ' ' && ignoresSpace) {
+        event.preventDefault();
+        event.stopPropagation();
+      }
+    };
+    // A click outside the dialog (the statistics box aside) leaves the focus where it was.
+    modal.onmousedown = (event) => {
+      if (!dialog.contains(event.target)) event.preventDefault();
+    };
     document.addEventListener('keydown', keys, true);
+    document.addEventListener('keyup', keyUps, true);
     ok.addEventListener('click', finish);
     modal.replaceChildren(dialog);
     modal.hidden = false;
@@ -138,13 +172,16 @@ function repaintAfterDialog() {
 // What the game calls while it waits in a dialog (see web_dialogs.cpp).
 export const dialogCalls = {
   infoDialog: async (which) => {
-    await runDialog(which === 0 ? 'ABOUT' : 'HELP');
+    await runDialog(which === 0 ? 'ABOUT' : 'HELP', null, { ignoresSpace: true });
     repaintAfterDialog();
   },
 
   askName: async () => {
     const controls = await runDialog('EXMPDLG', (c) => {
       const field = c.get(100);
+      // The field's label is the dialog's static text that asks for the name.
+      const asks = Array.from(c.values()).find((e) => e.tagName === 'DIV' && /:\s*$/.test(e.textContent));
+      if (asks) field.setAttribute('aria-label', asks.textContent.replace(/\s*:\s*$/, ''));
       field.addEventListener('input', () => limitName(field));
     });
     repaintAfterDialog();

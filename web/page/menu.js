@@ -9,7 +9,8 @@ const menubar = $('menubar');
 let menus = [];        // [{item, popup, bar, entries:[{element, entry}]}]
 let openMenu = -1;
 let activeEntry = -1;
-let barFocus = -1;     // Alt pressed alone: the bar is focused without an open popup
+let barFocus = -1;     // the bar is armed on this item without an open popup
+let popupMode = false; // the bar was armed from an open popup: moving opens the next popup
 let shownMarks = -1;
 let altAlone = false;  // Alt is down and no other key came since
 
@@ -36,6 +37,7 @@ export function buildMenu() {
     const item = document.createElement('div');
     item.className = 'bar-item' + (bar.help ? ' help' : '');
     item.setAttribute('role', 'menuitem');
+    item.tabIndex = -1;
     item.dataset.mnemonic = mnemonic(bar.text);
     label(item, bar.text);
     menubar.append(item);
@@ -44,7 +46,10 @@ export function buildMenu() {
       const popup = document.createElement('div');
       popup.className = 'popup';
       popup.setAttribute('role', 'menu');
+      popup.setAttribute('aria-label', bar.text.replace('&', ''));
       popup.hidden = true;
+      item.setAttribute('aria-haspopup', 'menu');
+      item.setAttribute('aria-expanded', 'false');
       for (const entry of bar.entries) {
         if (entry === null) {
           const line = document.createElement('div');
@@ -55,6 +60,7 @@ export function buildMenu() {
         const element = document.createElement('div');
         element.className = 'entry';
         element.setAttribute('role', entry.checkable ? 'menuitemcheckbox' : 'menuitem');
+        element.tabIndex = -1;
         element.dataset.command = entry.id;
         label(element, entry.text);
         element.addEventListener('mouseenter', () => setActive(menu.entries.findIndex(
@@ -105,11 +111,23 @@ function updateMarks() {
 }
 onChange(updateMarks);
 
+// Where the focus goes back to when the menus close: the board, or what held it.
+let focusBefore = null;
+
+// The highlighted bar item or entry holds the focus, so assistive technology tells it.
+function highlight(element) {
+  if (!focusBefore && !menubar.contains(document.activeElement)) {
+    focusBefore = document.activeElement;
+  }
+  element.focus({ preventScroll: true });
+}
+
 function showMenu(index) {
-  closeMenus();
+  reset();
   const menu = menus[index];
   openMenu = index;
   menu.item.classList.add('open');
+  menu.item.setAttribute('aria-expanded', 'true');
   menu.popup.style.left = menu.item.offsetLeft + 'px';
   menu.popup.hidden = false;
   updateMarks();
@@ -118,26 +136,51 @@ function showMenu(index) {
 
 function setActive(index) {
   if (openMenu < 0) return;
-  const entries = menus[openMenu].entries;
-  entries.forEach(({ element }, i) => element.classList.toggle('active', i === index));
+  const menu = menus[openMenu];
+  menu.entries.forEach(({ element }, i) => element.classList.toggle('active', i === index));
   activeEntry = index;
+  highlight(index >= 0 ? menu.entries[index].element : menu.item);
 }
 
-export function closeMenus() {
-  if (openMenu < 0 && barFocus < 0) return;
+// Every popup closed and nothing highlighted; the focus stays where it is.
+function reset() {
   for (const menu of menus) {
     menu.item.classList.remove('open', 'focused');
-    if (menu.popup) menu.popup.hidden = true;
+    if (menu.popup) {
+      menu.popup.hidden = true;
+      menu.item.setAttribute('aria-expanded', 'false');
+    }
   }
   openMenu = -1;
   activeEntry = -1;
   barFocus = -1;
+  popupMode = false;
 }
 
-function focusBar(index) {
-  closeMenus();
+export function closeMenus() {
+  if (openMenu < 0 && barFocus < 0) return;
+  reset();
+  const back = focusBefore && focusBefore.isConnected && focusBefore !== document.body
+                   ? focusBefore : $('picture');
+  focusBefore = null;
+  if (menubar.contains(document.activeElement)) back.focus({ preventScroll: true });
+}
+
+function focusBar(index, fromPopup = false) {
+  reset();
   barFocus = index;
+  popupMode = fromPopup;
   menus[index].item.classList.add('focused');
+  highlight(menus[index].item);
+}
+
+// Left or Right from an open popup, or from an item the popups' bar is armed on: the next
+// item's popup opens; an item without one (Help) is armed, and the move after it opens
+// the popup beyond.
+function moveAlongBar(from, step) {
+  const next = (from + step) % menus.length;
+  if (menus[next].popup) showMenu(next);
+  else focusBar(next, true);
 }
 
 document.addEventListener('mousedown', (event) => {
@@ -173,16 +216,14 @@ export function menuKey(event) {
     const entries = menus[openMenu].entries;
     event.preventDefault();
     if (key === 'Escape') {
-      closeMenus();
+      // One step back: the popup closes, its bar item stays armed.
+      focusBar(openMenu);
     } else if (key === 'ArrowDown' || key === 'ArrowUp') {
       const step = key === 'ArrowDown' ? 1 : entries.length - 1;
       setActive(((activeEntry < 0 ? (step === 1 ? -1 : 0) : activeEntry) + step) %
                 entries.length);
     } else if (key === 'ArrowRight' || key === 'ArrowLeft') {
-      const step = key === 'ArrowRight' ? 1 : menus.length - 1;
-      let next = (openMenu + step) % menus.length;
-      if (!menus[next].popup) next = (next + step) % menus.length;
-      showMenu(next);
+      moveAlongBar(openMenu, key === 'ArrowRight' ? 1 : menus.length - 1);
     } else if (key === 'Enter' && activeEntry >= 0) {
       command(entries[activeEntry].entry.id);
     } else if (key.length === 1) {
@@ -193,9 +234,10 @@ export function menuKey(event) {
   }
   if (barFocus >= 0) {
     event.preventDefault();
+    const step = key === 'ArrowRight' ? 1 : key === 'ArrowLeft' ? menus.length - 1 : 0;
     if (key === 'Escape') closeMenus();
-    else if (key === 'ArrowRight') focusBar((barFocus + 1) % menus.length);
-    else if (key === 'ArrowLeft') focusBar((barFocus + menus.length - 1) % menus.length);
+    else if (step && popupMode) moveAlongBar(barFocus, step);
+    else if (step) focusBar((barFocus + step) % menus.length);
     else if (key === 'Enter' || key === 'ArrowDown') chooseBar(barFocus);
     else if (key.length === 1) {
       const index = menus.findIndex((m) => m.item.dataset.mnemonic === key);

@@ -15,6 +15,11 @@ let fullPaint = true;      // after a layout change the whole canvas is drawn ag
 let statusVersion = -1;
 let shownCursor = '';      // the cursor as last drawn on its layer
 
+// CSS pixels per picture pixel.
+export function pictureUnit() {
+  return scale / (window.devicePixelRatio || 1);
+}
+
 export function layout() {
   fullPaint = true;
   const ratio = window.devicePixelRatio || 1;
@@ -85,6 +90,10 @@ onChange(paint);
 // The whole window drawn again, status line included, as after a dialog or a new ratio.
 export function repaintAll() {
   fullPaint = true;
+  // A game started afresh has its picture elsewhere in memory and counts its status anew.
+  image = null;
+  statusVersion = -1;
+  shownCursor = '';
   game.M._velmora_painted();
 }
 

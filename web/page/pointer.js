@@ -10,8 +10,29 @@ function press(button, x, y) {
   return run('velmora_press', [button, x, y]);
 }
 
+// The finger that may still make a press; null once it has, or once a second finger came.
 let touch = null;
+// The fingers on the picture now: a press comes only from a gesture of one finger.
+const fingers = new Set();
+
+function cancelTouch() {
+  if (touch) clearTimeout(touch.timer);
+  touch = null;
+}
+
 canvas.addEventListener('pointerdown', (event) => {
+  if (event.pointerType === 'touch') {
+    event.preventDefault();
+    // The first finger of a gesture starts the count afresh, should an end have been lost.
+    if (event.isPrimary) fingers.clear();
+    fingers.add(event.pointerId);
+    // A second finger ends the first one's tap and long press: a pinch or two-finger tap
+    // is no press.
+    if (fingers.size > 1) {
+      cancelTouch();
+      return;
+    }
+  }
   if (!game.M || game.busy) return;
   closeMenus();
   // Any mouse or touch press hides the keyboard cursor; board keys still reach the board.
@@ -20,7 +41,6 @@ canvas.addEventListener('pointerdown', (event) => {
   const [x, y] = pictureXY(event);
   if (event.pointerType === 'touch') {
     // A tap is a left press, a long press a right press, both where the finger went down.
-    event.preventDefault();
     const timer = setTimeout(() => {
       touch = null;
       press(1, x, y);
@@ -32,10 +52,10 @@ canvas.addEventListener('pointerdown', (event) => {
   else if (event.button === 2) press(1, x, y);
 });
 const endTouch = (event, cancelled) => {
+  fingers.delete(event.pointerId);
   if (!touch || touch.id !== event.pointerId) return;
-  clearTimeout(touch.timer);
   const { x, y } = touch;
-  touch = null;
+  cancelTouch();
   if (!cancelled) press(0, x, y);
 };
 canvas.addEventListener('pointerup', (event) => endTouch(event, false));

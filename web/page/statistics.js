@@ -1,14 +1,60 @@
 // The statistics box: the tiles dealt of each kind, drawn by the desktop's drawing code,
 // in a box of its own that the player moves by its caption.
 import { $, game, onChange } from './game.js';
+import { pictureUnit } from './picture.js';
 
 const statistic = $('statistic');
 const statisticCanvas = $('statistic-canvas');
 
+// Where the box opens, as the desktop's: its outer corner this far right of the window's,
+// in picture pixels.
+const OpensAt = { x: 325, y: 0 };
+// The gap kept between the window and a box moved below it.
+const Gap = 4;
+
+// The viewport's box in page coordinates.
+function viewport() {
+  const width = document.documentElement.clientWidth;
+  const height = document.documentElement.clientHeight;
+  return { left: scrollX, top: scrollY, right: scrollX + width, bottom: scrollY + height };
+}
+
+// A place for a box of `width` x `height` whose outer corner would be (left, top), moved
+// inside the viewport as far as it can be.
+function inside(left, top, width, height) {
+  const v = viewport();
+  return { left: Math.max(v.left, Math.min(left, v.right - width)),
+           top: Math.max(v.top, Math.min(top, v.bottom - height)) };
+}
+
+// The desktop's place relative to the window, just beside it; where that is off-screen,
+// below the window while there is room, so the box never covers the board when
+// it need not; else inside the viewport.
+function openingPlace() {
+  const w = $('window').getBoundingClientRect();
+  const win = { left: w.left + scrollX, top: w.top + scrollY, right: w.right + scrollX,
+                bottom: w.bottom + scrollY };
+  const width = statistic.offsetWidth;
+  const height = statistic.offsetHeight;
+  const v = viewport();
+  const fits = (p) => p.left >= v.left && p.top >= v.top && p.left + width <= v.right &&
+                      p.top + height <= v.bottom;
+  const u = pictureUnit();
+  const candidates = [
+    { left: win.left + OpensAt.x * u, top: win.top + OpensAt.y * u },
+    { left: win.left, top: win.bottom + Gap * u },
+  ];
+  return candidates.find(fits) ?? inside(candidates[0].left, candidates[0].top, width, height);
+}
+
+function placeAt({ left, top }) {
+  statistic.style.left = left + 'px';
+  statistic.style.top = top + 'px';
+}
+
 export function openStatistics() {
   statistic.hidden = false;
-  statistic.style.left = '345px';
-  statistic.style.top = '20px';
+  placeAt(openingPlace());
 }
 
 export function closeStatistics() {
@@ -49,18 +95,37 @@ onChange(paintStatistics);
 
 statisticCanvas.addEventListener('contextmenu', (event) => event.preventDefault());
 statistic.querySelector('.close').addEventListener('click', closeStatistics);
-statistic.querySelector('.tool-caption').addEventListener('pointerdown', (event) => {
-  if (event.target.closest('.close')) return;
-  const startX = event.clientX - statistic.offsetLeft;
-  const startY = event.clientY - statistic.offsetTop;
-  const move = (e) => {
-    statistic.style.left = Math.max(0, e.clientX - startX) + 'px';
-    statistic.style.top = Math.max(0, e.clientY - startY) + 'px';
-  };
-  const stop = () => {
-    document.removeEventListener('pointermove', move);
-    document.removeEventListener('pointerup', stop);
-  };
-  document.addEventListener('pointermove', move);
-  document.addEventListener('pointerup', stop);
+// The caption drags the box, by mouse, pen or finger, until the button or finger is let go
+// or the browser takes the gesture over (pointercancel). The listeners stay for the page's
+// life and act only while a drag is under way, so a drag that ends any way leaves nothing
+// behind.
+const caption = statistic.querySelector('.tool-caption');
+let drag = null;
+caption.addEventListener('pointerdown', (event) => {
+  if (event.target.closest('.close') || drag || (event.pointerType === 'mouse' && event.button !== 0)) {
+    return;
+  }
+  event.preventDefault();
+  drag = { id: event.pointerId, dx: event.pageX - statistic.offsetLeft,
+           dy: event.pageY - statistic.offsetTop };
+  // The moves keep coming while the pointer is off the caption, even outside the page.
+  try {
+    caption.setPointerCapture(event.pointerId);
+  } catch {
+    // The pointer is gone already; its end comes all the same.
+  }
 });
+document.addEventListener('pointermove', (event) => {
+  if (!drag || event.pointerId !== drag.id) return;
+  // A button let go where the page did not see it.
+  if (event.pointerType === 'mouse' && event.buttons === 0) {
+    drag = null;
+    return;
+  }
+  placeAt(inside(event.pageX - drag.dx, event.pageY - drag.dy, statistic.offsetWidth,
+                 statistic.offsetHeight));
+});
+const endDrag = (event) => {
+  if (drag && event.pointerId === drag.id) drag = null;
+};
+for (const type of ['pointerup', 'pointercancel']) document.addEventListener(type, endDrag);

@@ -77,12 +77,29 @@ window.Module = {
     $('board-description').textContent = M.UTF8ToString(M._velmora_board_text(1));
     layout();
     showChanges();
+    $('play-again').addEventListener('click', playAgain);
     performance.mark('velmora-first-picture');
     document.body.dataset.ready = 'true';
     window.dispatchEvent(new Event('velmora-ready'));
     keepForOffline();
   },
 };
+
+// After Exit: the program starts afresh, as a new start of the desktop's would, with the
+// table as stored.
+async function playAgain() {
+  if (!game.ended) return;
+  await syncScores(true);
+  game.M._velmora_start(startClock());
+  game.ended = false;
+  $('ended').hidden = true;
+  $('window').hidden = false;
+  $('filebar').hidden = false;
+  layout();
+  repaintAll();
+  showChanges();
+  canvas.focus({ preventScroll: true });
+}
 
 // A change of the device pixel ratio (zoom, another screen) is a repaint.
 const watchRatio = () => {

@@ -411,12 +411,187 @@ test('the manifest names the program\'s icon at 192 and 512 pixels', async ({ br
               'icons: sizes and pixels differing from the program\'s icon');
 });
 
-test('File, Exit ends the page', async ({ browser, url }) => {
-  const { page } = await h.openPage(browser, url, { clock: 1 });
-  await h.chooseByMouse(page, 'File', 'Exit');
-  assert(await page.$eval('#window', (e) => e.hidden), 'the window is gone');
-  assert(await page.$eval('#ended', (e) => !e.hidden), 'the page says the game has ended');
-});
+// ---- Faults a player met on the page, one case each ------------------------------------
+
+// A touch cancelled by the browser, through chromium's own touch input (the other engines'
+// drivers cannot cancel a touch).
+async function cancelledTouch(page, [x0, y0], [x1, y1]) {
+  const session = await page.createCDPSession();
+  const send = (type, points) => session.send('Input.dispatchTouchEvent', {
+    type, touchPoints: points.map(([x, y]) => ({ x, y, id: 0 })) });
+  await send('touchStart', [[x0, y0]]);
+  await send('touchMove', [[x1, y1]]);
+  await send('touchCancel', []);
+  await session.detach();
+}
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+async function boxOf(page, selector) {
+  return page.$eval(selector, (e) => {
+    const r = e.getBoundingClientRect();
+    return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width,
+             height: r.height };
+  });
+}
+
+const overlaps = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+
+// Opens the statistics box, then drags its caption by `dx`, `dy` with `drag(from, to)`.
+async function dragStatistics(page, drag, dx, dy) {
+  const before = await boxOf(page, '#statistic');
+  const from = [before.left + 30, before.top + 6];
+  await drag(from, [from[0] + dx, from[1] + dy]);
+  const after = await boxOf(page, '#statistic');
+  return [Math.round(after.left - before.left), Math.round(after.top - before.top)];
+}
+
+const mouseDrag = (page) => async ([x0, y0], [x1, y1]) => {
+  await page.mouse.move(x0, y0);
+  await page.mouse.down();
+  await page.mouse.move((x0 + x1) / 2, (y0 + y1) / 2);
+  await page.mouse.move(x1, y1);
+  await page.mouse.up();
+};
+
+const touchDrag = (page) => async ([x0, y0], [x1, y1]) => {
+  const finger = await page.touchscreen.touchStart(x0, y0);
+  await finger.move((x0 + x1) / 2, (y0 + y1) / 2);
+  await finger.move(x1, y1);
+  await finger.end();
+};
+
+const scoredGame = () => readFileSync(join(opts.golden, 'loop_scores.replay'), 'utf8');
+
+const pageFaults = [
+  { fault: 'File, Exit leaves nothing of the window, and Play again starts afresh',
+    run: async (page) => {
+      await h.chooseByMouse(page, 'Options', 'Colors');
+      await h.pressAt(page, 1, 113, 20);
+      await h.settle(page, null);
+      await h.chooseByMouse(page, 'Options', 'Statistic');
+      await h.chooseByMouse(page, 'File', 'Exit');
+      for (const part of ['#window', '#picture', '.menubar', '#filebar', '#statistic']) {
+        assertEqual(await page.$eval(part, (e) => e.checkVisibility()), false, `${part} visible`);
+      }
+      const again = await page.$('#play-again');
+      assert(again && await again.evaluate((e) => e.checkVisibility()), 'Play again is shown');
+      // Keys and clicks where the window was do nothing once it has ended.
+      await page.mouse.click(120, 80);
+      await again.focus();
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(() => document.getElementById('window').checkVisibility());
+      await h.settle(page, null);
+      assertEqual(differingPixels(await h.canvasRgb(page), replay('', { clock: 1 }).picture, 1), 0,
+                  'picture of a fresh game');
+      assertEqual(await marksShown(page), ['Colors', 'Beginner'], 'marks of a fresh start');
+      assertEqual(await h.status(page), line(0, 'Beginner'), 'status line');
+      assertEqual(await page.$eval('#ended', (e) => e.checkVisibility()), false, 'the end note');
+      await h.pressAt(page, 1, 113, 20);
+      await h.settle(page, null);
+      assertEqual(differingPixels(await h.canvasRgb(page), replay('R 113 20\n', { clock: 1 }).picture, 1),
+                  0, 'a press in the fresh game');
+    } },
+  { fault: 'a second finger cancels the first finger\'s tap and long press',
+    run: async (page) => {
+      const start = await h.canvasRgb(page);
+      const box = await (await page.$('#picture')).boundingBox();
+      const at = (x, y) => [box.x + x + 0.5, box.y + y + 0.5];
+      // Both fingers on tiles: a tap of either one, or a long press, would change the picture.
+      const gestures = [
+        { name: 'quick two-finger tap', hold: 50, lift: ['first', 'second'] },
+        { name: 'two fingers held past a long press', hold: 800, lift: ['second', 'first'] },
+        { name: 'second finger lifted first, then the first held on', hold: 50,
+          lift: ['second', 'wait', 'first'] },
+      ];
+      for (const g of gestures) {
+        const down = { first: await page.touchscreen.touchStart(...at(113, 20)) };
+        down.second = await page.touchscreen.touchStart(...at(175, 20));
+        await sleep(g.hold);
+        for (const step of g.lift) {
+          if (step === 'wait') await sleep(700);
+          else await down[step].end();
+        }
+        await h.settle(page, null);
+        assertEqual((await h.canvasRgb(page)).rgb.equals(start.rgb), true, `picture after ${g.name}`);
+      }
+      // One finger alone still presses.
+      await page.touchscreen.tap(...at(175, 20));
+      await h.settle(page, null);
+      assertEqual(differingPixels(await h.canvasRgb(page), replay('L 175 20\n', { clock: 1 }).picture, 1),
+                  0, 'a tap after the gestures');
+    } },
+  { fault: 'the statistics box opens beside the window as the desktop\'s, and drags by mouse and touch',
+    run: async (page) => {
+      await h.chooseByMouse(page, 'Options', 'Statistic');
+      const win = await boxOf(page, '#window');
+      const box = await boxOf(page, '#statistic');
+      assertEqual([box.left - win.left, box.top - win.top], [325, 0], 'the box\'s corner from the window\'s');
+      assertEqual(await dragStatistics(page, mouseDrag(page), 40, 30), [40, 30], 'moved by mouse');
+      assertEqual(await dragStatistics(page, touchDrag(page), -25, 45), [-25, 45], 'moved by touch');
+    } },
+  { fault: 'a drag of the statistics box that the browser cancels leaves nothing behind',
+    only: ['chromium'], why: 'only chromium\'s driver cancels a touch',
+    run: async (page) => {
+      await h.chooseByMouse(page, 'Options', 'Statistic');
+      const before = await boxOf(page, '#statistic');
+      await cancelledTouch(page, [before.left + 30, before.top + 6], [before.left + 50, before.top + 16]);
+      const cancelled = await boxOf(page, '#statistic');
+      // Later moves of the mouse, no button held, do not carry the box along.
+      await page.mouse.move(before.left + 5, before.top + 200);
+      await page.mouse.move(before.left + 15, before.top + 250);
+      assertEqual(await boxOf(page, '#statistic'), cancelled, 'the box after moves past a cancelled drag');
+    } },
+  { fault: 'the statistics box stays usable while a dialog is open',
+    run: async (page) => {
+      await h.chooseByMouse(page, 'Options', 'Statistic');
+      await h.chooseByMouse(page, 'File', 'About');
+      await page.waitForSelector('#dialog-about');
+      assertEqual(await dragStatistics(page, mouseDrag(page), 30, 40), [30, 40], 'moved by mouse');
+      await page.click('#statistic .close');
+      assertEqual(await page.$eval('#statistic', (e) => e.hidden), true, 'closed by its close box');
+      assertEqual(await h.openDialog(page), 'dialog-about', 'About still open');
+      await page.keyboard.press('Enter');
+      await h.settle(page, null);
+    } },
+  { fault: 'on a phone the statistics box opens inside the screen and off the board',
+    viewport: { width: 390, height: 844 },
+    run: async (page) => {
+      await h.chooseByMouse(page, 'Options', 'Statistic');
+      const box = await boxOf(page, '#statistic');
+      const view = await page.evaluate(() => [document.documentElement.clientWidth, innerHeight]);
+      assert(box.left >= 0 && box.top >= 0 && box.right <= view[0] && box.bottom <= view[1],
+             `the box ${JSON.stringify(box)} is inside the viewport ${view}`);
+      assert(!overlaps(box, await boxOf(page, '#picture')), 'the box leaves the board free');
+    } },
+  { fault: 'a held Enter that ends the game does not answer the name dialog',
+    clock: 35,
+    run: async (page) => {
+      await h.playScript(page, scoredGame());
+      await h.chooseByKeys(page, 'f', null);
+      await page.keyboard.press('ArrowDown');
+      // Restart is highlighted; Enter held down chooses it and keeps repeating.
+      await page.keyboard.down('Enter');
+      await page.waitForSelector('#dialog-exmpdlg');
+      for (let k = 0; k < 5; ++k) await page.keyboard.down('Enter');
+      await page.keyboard.up('Enter');
+      assertEqual(await h.openDialog(page), 'dialog-exmpdlg', 'the name dialog after the repeats');
+      await page.keyboard.type('Held');
+      await page.keyboard.press('Enter');
+      const [top] = await h.settle(page, null);
+      assert(top.texts.slice(13, 23).includes('Held'), `Ten top holds the typed name: ${top.texts}`);
+      assert(!top.texts.slice(13, 23).includes('Anonimus'), 'no Anonimus stored');
+    } },
+];
+
+for (const c of pageFaults) {
+  test(c.fault, async ({ browser, url }) => {
+    const { page, errors } = await h.openPage(browser, url, { clock: c.clock ?? 1 });
+    if (c.viewport) await page.setViewport({ ...c.viewport, deviceScaleFactor: 1 });
+    await c.run(page);
+    assertEqual(errors, [], 'page errors');
+  }, { only: c.only ?? null, why: c.why ?? '' });
+}
 
 // ---- The name field's limits, Esc and Enter ---------------------------------------------
 
@@ -823,6 +998,11 @@ test('every mouse or touch press hides the cursor; the next key shows it again',
   }
 });
 
+async function escapeTwice(page) {
+  await h.key(page, 'Escape');
+  await h.key(page, 'Escape');
+}
+
 // Each opens a menu or dialog with the cursor shown on column 0, row 0, sends keys the board
 // would take, and closes it again the way a player would.
 const closedOver = [
@@ -830,10 +1010,11 @@ const closedOver = [
     keys: ['ArrowRight', 'ArrowDown', 't'], close: (p) => h.key(p, 'Enter') },
   { over: 'the About dialog', open: (p) => h.chooseByMouse(p, 'File', 'About'), dialog: 'dialog-about',
     keys: ['ArrowRight', 'T', 'ArrowUp'], close: (p) => h.key(p, 'Enter') },
+  // Esc steps back: from the popup to its armed bar item, then out of the menus.
   { over: 'the Game popup', open: (p) => h.chooseByKeys(p, 'g', null),
-    keys: ['ArrowDown', 'Space', 'Shift+Space', 't'], close: (p) => h.key(p, 'Escape') },
+    keys: ['ArrowDown', 'Space', 'Shift+Space', 't'], close: escapeTwice },
   { over: 'the File popup opened by mouse', open: (p) => h.chooseByMouse(p, 'File', null),
-    keys: ['ArrowRight', 'ArrowLeft', 'Space'], close: (p) => h.key(p, 'Escape') },
+    keys: ['ArrowRight', 'ArrowLeft', 'Space'], close: escapeTwice },
   { over: 'the menu bar focused by Alt', open: (p) => h.key(p, 'Alt'),
     keys: ['ArrowRight', 'ArrowLeft', 'Space', 't'], close: (p) => h.key(p, 'Escape') },
 ];
@@ -1088,11 +1269,11 @@ const refusedWrites = [
     };
   } },
   { how: 'by aborting the write, as a full disk does', refuse: () => {
-    const open = IDBDatabase.prototype.transaction;
-    IDBDatabase.prototype.transaction = function transaction(names, mode, ...rest) {
-      const made = open.call(this, names, mode, ...rest);
-      if (mode === 'readwrite') setTimeout(() => made.abort(), 0);
-      return made;
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function refusedPut(...args) {
+      const request = put.apply(this, args);
+      this.transaction.abort();
+      return request;
     };
   } },
 ];

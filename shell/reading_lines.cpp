@@ -1,0 +1,151 @@
+// The accessible interface of a dialog read by lines, and those of its lines.
+#include "shell/reading_lines.h"
+
+#include <QAccessibleWidget>
+#include <QDialog>
+#include <QLabel>
+#include <QPointer>
+#include <utility>
+
+namespace velmora {
+
+namespace {
+
+const QString HolderName = QStringLiteral("velmora-reading-lines");
+
+// Keeps a dialog's lines with it, as a child that goes with the dialog.
+class LinesHolder final : public QObject {
+ public:
+  LinesHolder(QDialog* dialog, std::vector<ReadingLine> lines)
+      : QObject(dialog), lines(std::move(lines)) {
+    setObjectName(HolderName);
+  }
+  std::vector<ReadingLine> lines;
+};
+
+const LinesHolder* holderOf(const QObject* dialog) {
+  return static_cast<const LinesHolder*>(
+      dialog->findChild<QObject*>(HolderName, Qt::FindDirectChildrenOnly));
+}
+
+// Line `index` of a dialog: no object of its own, made and deleted by the dialog's interface.
+class LineAccessible final : public QAccessibleInterface {
+ public:
+  LineAccessible(QDialog* dialog, int index) : dialog_(dialog), index_(index) {}
+
+  bool isValid() const override { return line() != nullptr; }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override {
+    return dialog_ != nullptr ? dialog_->windowHandle() : nullptr;
+  }
+  QAccessibleInterface* parent() const override {
+    return QAccessible::queryAccessibleInterface(dialog_.data());
+  }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QString text(QAccessible::Text t) const override {
+    const ReadingLine* shown = line();
+    return shown != nullptr && t == QAccessible::Name ? shown->text : QString();
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override {
+    const ReadingLine* shown = line();
+    if (shown == nullptr) return {};
+    return QRect(dialog_->mapToGlobal(shown->area.topLeft()), shown->area.size());
+  }
+  QAccessible::Role role() const override { return QAccessible::StaticText; }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    s.invisible = dialog_ == nullptr || !dialog_->isVisible();
+    s.readOnly = true;
+    return s;
+  }
+
+ private:
+  const ReadingLine* line() const {
+    if (dialog_ == nullptr) return nullptr;
+    const LinesHolder* holder = holderOf(dialog_);
+    if (holder == nullptr || index_ >= static_cast<int>(holder->lines.size())) return nullptr;
+    return &holder->lines[static_cast<std::size_t>(index_)];
+  }
+
+  QPointer<QDialog> dialog_;
+  int index_;
+};
+
+// A dialog with lines: the lines, then its controls that are not labels. Without lines it is
+// read as any dialog.
+class ReadingDialogAccessible final : public QAccessibleWidget {
+ public:
+  explicit ReadingDialogAccessible(QDialog* dialog)
+      : QAccessibleWidget(dialog, QAccessible::Dialog) {}
+  ~ReadingDialogAccessible() override {
+    for (QAccessible::Id id : lines_)
+      QAccessible::deleteAccessibleInterface(id);
+  }
+
+  int childCount() const override {
+    if (holderOf(widget()) == nullptr) return QAccessibleWidget::childCount();
+    return lineCount() + static_cast<int>(controls().size());
+  }
+  QAccessibleInterface* child(int index) const override {
+    if (holderOf(widget()) == nullptr) return QAccessibleWidget::child(index);
+    if (index < 0) return nullptr;
+    if (index < lineCount()) {
+      while (static_cast<int>(lines_.size()) <= index) {
+        lines_.push_back(QAccessible::registerAccessibleInterface(
+            new LineAccessible(static_cast<QDialog*>(widget()), static_cast<int>(lines_.size()))));
+      }
+      return QAccessible::accessibleInterface(lines_[static_cast<std::size_t>(index)]);
+    }
+    const std::vector<QWidget*> others = controls();
+    const auto at = static_cast<std::size_t>(index - lineCount());
+    return at < others.size() ? QAccessible::queryAccessibleInterface(others[at]) : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    if (holderOf(widget()) == nullptr) return QAccessibleWidget::indexOfChild(child);
+    for (int index = 0; index < childCount(); ++index) {
+      if (this->child(index) == child) return index;
+    }
+    return -1;
+  }
+
+ private:
+  int lineCount() const { return static_cast<int>(holderOf(widget())->lines.size()); }
+  std::vector<QWidget*> controls() const {
+    std::vector<QWidget*> found;
+    for (QObject* object : widget()->children()) {
+      auto* control = qobject_cast<QWidget*>(object);
+      if (control != nullptr && !control->isWindow() && qobject_cast<QLabel*>(control) == nullptr)
+        found.push_back(control);
+    }
+    return found;
+  }
+
+  mutable std::vector<QAccessible::Id> lines_;
+};
+
+QAccessibleInterface* dialogFactory(const QString&, QObject* object) {
+  if (auto* dialog = qobject_cast<QDialog*>(object)) return new ReadingDialogAccessible(dialog);
+  return nullptr;
+}
+
+}  // namespace
+
+void installReadingLines() {
+  static const bool installed = [] {
+    QAccessible::installFactory(dialogFactory);
+    return true;
+  }();
+  (void)installed;
+}
+
+void setReadingLines(QDialog& dialog, std::vector<ReadingLine> lines) {
+  installReadingLines();
+  delete const_cast<LinesHolder*>(holderOf(&dialog));
+  new LinesHolder(&dialog, std::move(lines));
+}
+
+}  // namespace velmora

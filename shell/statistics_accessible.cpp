@@ -1,0 +1,129 @@
+// The statistics window's accessible interface and its eight count texts.
+#include "shell/statistics_accessible.h"
+
+#include <QAccessibleWidget>
+#include <QPointer>
+#include <array>
+
+#include "shell/statistics_window.h"
+#include "ui/reader_texts.h"
+#include "ui/statistics_layout.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr int KindTexts = 8;
+
+// The count of kind `index + 1`: a text with no object of its own, made and deleted by the
+// window's interface.
+class KindCountAccessible final : public QAccessibleInterface {
+ public:
+  KindCountAccessible(StatisticsWindow* window, int index) : window_(window), index_(index) {}
+
+  bool isValid() const override { return window_ != nullptr; }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override {
+    return window_ != nullptr ? window_->windowHandle() : nullptr;
+  }
+  QAccessibleInterface* parent() const override {
+    return QAccessible::queryAccessibleInterface(window_.data());
+  }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QString text(QAccessible::Text t) const override {
+    if (window_ == nullptr || t != QAccessible::Name) return {};
+    return QString::fromStdString(describeKindCount(
+        index_ + 1, window_->currentCounts()[static_cast<std::size_t>(index_ + 1)]));
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override {
+    if (window_ == nullptr) return {};
+    // The kind's box and its count text beside it.
+    const StatisticsRow& row = StatisticsLayout[static_cast<std::size_t>(index_)];
+    const QRect area(row.boxLeft, row.boxTop, 70, StatisticsBoxSize);
+    return QRect(window_->mapToGlobal(area.topLeft()), area.size());
+  }
+  QAccessible::Role role() const override { return QAccessible::StaticText; }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    s.invisible = window_ == nullptr || !window_->isVisible();
+    s.readOnly = true;
+    return s;
+  }
+
+ private:
+  QPointer<StatisticsWindow> window_;
+  int index_;
+};
+
+class StatisticsAccessible final : public QAccessibleWidget {
+ public:
+  explicit StatisticsAccessible(StatisticsWindow* window)
+      : QAccessibleWidget(window, QAccessible::Window) {}
+  ~StatisticsAccessible() override {
+    for (QAccessible::Id id : texts_) {
+      if (id != 0) QAccessible::deleteAccessibleInterface(id);
+    }
+  }
+
+  int childCount() const override { return KindTexts; }
+  QAccessibleInterface* child(int index) const override {
+    if (index < 0 || index >= KindTexts) return nullptr;
+    QAccessible::Id& id = texts_[static_cast<std::size_t>(index)];
+    if (id == 0) {
+      id = QAccessible::registerAccessibleInterface(
+          new KindCountAccessible(static_cast<StatisticsWindow*>(widget()), index));
+    }
+    return QAccessible::accessibleInterface(id);
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    for (int index = 0; index < KindTexts; ++index) {
+      const QAccessible::Id id = texts_[static_cast<std::size_t>(index)];
+      if (id != 0 && QAccessible::accessibleInterface(id) == child) return index;
+    }
+    return -1;
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    for (int index = 0; index < KindTexts; ++index) {
+      QAccessibleInterface* text = child(index);
+      if (text->rect().contains(x, y)) return text;
+    }
+    return nullptr;
+  }
+
+ private:
+  mutable std::array<QAccessible::Id, KindTexts> texts_{};
+};
+
+QAccessibleInterface* statisticsFactory(const QString&, QObject* object) {
+  if (auto* window = qobject_cast<StatisticsWindow*>(object))
+    return new StatisticsAccessible(window);
+  return nullptr;
+}
+
+}  // namespace
+
+void installStatisticsAccessibility() {
+  static const bool installed = [] {
+    QAccessible::installFactory(statisticsFactory);
+    return true;
+  }();
+  (void)installed;
+}
+
+void reportStatisticsChanges(StatisticsWindow& window, const KindCounts& before) {
+  if (!QAccessible::isActive()) return;
+  QAccessibleInterface* texts = QAccessible::queryAccessibleInterface(&window);
+  if (texts == nullptr) return;
+  for (int index = 0; index < KindTexts; ++index) {
+    const auto kind = static_cast<std::size_t>(index + 1);
+    if (before[kind] == window.shownCounts()[kind]) continue;
+    QAccessibleEvent changed(texts->child(index), QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+  }
+}
+
+}  // namespace velmora

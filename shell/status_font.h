@@ -1,0 +1,20 @@
+// The font of the status line: the client's own, made smaller only where its line would not fit.
+#pragma once
+
+#include <QFont>
+#include <QPoint>
+#include <QSize>
+
+namespace velmora {
+
+// Where the status text starts in the client, and the room it has there: to the client's
+// right and bottom edges.
+inline constexpr QPoint StatusOrigin{10, 290};
+inline constexpr QSize StatusRoom{320 - StatusOrigin.x(), 320 - StatusOrigin.y()};
+
+// `font` itself when the widest status line there can be fits in StatusRoom (every default
+// desktop font does); otherwise the largest smaller size of it that fits, so that a large
+// system font does not cut the level name off.
+QFont fittingStatusFont(const QFont& font);
+
+}  // namespace velmora

@@ -1,0 +1,169 @@
+// What assistive technology reads in the window: the board as a table, the words after each
+// press, the status line as text.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QLineEdit>
+#include <QtTest/QTest>
+#include <string>
+
+#include "session/commands.h"
+#include "shell/announcer.h"
+#include "shell/board_view.h"
+#include "shell/status_line_text.h"
+#include "shell_fixture.h"
+#include "ui/cell_description.h"
+
+namespace velmora {
+namespace {
+
+using test::cellPixel;
+using test::pressAt;
+using test::shownMainWindow;
+
+// The game of seed 123, the one the end-to-end tests play.
+std::unique_ptr<MainWindow> seed123Window() {
+  return shownMainWindow({{}, [] { return std::uint16_t{123}; }});
+}
+
+TEST(ScreenReader, TheBoardIsATableOfNineRowsOfTenNamedCells) {
+  auto window = seed123Window();
+  QAccessibleInterface* board = QAccessible::queryAccessibleInterface(&window->view());
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(board->role(), QAccessible::Table);
+  QAccessibleTableInterface* table = board->tableInterface();
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->rowCount(), 9);
+  EXPECT_EQ(table->columnCount(), 10);
+  EXPECT_EQ(board->childCount(), 90);
+  EXPECT_EQ(table->cellAt(9, 0), nullptr);
+  EXPECT_EQ(table->cellAt(0, 10), nullptr);
+  window->game().selection = {1, 2, 0};
+  // Corners, a tile of the first deal and the selected one; children row by row.
+  const CellPosition cells[] = {{0, 0}, {9, 0}, {0, 8}, {9, 8}, {2, 0}, {7, 2}};
+  for (const CellPosition cell : cells) {
+    SCOPED_TRACE(describeCell(window->game(), cell));
+    QAccessibleInterface* at = table->cellAt(cell.row, cell.column);
+    ASSERT_NE(at, nullptr);
+    EXPECT_EQ(at->role(), QAccessible::Cell);
+    EXPECT_EQ(at->text(QAccessible::Name).toStdString(), describeCell(window->game(), cell));
+    EXPECT_EQ(board->indexOfChild(at), cell.row * 10 + cell.column);
+    QAccessibleTableCellInterface* place = at->tableCellInterface();
+    ASSERT_NE(place, nullptr);
+    EXPECT_EQ(place->rowIndex(), cell.row);
+    EXPECT_EQ(place->columnIndex(), cell.column);
+    EXPECT_EQ(place->rowExtent(), 1);
+    EXPECT_EQ(place->columnExtent(), 1);
+    EXPECT_EQ(place->table(), board);
+    const bool selected = cell.column == 2 && cell.row == 0;
+    EXPECT_EQ(place->isSelected(), selected);
+    EXPECT_EQ(bool(at->state().selected), selected);
+  }
+  EXPECT_EQ(table->selectedCellCount(), 1);
+  ASSERT_EQ(table->selectedCells().size(), 1);
+  EXPECT_EQ(table->selectedCells()[0], table->cellAt(0, 2));
+}
+
+TEST(ScreenReader, TheBoardsLongDescriptionIsGivenUntilTheBoardFirstLosesTheFocus) {
+  auto window = seed123Window();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QAccessibleInterface* board = QAccessible::queryAccessibleInterface(&window->view());
+  ASSERT_NE(board, nullptr);
+  EXPECT_TRUE(board->text(QAccessible::Description).contains("arrow keys"));
+  EXPECT_EQ(board->text(QAccessible::Name), "Board");
+  // The focus goes elsewhere, as to a menu or dialog, and comes back.
+  QLineEdit elsewhere(window.get());
+  elsewhere.show();
+  elsewhere.setFocus();
+  EXPECT_EVENTUALLY(elsewhere.hasFocus());
+  window->view().setFocus();
+  EXPECT_EVENTUALLY(window->view().hasFocus());
+  EXPECT_EQ(board->text(QAccessible::Description), "");
+  EXPECT_EQ(board->text(QAccessible::Name), "Board");
+}
+
+TEST(ScreenReader, EachPressAndNewGameIsToldByANotification) {
+  auto window = seed123Window();
+  const Announcer& announcer = window->announcer();
+  QAccessibleInterface* notification =
+      QAccessible::queryAccessibleInterface(const_cast<Announcer*>(&announcer));
+  ASSERT_NE(notification, nullptr);
+  EXPECT_EQ(notification->role(), QAccessible::Notification);
+  EXPECT_EQ(notification->parent(), QAccessible::queryAccessibleInterface(window.get()));
+  // Nothing of it is on screen.
+  EXPECT_TRUE(announcer.geometry().isEmpty());
+
+  struct Step {
+    const char* what;
+    Qt::MouseButton button;  // NoButton: the command instead
+    QPoint at;
+    std::uint16_t command;
+    std::string words;
+  };
+  const Step steps[] = {
+      {"select", Qt::LeftButton, {82, 20}, 0, "Tile selected."},
+      {"move", Qt::LeftButton, {237, 82}, 0, "Tile moved. New tile dealt at column 1, row 3."},
+      {"a press off the board keeps the last words",
+       Qt::LeftButton,
+       {100, 300},
+       0,
+       "Tile moved. New tile dealt at column 1, row 3."},
+      {"turn on an empty cell", Qt::RightButton, {20, 20}, 0, "No tile to turn."},
+      {"restart", Qt::NoButton, {}, CMD_RESTART, "New game, Beginner."},
+      {"expert", Qt::NoButton, {}, CMD_EXPERT, "New game, Expert."},
+      {"select on Expert", Qt::LeftButton, {82, 20}, 0, "Tile selected."},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.button == Qt::NoButton) {
+      window->dispatchCommand(step.command);
+    } else {
+      pressAt(*window, step.button, step.at);
+    }
+    EXPECT_EQ(announcer.words().toStdString(), step.words);
+    EXPECT_EQ(notification->text(QAccessible::Name).toStdString(), step.words);
+    EXPECT_TRUE(announcer.isVisible());
+  }
+}
+
+TEST(ScreenReader, TheStatusLineIsATextThatFollowsWhatTheBandShows) {
+  auto window = seed123Window();
+  const StatusLineText& line = window->statusLineText();
+  QAccessibleInterface* status =
+      QAccessible::queryAccessibleInterface(const_cast<StatusLineText*>(&line));
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->role(), QAccessible::StatusBar);
+  QAccessibleTextInterface* text = status->textInterface();
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(line.geometry().isEmpty());
+
+  struct Step {
+    const char* what;
+    std::uint16_t command;  // 0: a press off the board
+    QString shown;
+  };
+  const QString full = QStringLiteral("You score : 0                Beginner");
+  const Step steps[] = {
+      {"at start", 0, full},
+      {"after Colors the short text", CMD_COLORS, QStringLiteral("You score : 0")},
+      {"a press brings the level back", 0, full},
+      {"Expert", CMD_EXPERT, QStringLiteral("You score : 0                Expert")},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.command != 0) {
+      window->dispatchCommand(step.command);
+    } else {
+      pressAt(*window, Qt::LeftButton, {100, 300});
+    }
+    EXPECT_EVENTUALLY(window->view().shownStatusText() == step.shown);
+    EXPECT_EQ(line.text(), step.shown);
+    EXPECT_EQ(text->text(0, text->characterCount()), step.shown);
+    EXPECT_EQ(status->text(QAccessible::Name), step.shown);
+    EXPECT_EQ(text->text(0, 9), QStringLiteral("You score"));
+  }
+}
+
+}  // namespace
+}  // namespace velmora
