@@ -1313,6 +1313,8 @@ for (const c of resumes) {
     const fresh = replay('', { clock: 1 });
     assert(differingPixels(expected.picture, fresh.picture, 1) > 0, 'the presses change the picture');
     await h.playScript(page, played);
+    assertEqual(differingPixels(await h.canvasRgb(page), expected.picture, 1), 0,
+                'canvas pixels of the game played before');
     await new Promise((done) => setTimeout(done, 50));
     const kept = await page.evaluate(() => localStorage.getItem('velmora-game'));
     const back = await c.again(page, context, address);
