@@ -19,6 +19,16 @@ const Compressible = /\.(html|js|css|wasm|webmanifest|txt)$/;
 for (const name of readdirSync(dist)) {
   if (name.endsWith('.gz')) rmSync(join(dist, name));
 }
+// The page's modules are named to the browser up front, so that it fetches them all at
+// once rather than one level of imports after another.
+const modules = readdirSync(dist)
+  .filter((name) => name.endsWith('.js') && name !== Worker && name !== 'velmora.js').sort();
+const page = join(dist, 'index.html');
+const html = readFileSync(page, 'utf8');
+const preload = modules.filter((name) => !html.includes(`<link rel="modulepreload" href="${name}">`))
+  .map((name) => `<link rel="modulepreload" href="${name}">\n`).join('');
+if (preload) writeFileSync(page, html.replace('</head>', preload + '</head>'));
+
 const files = readdirSync(dist)
   .filter((name) => name !== Worker && statSync(join(dist, name)).isFile())
   .sort();
