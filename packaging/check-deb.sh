@@ -32,6 +32,14 @@ done
 desktop=$(ls "$root"/usr/share/applications/*.desktop)
 exec_line=$(grep '^Exec=' "$desktop")
 [ "$exec_line" = "Exec=/usr/games/velmora" ] || fail "the desktop entry says $exec_line"
+# A Wayland session needs Qt's Wayland platform, and docks match the window to its entry.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+grep -qw 'qt6-wayland' <<<"$recommends" || fail "the package recommends '$recommends', not qt6-wayland"
+grep -qx 'StartupWMClass=velmora' "$desktop" || fail "the desktop entry has no StartupWMClass=velmora"
+for size in 16 24 48; do
+  [ -f "$root/usr/share/icons/hicolor/${size}x${size}/apps/$(basename "$desktop" .desktop).png" ] ||
+    fail "no ${size}x${size} icon in the package"
+done
 version=$(dpkg-deb -f "$deb" Version)
 shown=$("$program" --version)
 [ "$shown" = "velmora $version" ] || fail "the packaged program says '$shown', the package $version"

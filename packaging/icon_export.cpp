@@ -1,7 +1,10 @@
-// Writes the icon as PNG files at whole multiples of its 32 x 32 pixels, for installation.
+// Writes the icon as PNG files for installation: drawn anew at the small sizes it has a layout
+// for, and as the 32 x 32 drawing scaled by a whole factor at its multiples.
 #include <QImage>
 #include <QString>
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "render/icon.h"
 
@@ -22,14 +25,22 @@ int main(int argc, char** argv) {
 
   for (int i = 3; i < argc; ++i) {
     const int size = QString::fromLocal8Bit(argv[i]).toInt();
-    if (size <= 0 || size % velmora::IconSize != 0) {
-      std::fprintf(stderr, "icon sizes must be multiples of %d: %s\n", velmora::IconSize, argv[i]);
+    QImage image;
+    if (const std::vector<std::uint32_t> drawn = velmora::iconPixelsAt(size); !drawn.empty()) {
+      image = QImage(size, size, QImage::Format_RGB32);
+      for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+          image.setPixel(x, y, 0xFF000000u | drawn[static_cast<std::size_t>(y * size + x)]);
+    } else if (size > 0 && size % velmora::IconSize == 0) {
+      // Fast scaling repeats pixels, so each size is the 32 x 32 drawing with crisp squares.
+      image = icon.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    } else {
+      std::fprintf(stderr, "no icon at %s pixels: 16, 24, 48 or a multiple of %d\n", argv[i],
+                   velmora::IconSize);
       return 2;
     }
-    // Fast scaling repeats pixels, so each size is the 32 x 32 drawing with crisp squares.
-    const QImage scaled = icon.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     const QString path = QStringLiteral("%1/%2x%2/%3.png").arg(outputDir).arg(size).arg(appId);
-    if (!scaled.save(path, "PNG")) {
+    if (!image.save(path, "PNG")) {
       std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
       return 1;
     }

@@ -23,6 +23,12 @@ packages=(
   libxdamage1
   # the window-manager scenario
   openbox
+  # the screen-reader scenario: a private D-Bus session with the accessibility bus, read
+  # through pyatspi (Debian's own python3) and heard through Orca's log
+  dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 orca
+  # the Wayland scenario: Weston's headless back end, Qt's Wayland platform, and libweston's
+  # headers for the tests' own seat module
+  weston libweston-10-dev qt6-wayland
   # keeping every core busy while the end-to-end tests repeat (README)
   stress-ng
   # packaging checks

@@ -4,9 +4,9 @@
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QPointer>
-#include <array>
 #include <utility>
 
+#include "shell/accessible_parts.h"
 #include "shell/board_view.h"
 #include "ui/cell_description.h"
 
@@ -60,27 +60,21 @@ bool descriptionHeard(BoardView& view) {
 }
 
 // One board cell. It has no object of its own; the board's interface makes it and deletes it.
-class CellAccessible final : public QAccessibleInterface, public QAccessibleTableCellInterface {
+class CellAccessible final : public LeafAccessible, public QAccessibleTableCellInterface {
  public:
   CellAccessible(BoardView* view, int index) : view_(view), index_(index) {}
 
   bool isValid() const override { return view_ != nullptr; }
-  QObject* object() const override { return nullptr; }
   QWindow* window() const override {
     return view_ != nullptr ? view_->window()->windowHandle() : nullptr;
   }
   QAccessibleInterface* parent() const override {
     return QAccessible::queryAccessibleInterface(view_.data());
   }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
   QString text(QAccessible::Text t) const override {
     if (view_ == nullptr || t != QAccessible::Name) return {};
     return QString::fromStdString(describeCell(view_->game(), cellOfIndex(index_)));
   }
-  void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override {
     if (view_ == nullptr) return {};
     const CellPosition cell = cellOfIndex(index_);
@@ -128,11 +122,6 @@ class BoardAccessible final : public QAccessibleWidget, public QAccessibleTableI
   explicit BoardAccessible(BoardView* view) : QAccessibleWidget(view, QAccessible::Table) {
     descriptionHeard(*view);
   }
-  ~BoardAccessible() override {
-    for (QAccessible::Id id : cells_) {
-      if (id != 0) QAccessible::deleteAccessibleInterface(id);
-    }
-  }
 
   void* interface_cast(QAccessible::InterfaceType t) override {
     if (t == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface*>(this);
@@ -146,16 +135,10 @@ class BoardAccessible final : public QAccessibleWidget, public QAccessibleTableI
   int childCount() const override { return CellCount; }
   QAccessibleInterface* child(int index) const override {
     if (index < 0 || index >= CellCount) return nullptr;
-    QAccessible::Id& id = cells_[index];
-    if (id == 0) id = QAccessible::registerAccessibleInterface(new CellAccessible(view(), index));
-    return QAccessible::accessibleInterface(id);
+    return cells_.at(index, [this](int at) { return new CellAccessible(view(), at); });
   }
   int indexOfChild(const QAccessibleInterface* child) const override {
-    for (int index = 0; index < CellCount; ++index) {
-      if (cells_[index] != 0 && QAccessible::accessibleInterface(cells_[index]) == child)
-        return index;
-    }
-    return -1;
+    return cells_.indexOf(child);
   }
   QAccessibleInterface* childAt(int x, int y) const override {
     const QPoint local = view()->mapFromGlobal(QPoint(x, y));
@@ -205,7 +188,7 @@ class BoardAccessible final : public QAccessibleWidget, public QAccessibleTableI
  private:
   BoardView* view() const { return static_cast<BoardView*>(widget()); }
 
-  mutable std::array<QAccessible::Id, CellCount> cells_{};
+  mutable MadeChildren cells_;
 };
 
 std::function<void(const QAccessibleEvent&)>& reportObserver() {

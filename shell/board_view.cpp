@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QWindow>
 #include <cstring>
 #include <utility>
@@ -146,6 +147,9 @@ void BoardView::paintEvent(QPaintEvent* event) {
   // Whole device-pixel ratios scale by whole pixels; no smoothing at any ratio.
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   painter.drawImage(QPoint(0, 0), shown_);
+  // A client the window system made larger (a maximised window) is white around the picture.
+  for (const QRect& outside : QRegion(rect()).subtracted(shown_.rect()))
+    painter.fillRect(outside, Qt::white);
 
   // Black text on opaque white, over the character cells of the text only.
   painter.fillRect(shownStatusRect_, Qt::white);

@@ -1,6 +1,7 @@
 // velmora: the desktop program's entry point.
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "shell/main_window.h"
@@ -37,5 +38,14 @@ int main(int argc, char** argv) {
   }
   velmora::MainWindow window(std::move(windowOptions));
   window.show();
-  return QApplication::exec();
+  const int code = QApplication::exec();
+  // Qt 6.4's Wayland platform can hang for good while it closes its connection (its event
+  // thread waits for a read that never comes). Nothing is left to do at the end: scores are
+  // saved when they are made and nothing is freed on purpose. So the process ends here, and
+  // the compositor takes its windows down with the connection.
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
+  return code;
 }

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <utility>
 
+#include "shell/accessible_parts.h"
+
 namespace velmora {
 
 namespace {
@@ -29,27 +31,21 @@ const LinesHolder* holderOf(const QObject* dialog) {
 }
 
 // Line `index` of a dialog: no object of its own, made and deleted by the dialog's interface.
-class LineAccessible final : public QAccessibleInterface {
+class LineAccessible final : public LeafAccessible {
  public:
   LineAccessible(QDialog* dialog, int index) : dialog_(dialog), index_(index) {}
 
   bool isValid() const override { return line() != nullptr; }
-  QObject* object() const override { return nullptr; }
   QWindow* window() const override {
     return dialog_ != nullptr ? dialog_->windowHandle() : nullptr;
   }
   QAccessibleInterface* parent() const override {
     return QAccessible::queryAccessibleInterface(dialog_.data());
   }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
   QString text(QAccessible::Text t) const override {
     const ReadingLine* shown = line();
     return shown != nullptr && t == QAccessible::Name ? shown->text : QString();
   }
-  void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override {
     const ReadingLine* shown = line();
     if (shown == nullptr) return {};
@@ -81,11 +77,6 @@ class ReadingDialogAccessible final : public QAccessibleWidget {
  public:
   explicit ReadingDialogAccessible(QDialog* dialog)
       : QAccessibleWidget(dialog, QAccessible::Dialog) {}
-  ~ReadingDialogAccessible() override {
-    for (QAccessible::Id id : lines_)
-      QAccessible::deleteAccessibleInterface(id);
-  }
-
   int childCount() const override {
     if (holderOf(widget()) == nullptr) return QAccessibleWidget::childCount();
     return lineCount() + static_cast<int>(controls().size());
@@ -94,11 +85,9 @@ class ReadingDialogAccessible final : public QAccessibleWidget {
     if (holderOf(widget()) == nullptr) return QAccessibleWidget::child(index);
     if (index < 0) return nullptr;
     if (index < lineCount()) {
-      while (static_cast<int>(lines_.size()) <= index) {
-        lines_.push_back(QAccessible::registerAccessibleInterface(
-            new LineAccessible(static_cast<QDialog*>(widget()), static_cast<int>(lines_.size()))));
-      }
-      return QAccessible::accessibleInterface(lines_[static_cast<std::size_t>(index)]);
+      return lines_.at(index, [this](int at) {
+        return new LineAccessible(static_cast<QDialog*>(widget()), at);
+      });
     }
     const std::vector<QWidget*> others = controls();
     const auto at = static_cast<std::size_t>(index - lineCount());
@@ -124,7 +113,7 @@ class ReadingDialogAccessible final : public QAccessibleWidget {
     return found;
   }
 
-  mutable std::vector<QAccessible::Id> lines_;
+  mutable MadeChildren lines_;
 };
 
 QAccessibleInterface* dialogFactory(const QString&, QObject* object) {

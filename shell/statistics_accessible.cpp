@@ -3,8 +3,8 @@
 
 #include <QAccessibleWidget>
 #include <QPointer>
-#include <array>
 
+#include "shell/accessible_parts.h"
 #include "shell/statistics_window.h"
 #include "ui/reader_texts.h"
 #include "ui/statistics_layout.h"
@@ -17,28 +17,22 @@ constexpr int KindTexts = 8;
 
 // The count of kind `index + 1`: a text with no object of its own, made and deleted by the
 // window's interface.
-class KindCountAccessible final : public QAccessibleInterface {
+class KindCountAccessible final : public LeafAccessible {
  public:
   KindCountAccessible(StatisticsWindow* window, int index) : window_(window), index_(index) {}
 
   bool isValid() const override { return window_ != nullptr; }
-  QObject* object() const override { return nullptr; }
   QWindow* window() const override {
     return window_ != nullptr ? window_->windowHandle() : nullptr;
   }
   QAccessibleInterface* parent() const override {
     return QAccessible::queryAccessibleInterface(window_.data());
   }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
   QString text(QAccessible::Text t) const override {
     if (window_ == nullptr || t != QAccessible::Name) return {};
     return QString::fromStdString(describeKindCount(
         index_ + 1, window_->currentCounts()[static_cast<std::size_t>(index_ + 1)]));
   }
-  void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override {
     if (window_ == nullptr) return {};
     // The kind's box and its count text beside it.
@@ -63,28 +57,16 @@ class StatisticsAccessible final : public QAccessibleWidget {
  public:
   explicit StatisticsAccessible(StatisticsWindow* window)
       : QAccessibleWidget(window, QAccessible::Window) {}
-  ~StatisticsAccessible() override {
-    for (QAccessible::Id id : texts_) {
-      if (id != 0) QAccessible::deleteAccessibleInterface(id);
-    }
-  }
 
   int childCount() const override { return KindTexts; }
   QAccessibleInterface* child(int index) const override {
     if (index < 0 || index >= KindTexts) return nullptr;
-    QAccessible::Id& id = texts_[static_cast<std::size_t>(index)];
-    if (id == 0) {
-      id = QAccessible::registerAccessibleInterface(
-          new KindCountAccessible(static_cast<StatisticsWindow*>(widget()), index));
-    }
-    return QAccessible::accessibleInterface(id);
+    return texts_.at(index, [this](int at) {
+      return new KindCountAccessible(static_cast<StatisticsWindow*>(widget()), at);
+    });
   }
   int indexOfChild(const QAccessibleInterface* child) const override {
-    for (int index = 0; index < KindTexts; ++index) {
-      const QAccessible::Id id = texts_[static_cast<std::size_t>(index)];
-      if (id != 0 && QAccessible::accessibleInterface(id) == child) return index;
-    }
-    return -1;
+    return texts_.indexOf(child);
   }
   QAccessibleInterface* childAt(int x, int y) const override {
     for (int index = 0; index < KindTexts; ++index) {
@@ -95,7 +77,7 @@ class StatisticsAccessible final : public QAccessibleWidget {
   }
 
  private:
-  mutable std::array<QAccessible::Id, KindTexts> texts_{};
+  mutable MadeChildren texts_;
 };
 
 QAccessibleInterface* statisticsFactory(const QString&, QObject* object) {

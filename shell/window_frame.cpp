@@ -2,11 +2,15 @@
 #include "shell/window_frame.h"
 
 #include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QMainWindow>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +23,92 @@
 namespace velmora {
 
 namespace {
+
+// Whether the window system places and sizes windows itself, whatever they ask for: on
+// Wayland a compositor may maximise any window, also one whose minimum and maximum sizes are
+// equal, and a window must then take exactly the size it is given.
+bool compositorDecidesGeometry() {
+  return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+// Whether Qt draws the title bar itself: on Wayland, unless told not to or to use another
+// decoration than its own.
+bool qtDrawsTitleBar() {
+  if (!compositorDecidesGeometry() ||
+      qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION"))
+    return false;
+  const QByteArray decoration = qgetenv("QT_WAYLAND_DECORATION");
+  return decoration.isEmpty() || decoration == "bradient";
+}
+
+// The client width at which Qt's own title bar shows `title` whole. That bar (a 3-pixel frame
+// on each side) centres the title over its whole width as measured in the application font,
+// draws it in a 14-pixel font, and clips it 5 pixels before its three buttons, which take the
+// last 72 pixels, and after the window icon, which takes the first 35.
+int widthHolding(const QString& title) {
+  const int laidOut = QFontMetrics(QGuiApplication::font()).horizontalAdvance(title);
+  QFont drawn = QGuiApplication::font();
+  drawn.setPixelSize(14);
+  const int shown = QFontMetrics(drawn).horizontalAdvance(title);
+  constexpr int Frame = 3, Icon = 35, Buttons = 72, Gap = 5, Spare = 6;
+  const int frameWidth =
+      std::max(2 * shown - laidOut + 2 * (Buttons + Gap), laidOut + 2 * Icon) + Spare;
+  return frameWidth - 2 * Frame;
+}
+
+// Keeps a fixed-size window at its size while it is a normal window, and lets it take any
+// size the window system gives it while maximised or full-screen. Its content stays where it
+// is, at the top-left; what a larger window adds is its background (a main window's client
+// grows with it and fills that itself).
+class SizeKeeper : public QObject {
+ public:
+  // With `holdTitle`, a window too narrow for its title in Qt's own title bar is made wider.
+  SizeKeeper(QWidget& window, bool holdTitle)
+      : QObject(&window), window_(window), holdTitle_(holdTitle) {
+    window.installEventFilter(this);
+    if (window.isVisible()) release();
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != &window_) return false;
+    if (event->type() == QEvent::Show && !event->spontaneous() && normal_.isEmpty()) {
+      release();
+    } else if (event->type() == QEvent::Resize || event->type() == QEvent::WindowStateChange) {
+      // Queued: the state that goes with a new size may still be on its way.
+      QTimer::singleShot(0, this, &SizeKeeper::restoreNormalSize);
+    }
+    return false;
+  }
+
+ private:
+  // Called when the window is about to be mapped: its layout has fixed its size by then.
+  void release() {
+    if (QLayout* layout = window_.layout()) {
+      layout->activate();
+      layout->setSizeConstraint(QLayout::SetNoConstraint);
+    }
+    normal_ = window_.size();
+    if (holdTitle_)
+      normal_.setWidth(std::max(normal_.width(), widthHolding(window_.windowTitle())));
+    window_.setMinimumSize(normal_);
+    window_.resize(normal_);
+    window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (auto* main = qobject_cast<QMainWindow*>(&window_)) {
+      if (QWidget* client = main->centralWidget())
+        client->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+  }
+
+  void restoreNormalSize() {
+    const Qt::WindowStates given = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (normal_.isEmpty() || (window_.windowState() & given) || window_.size() == normal_) return;
+    window_.resize(normal_);
+  }
+
+  QWidget& window_;
+  bool holdTitle_;
+  QSize normal_;
+};
 
 // Whether a window manager may put a frame around `window`. On X11 a running window manager
 // names its check window on the root window; other window systems always frame.
@@ -191,10 +281,16 @@ bool windowManagerMayFrame(QWidget&) {
 void placeFrameAt(QWidget& window, QPoint at) {
   // Until the window is framed, its place is its client's.
   window.move(at);
-  new FramePlacer(window, at);
+  // Where the window system places windows itself, a later move would only fight it.
+  if (!compositorDecidesGeometry()) new FramePlacer(window, at);
+}
+
+void acceptWindowSystemSizes(QWidget& window) {
+  new SizeKeeper(window, false);
 }
 
 void requestDecorations(QWidget& window, WindowDecorations decorations) {
+  if (compositorDecidesGeometry()) new SizeKeeper(window, qtDrawsTitleBar());
 #if VELMORA_HAVE_XCB
   new DecorationsWriter(window, decorations);
 #else

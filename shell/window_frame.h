@@ -22,12 +22,22 @@ enum class WindowDecorations {
 // the first show. Under a window manager the frame is known only once the window is framed,
 // so the window asks to be placed by its frame; where the window manager does not honour
 // that, the frame is moved to `at` once the window is framed and active.
-// Without a window manager there is no frame and the client's corner is `at`.
+// Without a window manager there is no frame and the client's corner is `at`. Where the window
+// system places windows itself (Wayland) only the first request is made.
 void placeFrameAt(QWidget& window, QPoint at);
 
 // Asks the window manager for exactly `decorations` when the window is first shown. Call it
-// before that; on window systems without such hints it does nothing.
+// before that, once the window has its fixed size; on window systems without such hints it
+// does nothing. Where the window system sizes windows itself (Wayland), it also makes the
+// window accept the sizes it is given (acceptWindowSystemSizes), and where Qt draws the title
+// bar there, a window too narrow to show its title whole is made wider.
 void requestDecorations(QWidget& window, WindowDecorations decorations);
+
+// Makes a fixed-size window take any size while it is maximised or full-screen, its content at
+// the top-left and the rest its background (a main window's client grows and fills it), and
+// go back to its fixed size whenever it is a normal window again. From its first show on, or
+// at once if it is shown already.
+void acceptWindowSystemSizes(QWidget& window);
 
 // Tells the window manager that `window` belongs to `owner`, so that it stays in front of it,
 // without making it part of the owner's window for Qt: a dialog over the owner then leaves

@@ -4,7 +4,7 @@
 // performance.now() is fine-grained.
 //
 // usage: node bench/web/figures.mjs DIST_DIR [ENGINE...]
-import { existsSync, readFileSync, readdirSync } from 'node:fs';
+import { existsSync, readFileSync, readdirSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
@@ -27,12 +27,15 @@ const kb = (bytes) => (bytes / 1024).toFixed(1) + ' KB';
 
 console.log('VELMORA web figures');
 const sizes = {};
-for (const file of readdirSync(dist).filter((f) => !f.endsWith('.gz')).sort()) {
+const under = (folder, prefix = '') => readdirSync(join(dist, folder)).flatMap((name) =>
+  statSync(join(dist, folder, name)).isDirectory() ? under(join(folder, name), `${prefix}${name}/`)
+                                                   : [`${prefix}${name}`]);
+for (const file of under('').filter((f) => !f.endsWith('.gz')).sort()) {
   const bytes = readFileSync(join(dist, file));
   const shipped = join(dist, file + '.gz');
   sizes[file] = { raw: bytes.length, gzip: gzipSync(bytes, { level: 9 }).length,
                   shipped: existsSync(shipped) ? readFileSync(shipped).length : null };
-  console.log(`  ${file.padEnd(20)} ${kb(bytes.length).padStart(9)} raw  ` +
+  console.log(`  ${file.padEnd(26)} ${kb(bytes.length).padStart(9)} raw  ` +
               `${kb(sizes[file].gzip).padStart(9)} gzipped` +
               (sizes[file].shipped === null ? '' : `  (.gz shipped: ${kb(sizes[file].shipped)})`));
 }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "render/icon.h"
 
@@ -99,6 +101,56 @@ TEST_F(IconTest, KeepsToSixteenOpaqueColours) {
   EXPECT_LE(colours.size(), 16u);
   for (std::uint32_t c : colours)
     EXPECT_EQ(c & 0xFF000000u, 0u) << std::hex << c;
+}
+
+// The small sizes are the same drawing laid out anew: the frame, five by five white cells on
+// grey lines, and red lines through the same cells as at 32, at every size.
+TEST_F(IconTest, SmallSizesAreTheSameDrawing) {
+  struct Layout {
+    int size, frame, cell;
+  };
+  // The cells a red line crosses, read at each cell's middle row and column.
+  const auto crossed = [](const std::vector<std::uint32_t>& p, Layout l) {
+    std::set<std::pair<int, int>> cells;
+    for (int c = 0; c < 5; ++c) {
+      for (int r = 0; r < 5; ++r) {
+        const int x0 = l.frame + c * (l.cell + 1), y0 = l.frame + r * (l.cell + 1);
+        for (int i = 0; i < l.cell; ++i)
+          for (int j = 0; j < l.cell; ++j)
+            if (p[static_cast<std::size_t>((y0 + j) * l.size + x0 + i)] == Red)
+              cells.insert({c, r});
+      }
+    }
+    return cells;
+  };
+  const std::vector<std::uint32_t> full(pixels.begin(), pixels.end());
+  const auto atFull = crossed(full, {32, 1, 5});
+  EXPECT_EQ(atFull.size(), 17u);
+  for (Layout l : {Layout{16, 1, 2}, Layout{24, 2, 3}, Layout{48, 1, 8}}) {
+    SCOPED_TRACE(l.size);
+    const std::vector<std::uint32_t> p = iconPixelsAt(l.size);
+    ASSERT_EQ(p.size(), static_cast<std::size_t>(l.size * l.size));
+    EXPECT_EQ(std::set<std::uint32_t>(p.begin(), p.end()),
+              (std::set<std::uint32_t>{Black, White, LightGrey, Red}));
+    for (int i = 0; i < l.size; ++i) {
+      EXPECT_EQ(p[static_cast<std::size_t>(i)], Black);                          // top
+      EXPECT_EQ(p[static_cast<std::size_t>(i * l.size)], Black);                 // left
+      EXPECT_EQ(p[static_cast<std::size_t>((l.size - 1) * l.size + i)], Black);  // bottom
+      EXPECT_EQ(p[static_cast<std::size_t>(i * l.size + l.size - 1)], Black);    // right
+    }
+    // Every cell's first pixel is white, every grid line grey where no line crosses it.
+    for (int c = 0; c < 5; ++c) {
+      const int x = l.frame + c * (l.cell + 1);
+      EXPECT_EQ(p[static_cast<std::size_t>((l.frame + 4 * (l.cell + 1)) * l.size + x)], White);
+      if (c < 4) {
+        EXPECT_EQ(p[static_cast<std::size_t>((l.frame + 3 * (l.cell + 1)) * l.size + x + l.cell)],
+                  LightGrey);
+      }
+    }
+    EXPECT_EQ(crossed(p, l), atFull);
+  }
+  for (int size : {8, 31, 64})
+    EXPECT_TRUE(iconPixelsAt(size).empty()) << size;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // table they show. Each is driven from a timer while its exec() runs.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -200,9 +201,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A key as the window system hands it to the dialog's window: a first press, or the
 // auto-repeat of a key held down.
+// `at` is the event's time in milliseconds: the X server gives a repeat's release and press
+// the same time.
 void sendKey(DialogWindow& dialog, QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers mods,
-             const QString& text, bool autoRepeat) {
+             const QString& text, bool autoRepeat, quint64 at) {
   QKeyEvent event(type, key, mods, text, autoRepeat);
+  event.setTimestamp(at);
   QCoreApplication::sendEvent(dialog.windowHandle(), &event);
 }
 
@@ -211,6 +215,9 @@ struct HeldKey {
   Qt::Key key;
   Qt::KeyboardModifiers modifiers;
   const char* text;
+  // The repeats as a busy program may read them: each release and press pair with the same
+  // time but without the repeat mark.
+  bool unmarked = false;
 };
 
 void PrintTo(const HeldKey& key, std::ostream* out) {
@@ -225,35 +232,37 @@ class HeldKeyIgnored : public DialogsTest,
 TEST_P(HeldKeyIgnored, RepeatsOfAnEarlierPressDoNothing) {
   const auto& [opener, held] = GetParam();
   bool ended = false;
-  whileRunning([&] { opener.open(&owner_, highScores_); },
-               [&](DialogWindow& dialog) {
-                 QObject::connect(&dialog, &QDialog::finished, [&ended] { ended = true; });
-                 auto* field = qobject_cast<QLineEdit*>(dialog.control(NameFieldId));
-                 const QString text = QString::fromLatin1(held.text);
-                 for (int i = 0; i < 5; ++i) {
-                   sendKey(dialog, QEvent::KeyRelease, held.key, held.modifiers, text, true);
-                   sendKey(dialog, QEvent::KeyPress, held.key, held.modifiers, text, true);
-                 }
-                 // Let go at last: the end of a press made before the dialog.
-                 sendKey(dialog, QEvent::KeyRelease, held.key, held.modifiers, text, false);
-                 QCoreApplication::processEvents();
-                 EXPECT_FALSE(ended) << "a held key ended the dialog";
-                 EXPECT_TRUE(dialog.isVisible());
-                 if (field != nullptr) {
-                   EXPECT_EQ(field->text(), "Anonimus");
-                   EXPECT_EQ(playerNameText(highScores_), "Anonimus");
-                   // Pressed and held here, a key repeats as it always does.
-                   sendKey(dialog, QEvent::KeyPress, Qt::Key_X, {}, "x", false);
-                   sendKey(dialog, QEvent::KeyPress, Qt::Key_X, {}, "x", true);
-                   sendKey(dialog, QEvent::KeyPress, Qt::Key_X, {}, "x", true);
-                   sendKey(dialog, QEvent::KeyRelease, Qt::Key_X, {}, "x", false);
-                   EXPECT_EQ(field->text(), "xxx");
-                 }
-                 // The same key pressed anew in the dialog does what it always did.
-                 sendKey(dialog, QEvent::KeyPress, Qt::Key_Return, {}, "\r", false);
-                 sendKey(dialog, QEvent::KeyRelease, Qt::Key_Return, {}, "\r", false);
-                 EXPECT_TRUE(ended);
-               });
+  whileRunning(
+      [&] { opener.open(&owner_, highScores_); },
+      [&](DialogWindow& dialog) {
+        QObject::connect(&dialog, &QDialog::finished, [&ended] { ended = true; });
+        auto* field = qobject_cast<QLineEdit*>(dialog.control(NameFieldId));
+        const QString text = QString::fromLatin1(held.text);
+        quint64 at = 1000;
+        for (int i = 0; i < 5; ++i, at += 40) {
+          sendKey(dialog, QEvent::KeyRelease, held.key, held.modifiers, text, !held.unmarked, at);
+          sendKey(dialog, QEvent::KeyPress, held.key, held.modifiers, text, !held.unmarked, at);
+        }
+        // Let go at last: the end of a press made before the dialog.
+        sendKey(dialog, QEvent::KeyRelease, held.key, held.modifiers, text, false, at);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(ended) << "a held key ended the dialog";
+        EXPECT_TRUE(dialog.isVisible());
+        if (field != nullptr) {
+          EXPECT_EQ(field->text(), "Anonimus");
+          EXPECT_EQ(playerNameText(highScores_), "Anonimus");
+          // Pressed and held here, a key repeats as it always does.
+          sendKey(dialog, QEvent::KeyPress, Qt::Key_X, {}, "x", false, at += 100);
+          sendKey(dialog, QEvent::KeyPress, Qt::Key_X, {}, "x", true, at += 600);
+          sendKey(dialog, QEvent::KeyPress, Qt::Key_X, {}, "x", true, at += 40);
+          sendKey(dialog, QEvent::KeyRelease, Qt::Key_X, {}, "x", false, at += 40);
+          EXPECT_EQ(field->text(), "xxx");
+        }
+        // The same key pressed anew in the dialog does what it always did.
+        sendKey(dialog, QEvent::KeyPress, Qt::Key_Return, {}, "\r", false, at += 150);
+        sendKey(dialog, QEvent::KeyRelease, Qt::Key_Return, {}, "\r", false, at += 80);
+        EXPECT_TRUE(ended);
+      });
   EXPECT_TRUE(ended);
 }
 
@@ -264,10 +273,29 @@ INSTANTIATE_TEST_SUITE_P(
                                          HeldKey{"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier,
                                                  "\r"},
                                          HeldKey{"Space", Qt::Key_Space, {}, " "},
-                                         HeldKey{"Letter", Qt::Key_A, {}, "a"})),
+                                         HeldKey{"Letter", Qt::Key_A, {}, "a"},
+                                         HeldKey{"ReturnUnmarked", Qt::Key_Return, {}, "\r", true},
+                                         HeldKey{"SpaceUnmarked", Qt::Key_Space, {}, " ", true})),
     [](const auto& info) {
       return std::string(std::get<0>(info.param).label) + std::get<1>(info.param).label;
     });
+
+// A window manager may minimise a dialog that offers no minimise, and its owner with it: both
+// come back at once, and the dialog still ends through OK.
+TEST_F(DialogsTest, AMinimisedDialogComesBackWithItsOwner) {
+  for (const Opener& opener : openers()) {
+    SCOPED_TRACE(opener.label);
+    whileRunning([&] { opener.open(&owner_, highScores_); },
+                 [&](DialogWindow& dialog) {
+                   owner_.setWindowState(owner_.windowState() | Qt::WindowMinimized);
+                   dialog.setWindowState(dialog.windowState() | Qt::WindowMinimized);
+                   EXPECT_TRUE(QTest::qWaitFor([&] {
+                     return !dialog.isMinimized() && !owner_.isMinimized() && dialog.isVisible();
+                   }));
+                   press(Qt::Key_Return);
+                 });
+  }
+}
 
 TEST_F(DialogsTest, EachShowingIsBuiltAfresh) {
   // A name typed into one showing does not survive into the next.
@@ -287,27 +315,33 @@ TEST_F(DialogsTest, InfoDialogsShowTheirFixedTexts) {
   struct Case {
     InfoDialog which;
     std::vector<QString> texts;
+    // What a screen reader reads after the title where no line has three words or more.
+    QString description;
   };
   const std::vector<Case> cases{
       {InfoDialog::About,
-       {"VELMORA", "A tile puzzle", "of closed loops", "Version " VELMORA_VERSION}},
-      {InfoDialog::Help, {"VELMORA help"}},
+       {"VELMORA", "A tile puzzle", "of closed loops", "Version " VELMORA_VERSION},
+       ""},
+      {InfoDialog::Help, {"VELMORA help"}, "VELMORA help"},
   };
   for (const Case& c : cases) {
-    whileRunning([&] { runInfoDialog(&owner_, c.which); },
-                 [&](DialogWindow& dialog) {
-                   EXPECT_EQ(labelTexts(dialog), c.texts);
-                   // OK has no focus (no focus ring), so Space does nothing; Enter ends it
-                   // through OK, the default button.
-                   QWidget* ok = dialog.control(DialogOkId);
-                   EXPECT_FALSE(ok->hasFocus());
-                   EXPECT_TRUE(static_cast<QPushButton*>(ok)->isDefault());
-                   EXPECT_EQ(QApplication::focusWidget(), &dialog);
-                   press(Qt::Key_Space);
-                   QCoreApplication::processEvents();
-                   EXPECT_TRUE(dialog.isVisible()) << "Space ended the dialog";
-                   press(Qt::Key_Return);
-                 });
+    whileRunning(
+        [&] { runInfoDialog(&owner_, c.which); },
+        [&](DialogWindow& dialog) {
+          EXPECT_EQ(labelTexts(dialog), c.texts);
+          EXPECT_EQ(QAccessible::queryAccessibleInterface(&dialog)->text(QAccessible::Description),
+                    c.description);
+          // OK has no focus (no focus ring), so Space does nothing; Enter ends it
+          // through OK, the default button.
+          QWidget* ok = dialog.control(DialogOkId);
+          EXPECT_FALSE(ok->hasFocus());
+          EXPECT_TRUE(static_cast<QPushButton*>(ok)->isDefault());
+          EXPECT_EQ(QApplication::focusWidget(), &dialog);
+          press(Qt::Key_Space);
+          QCoreApplication::processEvents();
+          EXPECT_TRUE(dialog.isVisible()) << "Space ended the dialog";
+          press(Qt::Key_Return);
+        });
   }
 }
 
@@ -434,6 +468,20 @@ std::pair<int, int> inkColumns(QLineEdit& field) {
   return ink;
 }
 
+TEST_F(DialogsTest, NameFieldIsNamedAndLabelledForAScreenReader) {
+  whileRunning([&] { runNameEntryDialog(&owner_, highScores_); },
+               [&](DialogWindow& dialog) {
+                 QWidget* field = dialog.control(NameFieldId);
+                 QAccessibleInterface* read = QAccessible::queryAccessibleInterface(field);
+                 EXPECT_EQ(read->role(), QAccessible::EditableText);
+                 EXPECT_EQ(read->text(QAccessible::Name), "Your name");
+                 const auto labels = read->relations(QAccessible::Label);
+                 ASSERT_EQ(labels.size(), 1);
+                 EXPECT_EQ(labels[0].first->text(QAccessible::Name), "Enter Your name :");
+                 press(Qt::Key_Return);
+               });
+}
+
 TEST_F(DialogsTest, NameFieldTakesNoMoreThanItShows) {
   const QString twenty(20, QLatin1Char('W'));
   const std::vector<NameCase> cases{
@@ -556,6 +604,24 @@ TEST_F(DialogsTest, TopTenShowsTheLevelsBlock) {
                      EXPECT_EQ(labelText(dialog, FirstPlaceNameId + k), c.names[k]) << k;
                      EXPECT_EQ(labelText(dialog, FirstPlaceScoreId + k), c.scores[k]) << k;
                    }
+                   // A screen reader reads the level, then each place as one line, then OK.
+                   QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&dialog);
+                   ASSERT_EQ(read->childCount(), 12);
+                   EXPECT_EQ(read->child(0)->text(QAccessible::Name),
+                             "Current level : " + c.levelName);
+                   for (int k = 0; k < 10; ++k) {
+                     QAccessibleInterface* line = read->child(k + 1);
+                     EXPECT_EQ(line->role(), QAccessible::StaticText);
+                     EXPECT_EQ(line->text(QAccessible::Name),
+                               QStringLiteral("Place %1, %2, score %3")
+                                   .arg(k + 1)
+                                   .arg(c.names[k].isEmpty() ? "no name" : c.names[k])
+                                   .arg(c.scores[k]))
+                         << k;
+                     EXPECT_EQ(read->indexOfChild(line), k + 1);
+                   }
+                   EXPECT_EQ(read->child(11)->role(), QAccessible::Button);
+                   EXPECT_EQ(read->child(11)->text(QAccessible::Name), "OK");
                    press(Qt::Key_Return);
                  });
   }

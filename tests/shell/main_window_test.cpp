@@ -22,6 +22,7 @@
 #include "session/commands.h"
 #include "shell/board_view.h"
 #include "shell/command_menu.h"
+#include "shell/window_frame.h"
 #include "shell_fixture.h"
 
 namespace velmora::test {
@@ -429,6 +430,60 @@ TEST(HighDpi, PressesLandInTheCellTheDevicePixelShows) {
     EXPECT_EQ(failures, 0);
   }
   EXPECT_GT(pressed, 2 * 280);
+}
+
+// Where the window system sizes windows itself (a Wayland compositor maximises any window),
+// a fixed-size window takes the size it is given while maximised, its content where it was
+// and white around the picture, and is its own size again as a normal window.
+TEST(WindowSystemSizes, MaximisedWindowsTakeTheGivenSizeAndComeBack) {
+  auto window = shownMainWindow();
+  window->dispatchCommand(CMD_STATISTIC);
+  ASSERT_NE(window->statisticsWindow(), nullptr);
+  struct Case {
+    const char* name;
+    QWidget* widget;
+    // What stays as it was (a menu bar spreads over a wider window).
+    QRect content;
+  };
+  StatisticsWindow* statistics = window->statisticsWindow();
+  const Case cases[] = {
+      {"main window", window.get(), QRect(window->view().geometry().topLeft(), QSize(320, 320))},
+      {"statistics window", statistics, statistics->rect()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget& w = *c.widget;
+    const QSize normal = w.size();
+    acceptWindowSystemSizes(w);
+    const QImage before = w.grab().toImage();
+
+    w.setWindowState(Qt::WindowMaximized);
+    EXPECT_EVENTUALLY(w.width() > normal.width() && w.height() > normal.height());
+    const QImage big = w.grab().toImage();
+    EXPECT_EQ(big.copy(c.content), before.copy(c.content));
+    EXPECT_EQ(big.pixel(big.width() - 1, big.height() / 2), qRgb(255, 255, 255));
+    EXPECT_EQ(big.pixel(normal.width() / 2, big.height() - 1), qRgb(255, 255, 255));
+
+    w.setWindowState(Qt::WindowNoState);
+    EXPECT_EVENTUALLY(w.size() == normal);
+    // A normal window dragged larger at its edge goes back to its size.
+    w.resize(normal + QSize(40, 30));
+    EXPECT_EVENTUALLY(w.size() == normal);
+  }
+  // The maximised main window still plays: a turn lands on the cell under the press.
+  window->setWindowState(Qt::WindowMaximized);
+  EXPECT_EVENTUALLY(window->width() > 320);
+  const Game& game = window->game();
+  for (int column = 0; column < 10; ++column) {
+    for (int row = 0; row < 9; ++row) {
+      if (game.board[column][row].state == 0) continue;
+      const Cell before = game.board[column][row];
+      pressAt(*window, Qt::RightButton, cellPixel(column, row) + QPoint(15, 15));
+      EXPECT_NE(game.board[column][row].points, before.points);
+      return;
+    }
+  }
+  FAIL() << "no tile on the board";
 }
 
 }  // namespace

@@ -286,16 +286,34 @@ TEST(Program, HelpAndVersionAnswerOnStandardOutputWithoutADisplay) {
   EXPECT_EQ(version.out, QStringLiteral("velmora %1\n").arg(VELMORA_VERSION));
 }
 
-TEST(Program, NoDisplayGivesOneLineAndAFailingExitCode) {
-  QProcessEnvironment noDisplay = environmentWithout(DisplayVariables);
-  QProcessEnvironment unreachable = noDisplay;
-  unreachable.insert("QT_QPA_PLATFORM", "xcb");
-  unreachable.insert("DISPLAY", ":97");
-  for (const QProcessEnvironment& environment : {noDisplay, unreachable}) {
+TEST(Program, NoDisplayGivesOneLineNamingTheDisplayAndAFailingExitCode) {
+  const QProcessEnvironment noDisplay = environmentWithout(DisplayVariables);
+  const QTemporaryDir runtime;
+  ASSERT_TRUE(runtime.isValid());
+  struct Case {
+    const char* platform;
+    const char* variable;
+    const char* value;
+    const char* named;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, nullptr, "(DISPLAY is not set)"},
+      {"xcb", "DISPLAY", ":97", "(DISPLAY=:97)"},
+      {"wayland", "WAYLAND_DISPLAY", "velmora-no-such-display",
+       "(WAYLAND_DISPLAY=velmora-no-such-display)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    QProcessEnvironment environment = noDisplay;
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    if (c.platform != nullptr) environment.insert("QT_QPA_PLATFORM", c.platform);
+    if (c.variable != nullptr) environment.insert(c.variable, c.value);
     ProgramRun run = runProgram({}, environment);
     EXPECT_EQ(run.status, QProcess::NormalExit);
     EXPECT_NE(run.exitCode, 0);
-    EXPECT_TRUE(run.err.startsWith("velmora: cannot open a display")) << run.err.toStdString();
+    EXPECT_TRUE(
+        run.err.startsWith(QStringLiteral("velmora: cannot open a display %1: ").arg(c.named)))
+        << run.err.toStdString();
     EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
     EXPECT_TRUE(run.out.isEmpty());
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPainter>
@@ -16,6 +17,7 @@
 #include "shell/command_menu.h"
 #include "shell/statistics_window.h"
 #include "shell_fixture.h"
+#include "ui/reader_texts.h"
 #include "ui/statistics_drawing.h"
 #include "ui/statistics_layout.h"
 
@@ -129,6 +131,18 @@ TEST(StatisticsWindow, RepaintsWhenItsCountsChangeWhileMarked) {
     refreshes += changed;
     if (std::string(step.what) != "Colors") {
       EXPECT_TRUE(statistics->showsCurrentCounts()) << step.what;
+    }
+    // A screen reader reads the eight counts of the game as it is, kind by kind.
+    QAccessibleInterface* texts = QAccessible::queryAccessibleInterface(statistics);
+    ASSERT_NE(texts, nullptr);
+    ASSERT_EQ(texts->childCount(), 8) << step.what;
+    for (int kind = 1; kind <= 8; ++kind) {
+      QAccessibleInterface* text = texts->child(kind - 1);
+      EXPECT_EQ(text->role(), QAccessible::StaticText);
+      EXPECT_EQ(text->text(QAccessible::Name).toStdString(),
+                describeKindCount(kind, game.kindCounts[static_cast<std::size_t>(kind)]))
+          << step.what;
+      EXPECT_EQ(texts->indexOfChild(text), kind - 1);
     }
   }
   EXPECT_GE(refreshes, 2) << "the steps changed the counts too seldom to show anything";

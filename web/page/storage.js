@@ -3,8 +3,6 @@
 // after each press so that a reload or a discarded tab brings it back.
 import { $, game, onChange, setBusy } from './game.js';
 
-const ScoresDir = '/data';
-const UploadFile = '/tmp/uploaded.dat';
 const LockName = 'velmora-scores';
 const GameKey = 'velmora-game';
 // Tabs tell each other that the stored scores changed.
@@ -45,8 +43,8 @@ function withPatience(store) {
 export function mountScores(module) {
   try {
     withPatience(module.IDBFS);
-    module.FS.mkdir(ScoresDir);
-    module.FS.mount(module.IDBFS, {}, ScoresDir);
+    module.FS.mkdir(game.C.scoresFolder);
+    module.FS.mount(module.IDBFS, {}, game.C.scoresFolder);
   } catch (error) {
     note('The scores cannot be stored in this browser (' + error + '). ' + KeepNote);
   }
@@ -183,7 +181,7 @@ $('upload').addEventListener('change', async (event) => {
     if (why === null) {
       await takeLock();
       saving = true;
-      M.FS.writeFile(UploadFile, bytes);
+      M.FS.writeFile(game.C.uploadFile, bytes);
       // Saving can pause (its file sync waits for IndexedDB), so the call is awaited whole
       // before the stored files are synced.
       const result = M.ccall('velmora_load_scores', 'number', [], []);

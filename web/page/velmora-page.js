@@ -2,7 +2,7 @@
 // The game itself runs in velmora.wasm; this module starts it and wires the page's parts
 // (each a module of its own, owning its own state) to it.
 import { dialogCalls } from './dialogs.js';
-import { $, game, showChanges } from './game.js';
+import { $, game, showChanges, takeConstants } from './game.js';
 import './keys.js';
 import { buildMenu } from './menu.js';
 import { canvas, layout, repaintAll } from './picture.js';
@@ -63,8 +63,8 @@ window.Module = {
   onRuntimeInitialized: async () => {
     performance.mark('velmora-runtime');
     const module = window.Module;
+    takeConstants(module);
     mountScores(module);
-    game.M = module;
     await syncScores(true);
     performance.mark('velmora-scores-read');
     const M = game.M;
@@ -76,7 +76,7 @@ window.Module = {
     canvas.setAttribute('aria-label', M.UTF8ToString(M._velmora_board_text(0)));
     $('board-description').textContent = M.UTF8ToString(M._velmora_board_text(1));
     layout();
-    showChanges();
+    showChanges(true);
     $('play-again').addEventListener('click', playAgain);
     performance.mark('velmora-first-picture');
     document.body.dataset.ready = 'true';
@@ -97,7 +97,7 @@ async function playAgain() {
   $('filebar').hidden = false;
   layout();
   repaintAll();
-  showChanges();
+  showChanges(true);
   canvas.focus({ preventScroll: true });
 }
 
@@ -108,7 +108,7 @@ const watchRatio = () => {
         if (game.M) {
           layout();
           repaintAll();
-          showChanges();
+          showChanges(true);
         }
         watchRatio();
       }, { once: true });

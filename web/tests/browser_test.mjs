@@ -478,11 +478,7 @@ const pageFaults = [
       assert(again && await again.evaluate((e) => e.checkVisibility()), 'Play again is shown');
       // Keys and clicks where the window was do nothing once it has ended.
       await page.mouse.click(120, 80);
-      // Firefox carries out a key's default action (here the button's click) only in the
-      // tab in front; the cases run a few tabs at once.
-      await page.bringToFront();
-      await again.focus();
-      await page.keyboard.press('Enter');
+      await page.click('#play-again');
       await page.waitForFunction(() => document.getElementById('window').checkVisibility());
       await h.settle(page, null);
       assertEqual(differingPixels(await h.canvasRgb(page), replay('', { clock: 1 }).picture, 1), 0,

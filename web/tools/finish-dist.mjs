@@ -16,9 +16,21 @@ if (!dist || !template) {
 const Worker = 'service-worker.js';
 const Compressible = /\.(html|js|css|wasm|webmanifest|txt)$/;
 
-for (const name of readdirSync(dist)) {
+// Every file of the folder and its subfolders (the fonts), by its path inside it.
+function filesUnder(folder, prefix = '') {
+  const found = [];
+  for (const name of readdirSync(folder)) {
+    const path = join(folder, name);
+    if (statSync(path).isDirectory()) found.push(...filesUnder(path, prefix + name + '/'));
+    else found.push(prefix + name);
+  }
+  return found;
+}
+
+for (const name of filesUnder(dist)) {
   if (name.endsWith('.gz')) rmSync(join(dist, name));
 }
+
 // The page's modules are named to the browser up front, so that it fetches them all at
 // once rather than one level of imports after another.
 const modules = readdirSync(dist)
@@ -29,9 +41,7 @@ const preload = modules.filter((name) => !html.includes(`<link rel="modulepreloa
   .map((name) => `<link rel="modulepreload" href="${name}">\n`).join('');
 if (preload) writeFileSync(page, html.replace('</head>', preload + '</head>'));
 
-const files = readdirSync(dist)
-  .filter((name) => name !== Worker && statSync(join(dist, name)).isFile())
-  .sort();
+const files = filesUnder(dist).filter((name) => name !== Worker).sort();
 const hash = createHash('sha256');
 for (const name of files) {
   hash.update(name + '\0');

@@ -1,0 +1,29 @@
+// The made children's registration and lookup.
+#include "shell/accessible_parts.h"
+
+namespace velmora {
+
+MadeChildren::~MadeChildren() {
+  for (QAccessible::Id id : ids_) {
+    if (id != 0) QAccessible::deleteAccessibleInterface(id);
+  }
+}
+
+QAccessibleInterface* MadeChildren::at(int index,
+                                       const std::function<QAccessibleInterface*(int)>& make) {
+  if (index < 0) return nullptr;
+  const auto slot = static_cast<std::size_t>(index);
+  if (slot >= ids_.size()) ids_.resize(slot + 1, 0);
+  if (ids_[slot] == 0) ids_[slot] = QAccessible::registerAccessibleInterface(make(index));
+  return QAccessible::accessibleInterface(ids_[slot]);
+}
+
+int MadeChildren::indexOf(const QAccessibleInterface* child) const {
+  for (std::size_t slot = 0; slot < ids_.size(); ++slot) {
+    if (ids_[slot] != 0 && QAccessible::accessibleInterface(ids_[slot]) == child)
+      return static_cast<int>(slot);
+  }
+  return -1;
+}
+
+}  // namespace velmora

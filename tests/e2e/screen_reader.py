@@ -1,0 +1,378 @@
+#!/usr/bin/env python3
+# The screen-reader scenario: the program in its own X server with at-spi2-core's
+# accessibility bus in a private D-Bus session, read through python3-pyatspi, and heard
+# through Orca, whose debug log holds every line it would speak.
+#
+#   screen_reader.py --program BIN --replay BIN
+# Run it with the Python that has python3-pyatspi (Debian's own): the tree is read by
+# atspi_tree.py in a child of the same interpreter.
+import argparse
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+sys.dont_write_bytecode = True  # keep the source tree clean
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e import (TITLE, Context, Failure, Keyboard, cell_centre, check,  # noqa: E402
+                 read_script, tile_cells)
+from xharness import HarnessError, XServer, spawn, stop_process  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+# Where Debian and other distributions keep the bus launcher.
+BUS_LAUNCHER_PLACES = ["/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher",
+                       "/usr/lib/at-spi2/at-spi-bus-launcher"]
+# Generous: under load Orca may take seconds to turn an event into speech.
+HEARD_TIMEOUT = 60.0
+
+# What a player hears after each press of the kept loop script (seed 123): the moves that
+# close the first loop, the last press closing it.
+LOOP_WORDS = [
+    "Tile selected.", "Tile moved. New tile dealt at column 1, row 3.",
+    "Tile selected.", "Tile moved. New tile dealt at column 5, row 3.",
+    "Tile selected.", "Tile moved. New tile dealt at column 7, row 5.",
+    "Tile selected.", "Tile moved. New tile dealt at column 8, row 1.",
+    "Tile selected.", "Tile moved. New tile dealt at column 10, row 2.",
+    "Tile selected.", "Tile moved. New tile dealt at column 1, row 5.",
+    "Tile selected.", "Tile moved. New tile dealt at column 2, row 5.",
+    "Tile selected.", "Tile moved. New tile dealt at column 6, row 5.",
+    "Tile selected.", "Tile moved. Loop removed, 4 points. Score 4.",
+]
+TURN = "R 268 113"
+TURN_WORDS = ("Tile turned, line from the right edge near the bottom to the top edge near the "
+              "right. New tile dealt at column 4, row 4.")
+BOARD_DESCRIPTION = "Ten columns by nine rows of cells."
+PICTOGRAMS = ["a step down", "a short corner from the bottom to the right",
+              "a straight line across", "a small square",
+              "a long corner from the bottom to the right", "a step up",
+              "a corner from the left to the top", "a corner from the left to the bottom"]
+
+
+def require(name, places=None):
+    for p in places or []:
+        if os.access(p, os.X_OK):
+            return p
+    found = shutil.which(name)
+    if not found:
+        raise HarnessError(f"{name} not found: scripts/install-deps.sh installs it")
+    return found
+
+
+class AccessibilityBus:
+    """A private D-Bus session with at-spi2-core's accessibility bus on it."""
+
+    def __init__(self, xs, workdir):
+        self.xs, self.workdir = xs, workdir
+        self.daemon = self.launcher = None
+
+    def __enter__(self):
+        read_fd, write_fd = os.pipe()
+        self.daemon = spawn([require("dbus-daemon"), "--session", "--nofork",
+                             f"--print-address={write_fd}"],
+                            pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as f:
+            address = f.readline().strip()
+        if not address:
+            stop_process(self.daemon)
+            raise HarnessError("dbus-daemon gave no address")
+        self.env = {"DBUS_SESSION_BUS_ADDRESS": address, "NO_AT_BRIDGE": "0"}
+        self.launcher = spawn([require("at-spi-bus-launcher", BUS_LAUNCHER_PLACES),
+                               "--launch-immediately"],
+                              env={**os.environ, **self.xs.env(), **self.env},
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return self
+
+    def __exit__(self, *exc):
+        # The accessibility bus and the services it started end with the launcher and the
+        # session bus they hang on.
+        stop_process(self.launcher)
+        stop_process(self.daemon)
+
+
+class Orca:
+    """Orca with its own settings, speech and braille off, logging every line it would say."""
+
+    def __init__(self, xs, bus, workdir):
+        home = os.path.join(workdir, "orca-home")
+        prefs = os.path.join(home, "prefs")
+        os.makedirs(prefs)
+        # Its debug log is written line by line, so that it can be followed while it runs.
+        with open(os.path.join(prefs, "orca-customizations.py"), "w") as f:
+            f.write("import orca.debug\n"
+                    "if orca.debug.debugFile:\n"
+                    "    orca.debug.debugFile.reconfigure(line_buffering=True)\n")
+        self.log = os.path.join(workdir, "orca.log")
+        env = {**os.environ, **xs.env(), **bus.env, "HOME": home,
+               "XDG_CONFIG_HOME": os.path.join(home, "config"),
+               "XDG_DATA_HOME": os.path.join(home, "data"),
+               "XDG_CACHE_HOME": os.path.join(home, "cache"),
+               "XDG_RUNTIME_DIR": home, "LC_ALL": "C.UTF-8", "LANG": "C.UTF-8"}
+        self.proc = spawn([require("orca"), "--user-prefs", prefs, "--disable", "speech",
+                           "--disable", "braille", f"--debug-file={self.log}"],
+                          env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.wait_log("Orca to start", lambda text: "ATSPI registry initialized" in text)
+
+    def stop(self):
+        stop_process(self.proc)
+
+    def _text(self):
+        try:
+            with open(self.log, errors="replace") as f:
+                return f.read()
+        except FileNotFoundError:
+            return ""
+
+    def wait_log(self, what, predicate, timeout=HEARD_TIMEOUT):
+        deadline = time.monotonic() + timeout
+        while True:
+            check(self.proc.poll() is None, f"Orca ended with {self.proc.returncode}")
+            text = self._text()
+            if predicate(text):
+                return text
+            if time.monotonic() > deadline:
+                raise Failure(f"timed out waiting for {what}; Orca's log is {self.log}")
+            time.sleep(0.05)
+
+    def count(self, text):
+        return self._text().count(text)
+
+    def spoken(self):
+        return re.findall(r"SPEECH OUTPUT: '(.*)'", self._text())
+
+    def wait_heard(self, words, after):
+        """Waits until Orca says a line holding `words`, later than its first `after` lines;
+        returns how many lines it has said up to and including that one."""
+        found = []
+
+        def heard(_):
+            lines = self.spoken()
+            for i in range(after, len(lines)):
+                if words in lines[i]:
+                    found.append(i + 1)
+                    return True
+            return False
+
+        self.wait_log(f"Orca to say {words!r}", heard)
+        return found[0]
+
+
+class Reader:
+    """Reads the program's accessible tree through pyatspi."""
+
+    def __init__(self, xs, bus):
+        self.env = {**os.environ, **xs.env(), **bus.env}
+
+    def tree(self):
+        r = subprocess.run([sys.executable, os.path.join(HERE, "atspi_tree.py"), "velmora"],
+                           env=self.env, capture_output=True, text=True, timeout=60)
+        if r.returncode == 3:
+            return None
+        if r.returncode != 0:
+            raise HarnessError(f"reading the accessible tree failed: {r.stderr.strip()}")
+        return json.loads(r.stdout)
+
+    def wait_for(self, what, find, timeout=30.0):
+        deadline = time.monotonic() + timeout
+        while True:
+            tree = self.tree()
+            found = find(tree) if tree is not None else None
+            if found is not None:
+                return found
+            if time.monotonic() > deadline:
+                raise Failure(f"timed out reading {what}; last tree: {json.dumps(tree)[:2000]}")
+            time.sleep(0.2)
+
+
+def children(node, role=None, name=None):
+    return [c for c in node.get("children", []) if isinstance(c, dict)
+            and (role is None or c["role"] == role) and (name is None or c["name"] == name)]
+
+
+def window(tree, role, name):
+    found = children(tree, role, name)
+    return found[0] if found else None
+
+
+def cell_words(state, column, row):
+    held = "tile" if state["board"][column][row]["state"] else "empty"
+    return f"Column {column + 1}, row {row + 1}: {held}"
+
+
+def check_board(frame, state):
+    tables = children(frame, "table", "Board")
+    check(len(tables) == 1, f"no table named Board in the window: {[c['role'] for c in children(frame)]}")
+    table = tables[0]["table"]
+    check((table["rows"], table["columns"]) == (9, 10),
+          f"the board is a table of {table['rows']} rows and {table['columns']} columns")
+    for r in range(9):
+        for c in range(10):
+            name = table["cells"][r][c]
+            check(name.startswith(cell_words(state, c, r)),
+                  f"row {r + 1}, column {c + 1} reads {name!r}, not {cell_words(state, c, r)!r}")
+    # The children run row by row, as the grid is read.
+    check(table["cell_rows"] == [i // 10 for i in range(90)], "the cells are not in reading order")
+    check(tables[0]["children"][:10] == table["cells"][0], "the first ten children are not row 1")
+
+
+def status_of(frame):
+    bars = children(frame, "status bar")
+    check(len(bars) == 1, "no status bar in the window")
+    return bars[0].get("text")
+
+
+def place_words(state, block):
+    table = state["HighScoreTable"]
+    return [f"Place {k + 1}, {table[block + k]['name'] or 'no name'}, score {table[block + k]['score']}"
+            for k in range(10)]
+
+
+def open_menu(g, orca, reader, letter, item):
+    """Alt+letter, then the item's letter. Every key goes through the accessibility bus to Orca
+    and back before the program gets it, but the menu's Alt+letter shortcut does not wait for
+    that: typed at once, the late Alt's release looks like a lone Alt, which closes the menu
+    again. So Alt is held until Orca has seen it, as it would be under a person's fingers.
+    And a window that becomes active closes an open menu: the main window is made active
+    first, and the menu opened once the program has seen that."""
+    if g.xs.xdotool("getwindowfocus").strip() != str(g.window[0]):
+        g.focus()
+    reader.wait_for("the main window to be active",
+                    lambda t: (window(t, "frame", TITLE) or {}).get("active") or None)
+    seen = orca.count("KEY_PRESSED_EVENT: 'Alt_L'")
+    before = {w[0] for w in g.xs.xlib.top_windows() if w[2]}
+    g.xs.xdotool("keydown", "Alt_L")
+    orca.wait_log("Orca to see Alt", lambda _: orca.count("KEY_PRESSED_EVENT: 'Alt_L'") > seen)
+    g.xs.xdotool("key", letter)
+    g.xs.xdotool("keyup", "Alt_L")
+    popup = g.xs.wait_for(f"the Alt+{letter} popup", lambda: next(
+        (w for w in g.xs.xlib.top_windows() if w[2] and w[0] not in before), None))
+    g.xs.xdotool("key", item)
+    g.xs.wait_for(f"the Alt+{letter} popup to close", lambda: not g._viewable(popup[0]))
+
+
+class ReaderKeyboard(Keyboard):
+    """The board's keys a player uses with Orca: the keypad's Enter is Orca's own "where am
+    I" there, and never reaches the program."""
+
+    LEFT_KEYS = ("space", "Return")
+
+
+def screen_reader(ctx, orca, reader, bus):
+    script = read_script("loop.txt")
+    check(len(script) == len(LOOP_WORDS), "the loop script and its words differ in length")
+    scores = os.path.join(ctx.workdir, "reader.dat")
+    _, first = ctx.replay.run([])
+    g = ctx.start(args=["--scores", scores],
+                  env={**bus.env, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+    g.focus()
+    heard = orca.wait_heard(BOARD_DESCRIPTION, 0)
+
+    tree = reader.wait_for("the main window", lambda t: window(t, "frame", TITLE))
+    check_board(tree, first)
+    check(status_of(tree) == "You score : 0                Beginner",
+          f"the status line reads {status_of(tree)!r}")
+    notes = children(tree, "notification")
+    check(len(notes) == 1 and not notes[0]["showing"], "no hidden notification in the window")
+
+    # Every press of the loop game by keys, each heard as it happens.
+    keys = ReaderKeyboard(g)
+    for line, words in zip(script, LOOP_WORDS):
+        keys.play([line])
+        heard = orca.wait_heard(words, heard)
+    keys.play([TURN])
+    heard = orca.wait_heard(TURN_WORDS, heard)
+    _, state = ctx.replay.run(script + [TURN])
+    tree = reader.wait_for("the main window after the loop", lambda t: window(t, "frame", TITLE))
+    check(status_of(tree) == "You score : 4                Beginner",
+          f"after the loop the status line reads {status_of(tree)!r}")
+    check_board(tree, state)
+
+    # The statistics window's counts, in the order the window shows them.
+    open_menu(g, orca, reader, "o", "s")
+    stats = reader.wait_for("the statistics window",
+                            lambda t: window(t, "frame", "Statistic") or window(t, "window", "Statistic"))
+    labels = [c["name"] for c in children(stats, "label")]
+    wanted = [f"Kind {k}, {PICTOGRAMS[k - 1]}: {n} tile" + ("" if n == 1 else "s")
+              for k, n in zip(range(1, 9), state["KindCounts"][1:])]
+    check(labels == wanted, f"the statistics window reads {labels}, not {wanted}")
+
+    # Restart offers the score of 4: the name field, then Ten top with it at first place.
+    open_menu(g, orca, reader, "f", "r")
+    dialog = reader.wait_for("the name-entry dialog", lambda t: window(t, "dialog", TITLE))
+    fields = [c for c in children(dialog) if c["role"] in ("text", "entry")]
+    check(len(fields) == 1, f"the name dialog holds {len(fields)} text fields")
+    field = fields[0]
+    check(field["name"] == "Your name", f"the name field is named {field['name']!r}")
+    check(field.get("text") == "Anonimus", f"the name field holds {field.get('text')!r}")
+    labelled = [t for r in field.get("relations", []) if "labelled" in r["type"].lower()
+                for t in r["targets"]]
+    check(labelled == ["Enter Your name :"], f"the name field is labelled by {labelled}")
+    ctx.xs.xdotool("key", "Return")
+
+    top = reader.wait_for("Ten top", lambda t: window(t, "dialog", "Ten top"))
+    expected_scores = os.path.join(ctx.workdir, "expected.dat")
+    _, after = ctx.replay.run(script + [TURN, "RESTART"], scores=expected_scores)
+    wanted = ["Current level : Beginner"] + place_words(after, 0)
+    lines = [c["name"] for c in children(top, "label")]
+    check(lines == wanted, f"Ten top reads {lines}, not {wanted}")
+    check(wanted[1] == "Place 1, Anonimus, score 4", f"the new entry is not first: {wanted[1]!r}")
+    check([c["name"] for c in children(top, "push button")] == ["OK"], "Ten top has no OK button")
+    heard = orca.wait_heard("Place 1, Anonimus, score 4", heard)
+    ctx.xs.xdotool("key", "Return")
+    heard = orca.wait_heard("New game, Beginner.", heard)
+
+    # After the menus and dialogs the board's long description has still been said once.
+    said = [line for line in orca.spoken() if BOARD_DESCRIPTION in line]
+    check(len(said) == 1, f"the board's description was said {len(said)} times")
+    open_menu(g, orca, reader, "f", "e")
+    check(g.wait_exit() == 0, "Exit did not end with 0")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--replay", required=True)
+    parser.add_argument("--build-dir", default=None)
+    args = parser.parse_args()
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAIL: terminated"))
+    workdir = tempfile.mkdtemp(prefix="velmora-e2e-screen_reader-")
+    ok = False
+    try:
+        try:
+            import pyatspi  # noqa: F401
+        except ImportError:
+            raise HarnessError(f"{sys.executable} has no pyatspi: install python3-pyatspi and "
+                               "run this with Debian's python3")
+        with XServer() as xs, AccessibilityBus(xs, workdir) as bus:
+            orca = Orca(xs, bus, workdir)
+            ctx = Context(args, xs, workdir)
+            try:
+                screen_reader(ctx, orca, Reader(xs, bus), bus)
+                ok = True
+            finally:
+                ctx.close()
+                orca.stop()
+    except (Failure, HarnessError) as e:
+        print(f"FAIL screen_reader: {e}")
+        log = os.path.join(workdir, "program.log")
+        if os.path.exists(log):
+            print("program output:\n" + open(log, errors="replace").read())
+    except Exception:
+        traceback.print_exc()
+    if ok:
+        shutil.rmtree(workdir, ignore_errors=True)
+        print("PASS screen_reader")
+    else:
+        print(f"(kept {workdir})")
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,467 @@
+#!/usr/bin/env python3
+# The program under Wayland: Weston's headless back end, with a seat of the tests' own (the
+# weston_test_seat module) for keys and the pointer, and each window's picture read from the
+# compositor. Boards are checked against the replay tool's pictures, as in e2e.py.
+#
+#   wayland.py --program BIN --replay BIN --seat-module MODULE.so SCENARIO
+import argparse
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+sys.dont_write_bytecode = True  # keep the source tree clean
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e import (FROZEN_TIME, PICTURE, STATUS_BAND, TITLE, Failure, Replay,  # noqa: E402
+                 cell_centre, check, tile_cells)
+from xharness import HarnessError, faketime_library, read_ppm, spawn, stop_process  # noqa: E402
+
+OUTPUT = (1024, 768)
+# Qt's own title bar and borders around a window's client on Wayland, in buffer pixels.
+FRAME_LEFT, FRAME_TOP = 3, 30
+# The title bar's buttons, from the right: close, maximise, minimise; 18 pixels wide, 5 apart,
+# 8 from the frame's right edge, centred in the bar.
+BUTTON, BUTTON_GAP, BUTTON_MARGIN = 18, 5, 8
+WHITE = (255, 255, 255)
+# Where the title bar shows the title: after the window icon, and up to 5 pixels before the
+# buttons, which take the last 72 pixels. A title cut short has ink at those edges.
+TITLE_LEFT, TITLE_RIGHT_GAP = 35, 77
+
+
+class Window:
+    def __init__(self, line):
+        kind, x, y, w, h, maximized, activated, focused, title = line.split(" ", 8)
+        self.popup = kind == "popup"
+        self.x, self.y, self.width, self.height = int(x), int(y), int(w), int(h)
+        self.maximized, self.activated = maximized == "1", activated == "1"
+        self.focused, self.title = focused == "1", title
+
+    def __repr__(self):
+        return (f"{self.title!r} at {(self.x, self.y)} {self.width}x{self.height}"
+                f"{' maximised' if self.maximized else ''}{' focused' if self.focused else ''}")
+
+    def maximise_button(self):
+        """The middle of the title bar's maximise button, on the screen."""
+        right = self.x + self.width - BUTTON_MARGIN - 2 * BUTTON - BUTTON_GAP
+        return right + BUTTON // 2, self.y + FRAME_TOP // 2
+
+
+class Weston:
+    """A private headless Weston with the tests' seat, reached through its FIFO."""
+
+    def __init__(self, module, workdir):
+        self.module, self.workdir = module, workdir
+        self.runtime = os.path.join(workdir, "runtime")
+        self.fifo = os.path.join(workdir, "seat.fifo")
+        self.socket = "velmora-test"
+        self.replies = 0
+
+    def __enter__(self):
+        os.mkdir(self.runtime, 0o700)
+        os.mkfifo(self.fifo)
+        env = {**os.environ, "XDG_RUNTIME_DIR": self.runtime, "VELMORA_WESTON_FIFO": self.fifo}
+        env.pop("WAYLAND_DISPLAY", None)
+        env.pop("DISPLAY", None)
+        self.log = os.path.join(self.workdir, "weston.log")
+        # No idle lock, no animations, none of the user's configuration; pictures in memory.
+        config = os.path.join(self.workdir, "weston.ini")
+        with open(config, "w") as f:
+            f.write("[shell]\nanimation=none\nclose-animation=none\nstartup-animation=none\n"
+                    "focus-animation=none\n")
+        self.proc = spawn(["weston", "--backend=headless-backend.so", "--use-pixman",
+                           f"--width={OUTPUT[0]}", f"--height={OUTPUT[1]}", "--idle-time=0",
+                           f"--config={config}", f"--socket={self.socket}",
+                           f"--modules={self.module}",
+                           f"--log={self.log}"], env=env, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL)
+        # Opened for writing only once Weston reads it; until then this open waits.
+        deadline = time.monotonic() + 30
+        while True:
+            if self.proc.poll() is not None:
+                raise HarnessError(f"weston ended with {self.proc.returncode}; see {self.log}")
+            try:
+                fd = os.open(self.fifo, os.O_WRONLY | os.O_NONBLOCK)
+                break
+            except OSError:
+                if time.monotonic() > deadline:
+                    raise HarnessError("weston did not open the seat's FIFO")
+                time.sleep(0.05)
+        os.set_blocking(fd, True)
+        self.commands = os.fdopen(fd, "w", buffering=1)
+        wait_for("the desktop shell", lambda: self.windows() is not None
+                 and os.path.exists(os.path.join(self.runtime, self.socket)))
+        return self
+
+    def __exit__(self, *exc):
+        try:
+            self.commands.close()
+        except OSError:
+            pass
+        stop_process(self.proc)
+
+    def env(self):
+        return {"XDG_RUNTIME_DIR": self.runtime, "WAYLAND_DISPLAY": self.socket}
+
+    def send(self, *lines):
+        check(self.proc.poll() is None, f"weston ended with {self.proc.returncode}")
+        self.commands.write("".join(line + "\n" for line in lines))
+
+    def _reply(self, verb, extra="", timeout=10.0):
+        """Has the seat write a reply file; its path once it is there, None if it never is."""
+        self.replies += 1
+        path = os.path.join(self.workdir, f"reply{self.replies}")
+        self.send(f"{verb} {path} {extra}".rstrip())
+        deadline = time.monotonic() + timeout
+        while not os.path.exists(path):
+            if time.monotonic() > deadline:
+                return None
+            time.sleep(0.01)
+        return path
+
+    def windows(self):
+        """The desktop's windows, top of the stack first; None if Weston does not answer."""
+        path = self._reply("windows")
+        if path is None:
+            return None
+        with open(path) as f:
+            found = [Window(line.rstrip("\n")) for line in f if line.strip()]
+        os.remove(path)
+        return found
+
+    def window(self, title):
+        return next((w for w in self.windows() or [] if w.title == title and not w.popup), None)
+
+    def popups(self):
+        return [w for w in self.windows() or [] if w.popup]
+
+    def capture(self, title):
+        """The window's whole buffer, its title bar and borders included; None if the window
+        is not there."""
+        path = self._reply("capture", title, timeout=2.0)
+        if path is None:
+            return None
+        image = read_ppm(path)
+        os.remove(path)
+        return image
+
+    # --- input, as a person gives it ----------------------------------------------------
+
+    def keys(self, *combos):
+        """Each combination (e.g. "KEY_LEFTALT+KEY_F") pressed in order and let go in reverse."""
+        for combo in combos:
+            self.press(combo)
+            self.release(combo)
+
+    def press(self, combo):
+        self.send(*[f"key {k} 1" for k in combo.split("+")])
+
+    def release(self, combo):
+        self.send(*[f"key {k} 0" for k in reversed(combo.split("+"))])
+
+    def menu(self, menu_combo, item_key):
+        """Opens a menu by its mnemonic and chooses an item by its key, as a person does: the
+        keys are let go once the popup shows. A menu's popup takes the keyboard only with the
+        press that opened it, so a release that comes first closes it again."""
+        wait_for("earlier popups to close", lambda: not self.popups())
+        self.press(menu_combo)
+        wait_for(f"the {menu_combo} popup", self.popups)
+        self.release(menu_combo)
+        self.keys(item_key)
+        wait_for(f"the {menu_combo} popup to close", lambda: not self.popups())
+
+    def click(self, x, y, button="BTN_LEFT"):
+        self.send(f"motion {x} {y}", f"button {button} 1", f"button {button} 0")
+
+
+def wait_for(what, predicate, timeout=20.0, interval=0.03):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out waiting for {what}")
+        time.sleep(interval)
+
+
+class Program:
+    """The game, started on the Weston display with its stderr kept apart."""
+
+    def __init__(self, weston, program, workdir):
+        self.weston, self.workdir = weston, workdir
+        env = {**os.environ, **weston.env(), "QT_QPA_PLATFORM": "wayland",
+               "HOME": workdir, "XDG_DATA_HOME": os.path.join(workdir, "data"),
+               "XDG_CONFIG_HOME": os.path.join(workdir, "config"),
+               "LD_PRELOAD": faketime_library(), "FAKETIME": FROZEN_TIME,
+               "FAKETIME_DONT_FAKE_MONOTONIC": "1", "LC_ALL": "C.UTF-8"}
+        for k in ("DISPLAY", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
+                  "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING",
+                  "QT_WAYLAND_DECORATION", "QT_WAYLAND_DISABLE_WINDOWDECORATION"):
+            env.pop(k, None)
+        self.stderr_path = os.path.join(workdir, "program.stderr")
+        self.stderr = open(self.stderr_path, "wb")
+        self.proc = spawn([program], env=env, cwd=workdir, stdout=subprocess.DEVNULL,
+                          stderr=self.stderr)
+
+    def alive(self):
+        return self.proc.poll() is None
+
+    def errors(self):
+        self.stderr.flush()
+        with open(self.stderr_path, errors="replace") as f:
+            return f.read()
+
+    def check_running(self, what):
+        check(self.alive(), f"the program ended with {self.proc.returncode} {what}; it said:\n"
+              f"{self.errors()}")
+
+    def stop(self):
+        stop_process(self.proc)
+        self.stderr.close()
+
+
+def title_whole(shot):
+    """The title bar's title is not cut at either edge of the space it is shown in: no ink
+    (a pixel unlike the bar's own colour) in the two columns at each end of it."""
+    bar = shot.at(shot.width // 2, 2)
+    right = shot.width - TITLE_RIGHT_GAP
+    for x in (TITLE_LEFT, TITLE_LEFT + 1, right - 1, right):
+        for y in range(4, FRAME_TOP - 4):
+            if max(abs(a - b) for a, b in zip(shot.at(x, y), bar)) > 40:
+                return False
+    return True
+
+
+def picture_origin(shot, expected):
+    """Where the board's picture starts in a window's buffer: below the title bar and the
+    menu bar, at the client's left edge; None while the picture is not (yet) there."""
+    first = expected.data[:3 * PICTURE]
+    x = FRAME_LEFT
+    for y in range(FRAME_TOP, shot.height - PICTURE + 1):
+        row = shot.data[3 * (shot.width * y + x):3 * (shot.width * y + x + PICTURE)]
+        if row == first:
+            return x, y
+    return None
+
+
+def board_matches(shot, expected, origin):
+    """The picture in the buffer equals the replay's, the status band left out."""
+    bx, by, bw, bh = STATUS_BAND
+    ox, oy = origin
+    for y in range(PICTURE):
+        got = shot.data[3 * (shot.width * (oy + y) + ox):3 * (shot.width * (oy + y) + ox + PICTURE)]
+        want = expected.data[3 * PICTURE * y:3 * PICTURE * (y + 1)]
+        if got == want:
+            continue
+        if not by <= y < by + bh:
+            return False
+        if got[:3 * bx] != want[:3 * bx] or got[3 * (bx + bw):] != want[3 * (bx + bw):]:
+            return False
+    return True
+
+
+class Session:
+    def __init__(self, args, weston, workdir):
+        self.args, self.weston, self.workdir = args, weston, workdir
+        self.replay = Replay(args.replay, workdir)
+        self.program = None
+
+    def start(self):
+        self.program = Program(self.weston, self.args.program, self.workdir)
+        return self.program
+
+    def main_window(self):
+        return self.weston.window(TITLE)
+
+    def wait_main_window(self, what, predicate):
+        """Waits until the main window is as `predicate` wants it, the program running."""
+        seen = []
+
+        def now():
+            self.program.check_running(f"while waiting for {what}")
+            w = self.main_window()
+            seen[:] = [w]
+            return w if w and predicate(w) else None
+
+        try:
+            return wait_for(what, now)
+        except Failure as e:
+            raise Failure(f"{e}; the main window is {seen[0] if seen else None}") from None
+
+    def expect_board(self, expected, what, origin=None):
+        """Waits until the main window's buffer shows `expected` (at `origin`, or wherever
+        below the menu bar); returns the buffer and the picture's origin."""
+        found = {}
+
+        def shows():
+            self.program.check_running(f"while waiting for {what}")
+            shot = self.weston.capture(TITLE)
+            if shot is None:
+                return False
+            at = origin or picture_origin(shot, expected)
+            found.update(shot=shot, at=at)
+            return at is not None and board_matches(shot, expected, at)
+
+        try:
+            wait_for(what, shows)
+        except Failure:
+            if "shot" in found:
+                path = os.path.join(self.workdir, "last-capture.png")
+                found["shot"].write_png(path)
+                raise Failure(f"{what}: the window never showed the replay's board; its last "
+                              f"picture is {path}") from None
+            raise
+        return found["shot"], found["at"]
+
+    def open_and_close(self, title, open_keys, close_keys, focus_main=None):
+        """A window opened by keys and closed by keys; the program goes on meanwhile."""
+        open_keys()
+        try:
+            shown = wait_for(f"the {title} window", lambda: self.weston.window(title))
+        except Failure as e:
+            raise Failure(f"{e}; the desktop shows {self.weston.windows()}") from None
+        shot = wait_for(f"the {title} window's picture", lambda: self.weston.capture(title))
+        self.program.check_running(f"after {title} opened")
+        if not title_whole(shot):
+            path = os.path.join(self.workdir, f"{title}-title.png")
+            shot.write_png(path)
+            raise Failure(f"the {title} window's title bar cuts its title; see {path}")
+        if focus_main:
+            # A press on the picture's frame, off the board, changes nothing in the game and
+            # gives the main window the keys again.
+            main = self.main_window()
+            self.weston.click(main.x + focus_main[0] + 1, main.y + focus_main[1] + 1)
+            wait_for("the main window to take the keys", lambda: self.main_window().focused)
+        close_keys()
+        wait_for(f"the {title} window to close", lambda: self.weston.window(title) is None)
+        self.program.check_running(f"after {title} closed")
+        # Keys typed before the compositor gives the main window the keys back go nowhere.
+        wait_for("the main window to have the keys again", lambda: self.main_window().focused)
+        return shown
+
+
+SCENARIOS = {}
+
+
+def scenario(fn):
+    SCENARIOS[fn.__name__] = fn
+    return fn
+
+
+MAXIMISE_KEY = "KEY_LEFTMETA+KEY_LEFTSHIFT+KEY_M"
+
+
+@scenario
+def wayland(s):
+    start, state = s.replay.run([])
+    g = s.start()
+    main = wait_for("the main window", s.main_window)
+    _, origin = s.expect_board(start, "the board at start")
+    normal = (main.width, main.height)
+    check(origin == (FRAME_LEFT, main.height - FRAME_LEFT - PICTURE),
+          f"the picture starts at {origin} of a {normal} window, not at the client's left "
+          "edge right below the menu bar")
+    check(g.errors() == "", f"the program wrote to stderr at start:\n{g.errors()}")
+    check(title_whole(s.weston.capture(TITLE)), "the main window's title bar cuts its title")
+
+    # Maximised by the compositor's key and by the title bar's button: the window takes the
+    # size it is given, the board stays at its place, the rest is white, and play goes on.
+    tile = tile_cells(state)[0]
+    script = []
+    for how in ("key", "button"):
+        if how == "key":
+            s.weston.keys(MAXIMISE_KEY)
+        else:
+            s.weston.click(*s.main_window().maximise_button())
+        big = s.wait_main_window(f"the window maximised by its {how}",
+                                 lambda w: w.maximized and (w.width, w.height) != normal)
+        check(big.width == OUTPUT[0], f"maximised by its {how}, the window is {big}")
+        script.append("R %d %d" % cell_centre(*tile))
+        s.weston.click(big.x + origin[0] + cell_centre(*tile)[0],
+                       big.y + origin[1] + cell_centre(*tile)[1], "BTN_RIGHT")
+        expected, _ = s.replay.run(script)
+        shot, at = s.expect_board(expected, f"a turn played in the window maximised by its {how}",
+                                  origin=origin)
+        check((shot.width, shot.height) == (big.width, big.height),
+              f"the buffer is {shot.width}x{shot.height}, the window {big}")
+        right = [shot.at(x, at[1] + 100) for x in range(at[0] + PICTURE, shot.width - FRAME_LEFT)]
+        below = [shot.at(at[0] + 100, y) for y in range(at[1] + PICTURE, shot.height - FRAME_LEFT)]
+        check(right and below and set(right) == {WHITE} and set(below) == {WHITE},
+              f"maximised by its {how}, the window is not white beside and below the picture")
+        # Back the same way; the window is its own size again.
+        if how == "key":
+            s.weston.keys(MAXIMISE_KEY)
+        else:
+            s.weston.click(*big.maximise_button())
+        s.wait_main_window(f"the window back from maximised by its {how}",
+                           lambda w: not w.maximized and (w.width, w.height) == normal)
+        s.expect_board(expected, f"the board back from maximised by its {how}", origin=origin)
+
+    # Each dialog and the statistics window, opened and closed by keys.
+    w = s.weston
+    s.open_and_close("About", lambda: w.menu("KEY_LEFTALT+KEY_F", "KEY_A"), lambda: w.keys("KEY_ENTER"))
+    # Help stands alone on the bar: its mnemonic runs it at once.
+    s.open_and_close("Help", lambda: w.keys("KEY_LEFTALT+KEY_H"), lambda: w.keys("KEY_ENTER"))
+    s.open_and_close("Ten top", lambda: w.menu("KEY_LEFTALT+KEY_F", "KEY_T"),
+                     lambda: w.keys("KEY_ENTER"))
+    s.open_and_close("Statistic", lambda: w.menu("KEY_LEFTALT+KEY_O", "KEY_S"),
+                     lambda: w.menu("KEY_LEFTALT+KEY_O", "KEY_S"), focus_main=origin)
+    s.expect_board(expected, "the board after the dialogs", origin=origin)
+
+    w.menu("KEY_LEFTALT+KEY_F", "KEY_E")
+    try:
+        code = g.proc.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        shot = s.weston.capture(TITLE)
+        if shot:
+            shot.write_png(os.path.join(s.workdir, "not-ended.png"))
+        raise Failure(f"File, Exit did not end the program; the desktop shows "
+                      f"{s.weston.windows()}") from None
+    check(code == 0, f"Exit ended the program with {code}")
+    check(g.errors() == "", f"the program wrote to stderr:\n{g.errors()}")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--replay", required=True)
+    parser.add_argument("--seat-module", required=True)
+    parser.add_argument("scenario", choices=sorted(SCENARIOS))
+    args = parser.parse_args()
+    args.program, args.replay = os.path.abspath(args.program), os.path.abspath(args.replay)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAIL: terminated"))
+    if shutil.which("weston") is None:
+        sys.exit("FAIL: weston is not installed (scripts/install-deps.sh installs it)")
+    workdir = tempfile.mkdtemp(prefix=f"velmora-wayland-{args.scenario}-")
+    ok = False
+    try:
+        with Weston(os.path.abspath(args.seat_module), workdir) as weston:
+            s = Session(args, weston, workdir)
+            try:
+                SCENARIOS[args.scenario](s)
+                ok = True
+            finally:
+                if s.program:
+                    s.program.stop()
+    except (Failure, HarnessError) as e:
+        print(f"FAIL {args.scenario}: {e}")
+        for name in ("program.stderr", "weston.log"):
+            path = os.path.join(workdir, name)
+            if os.path.exists(path):
+                print(f"{name}:\n" + open(path, errors="replace").read()[-4000:])
+    except Exception:
+        traceback.print_exc()
+    if ok:
+        shutil.rmtree(workdir, ignore_errors=True)
+        print(f"PASS {args.scenario}")
+    else:
+        print(f"(kept {workdir})")
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()
