@@ -1078,6 +1078,44 @@ def named_game(ctx):
         check(ctx.xs.xlib.find_window(TITLE) is None, f"{bad}: a window opened")
 
 
+@scenario
+def memory_limit(ctx):
+    """Under a tight address-space limit (ulimit -v) the program either ends at once with a
+    message, or starts and plays; it never hangs. Qt's image drawing hands rows to a thread
+    pool and waits for them, and its session-bus connection waits for its thread, forever
+    where no thread can be started."""
+    _, state = ctx.replay.run([])
+    tiles, free = tile_cells(state), free_cells(state)
+    script = ["L %d %d" % cell_centre(*tiles[0]), "L %d %d" % cell_centre(*free[0]),
+              "R %d %d" % cell_centre(*tiles[1])]
+    log = os.path.join(ctx.workdir, "program.log")
+    for megabytes in (100, 110, 120, 130):
+        limit = megabytes * 1024
+        before = os.path.getsize(log) if os.path.exists(log) else 0
+        ended = None
+        try:
+            # The shell sets the limit for the program alone; the harness keeps its own.
+            g = Game(ctx.xs, "/bin/sh", ctx.workdir,
+                     args=("-c", 'ulimit -v %d\nexec "$0" "$@"' % limit, ctx.program))
+        except Failure as e:
+            ended = str(e)
+        if ended is not None:
+            with open(log, "rb") as f:
+                f.seek(before)
+                said = f.read().decode(errors="replace")
+            check("ended early with" in ended and "with 0" not in ended,
+                  f"{megabytes} MB: {ended}")
+            check(re.search(r"^velmora: .+", said, re.M) is not None,
+                  f"{megabytes} MB: ended without a message: {said!r}")
+            continue
+        for n in range(1, len(script) + 1):
+            expected, _ = ctx.replay.run(script[:n])
+            g.play(script[n - 1:n])
+            g.expect_board(expected, f"{megabytes} MB: after click {n}")
+        g.stop()
+        ctx.xs.wait_for("the run's window to go", lambda: ctx.xs.xlib.find_window(TITLE) is None)
+
+
 # --- menus, held keys and the keyboard focus ------------------------------------------------
 
 def menu_bar_region(g):
