@@ -1045,7 +1045,8 @@ def keyboard_play(ctx):
     ctx.xs.xdotool("key", "Return")
     ctx.xs.wait_for("the top-ten dialog to close", lambda: not g.windows("Ten top"))
     g.expect_board(end, "the next game after the name dialog", exclude=keys.cursor_rect())
-    # Giving the main window the focus back is a window manager's work, and none runs here.
+    # The main window has the keyboard back by itself (focus_without_a_window_manager checks
+    # that); the menu helper focuses it anyway.
     g.menu("alt+f", "e")
     check(g.wait_exit() == 0, "Exit by its mnemonic did not end with 0")
 
