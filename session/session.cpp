@@ -109,6 +109,23 @@ SessionUpdate Session::update() {
   return finish(Repaint::Nothing, FrontEndRequest::None);
 }
 
+SessionUpdate Session::resume(const RulesState& rules) {
+  game_.rules() = rules;
+  marks_.beginner = rules.level == LevelBeginner;
+  marks_.expert = rules.level == LevelExpert;
+  shortStatus_ = false;
+  redrawBoard(picture_, game_.board);
+  const Selection& selection = game_.selection;
+  if (selection.flag != 0) {
+    // The selected look is drawn over the tile, as the press that selected it drew it.
+    Cell shown = game_.board[selection.column][selection.row];
+    shown.state = CellSelected;
+    const PixelPosition at = cellToPixel(selection.column, selection.row);
+    drawCell(picture_, at.x, at.y, shown);
+  }
+  return finish(Repaint::ViewAndStatistics, FrontEndRequest::None);
+}
+
 void Session::restart() {
   newGame(game_);
 }

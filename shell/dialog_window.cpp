@@ -145,6 +145,27 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
+void DialogWindow::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || !(windowState() & Qt::WindowMinimized)) return;
+  // The dialog offers no minimise, but a window manager may minimise it anyway, and some
+  // minimise its owner with it: the game would vanish behind a dialog nobody can see. Both
+  // come back at once.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (QWidget* owner = parentWidget()) {
+          QWidget* window = owner->window();
+          if (window->isMinimized())
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        }
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        show();
+        takeKeyboard(*this);
+      },
+      Qt::QueuedConnection);
+}
+
 // Esc and any other cancel do nothing: only OK ends the dialog.
 void DialogWindow::reject() {}
 

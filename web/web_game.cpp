@@ -1,6 +1,7 @@
 // The page's game: start-up, presses and commands over the session, exported to the page's script.
 #include <emscripten.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -8,6 +9,7 @@
 
 #include "render/icon.h"
 #include "session/commands.h"
+#include "session/saved_rules.h"
 #include "session/session.h"
 #include "ui/announced_events.h"
 #include "ui/cell_description.h"
@@ -35,6 +37,39 @@ struct WebGame {
 
 WebGame* page = nullptr;
 
+// How many of the table's entries `text` gives: read over two tables that differ in every
+// entry, an entry the text reaches comes out the same in both.
+int entriesGiven(const std::string& text) {
+  HighScoreTable first;
+  HighScoreTable second;
+  for (std::size_t i = 0; i < first.scores.size(); ++i) {
+    first.scores[i] = 1;
+    second.scores[i] = 2;
+    first.names[i][0] = '\x01';
+    second.names[i][0] = '\x02';
+  }
+  parseHighScores(text, first);
+  parseHighScores(text, second);
+  int given = 0;
+  for (std::size_t i = 0; i < first.scores.size(); ++i) {
+    given += first.scores[i] == second.scores[i] && first.names[i] == second.names[i];
+  }
+  return given;
+}
+
+std::string fileText(const char* path) {
+  std::string text;
+  if (std::FILE* in = std::fopen(path, "rb")) {
+    char buffer[4096];
+    for (std::size_t got;
+         (got = std::fread(buffer, 1, sizeof buffer, in)) > 0 && text.size() < (1u << 20);) {
+      text.append(buffer, got);
+    }
+    std::fclose(in);
+  }
+  return text;
+}
+
 }  // namespace
 }  // namespace velmora
 
@@ -54,6 +89,21 @@ EMSCRIPTEN_KEEPALIVE void velmora_start(int clockMillisecond) {
   }
   page->session.setDialogs(&page->dialogs);
   page->session.start(ScoresFile);
+}
+
+// The game under way as a short text, for the page to keep across a reload.
+EMSCRIPTEN_KEEPALIVE const char* velmora_saved_game() {
+  page->text = encodeRulesState(page->session.game().rules());
+  return page->text.c_str();
+}
+
+// Puts back a game the page kept, in place of the one just started; the level's marks
+// follow it. 0, and the started game stays, when the text is damaged or of another version.
+EMSCRIPTEN_KEEPALIVE int velmora_resume(const char* text) {
+  const std::optional<RulesState> state = decodeRulesState(text);
+  if (!state) return 0;
+  page->session.resume(*state);
+  return 1;
 }
 
 EMSCRIPTEN_KEEPALIVE void velmora_set_clock(int clockMillisecond) {
@@ -130,19 +180,37 @@ EMSCRIPTEN_KEEPALIVE const char* velmora_scores_file() {
   return page->text.c_str();
 }
 
-// A file the player chose, already written to UploadFile by the page: read by the same
-// loader as at start-up, then taken as the table and saved. 1 when it was taken.
+// A file the player chose, already written to UploadFile by the page (which refuses an
+// empty file and one that is no text): read by the same loader as at start-up, then taken
+// as the table and saved. 1 when it was taken; 0 when it could not be read; -1 when it
+// gives no entry of the table, and then the table stays as it was.
 EMSCRIPTEN_KEEPALIVE int velmora_load_scores() {
+  const int given = entriesGiven(fileText(UploadFile));
   HighScores loaded;
   loadHighScores(loaded, UploadFile);
   std::remove(UploadFile);
   if (!loaded.saveAllowed) return 0;
+  if (given == 0) return -1;
   HighScores& highScores = page->session.highScores();
   highScores.table = loaded.table;
   // The chosen table replaces the stored one, also when the stored one could not be read.
   highScores.saveAllowed = true;
   saveHighScores(highScores);
   return 1;
+}
+
+// Another tab stored the scores file: the table is read again from it (the page has
+// brought the stored file in first). A file that cannot be read leaves the table alone.
+EMSCRIPTEN_KEEPALIVE void velmora_reread_scores() {
+  HighScores fresh;
+  loadHighScores(fresh, ScoresFile);
+  if (!fresh.saveAllowed) return;
+  page->session.highScores().table = fresh.table;
+}
+
+// Why the latest save of the table did not reach its file; empty when it did.
+EMSCRIPTEN_KEEPALIVE const char* velmora_save_error() {
+  return page->session.highScores().saveError.c_str();
 }
 
 }  // extern "C"

@@ -1045,7 +1045,8 @@ def keyboard_play(ctx):
     ctx.xs.xdotool("key", "Return")
     ctx.xs.wait_for("the top-ten dialog to close", lambda: not g.windows("Ten top"))
     g.expect_board(end, "the next game after the name dialog", exclude=keys.cursor_rect())
-    # Giving the main window the focus back is a window manager's work, and none runs here.
+    # The main window has the keyboard back by itself (focus_without_a_window_manager checks
+    # that); the menu helper focuses it anyway.
     g.menu("alt+f", "e")
     check(g.wait_exit() == 0, "Exit by its mnemonic did not end with 0")
 
@@ -1076,6 +1077,44 @@ def named_game(ctx):
         check("--game" in r.stderr and "0 to 999" in r.stderr and r.stderr.count("\n") == 1,
               f"{bad}: unclear message {r.stderr!r}")
         check(ctx.xs.xlib.find_window(TITLE) is None, f"{bad}: a window opened")
+
+
+@scenario
+def memory_limit(ctx):
+    """Under a tight address-space limit (ulimit -v) the program either ends at once with a
+    message, or starts and plays; it never hangs. Qt's image drawing hands rows to a thread
+    pool and waits for them, and its session-bus connection waits for its thread, forever
+    where no thread can be started."""
+    _, state = ctx.replay.run([])
+    tiles, free = tile_cells(state), free_cells(state)
+    script = ["L %d %d" % cell_centre(*tiles[0]), "L %d %d" % cell_centre(*free[0]),
+              "R %d %d" % cell_centre(*tiles[1])]
+    log = os.path.join(ctx.workdir, "program.log")
+    for megabytes in (100, 110, 120, 130):
+        limit = megabytes * 1024
+        before = os.path.getsize(log) if os.path.exists(log) else 0
+        ended = None
+        try:
+            # The shell sets the limit for the program alone; the harness keeps its own.
+            g = Game(ctx.xs, "/bin/sh", ctx.workdir,
+                     args=("-c", 'ulimit -v %d\nexec "$0" "$@"' % limit, ctx.program))
+        except Failure as e:
+            ended = str(e)
+        if ended is not None:
+            with open(log, "rb") as f:
+                f.seek(before)
+                said = f.read().decode(errors="replace")
+            check("ended early with" in ended and "with 0" not in ended,
+                  f"{megabytes} MB: {ended}")
+            check(re.search(r"^velmora: .+", said, re.M) is not None,
+                  f"{megabytes} MB: ended without a message: {said!r}")
+            continue
+        for n in range(1, len(script) + 1):
+            expected, _ = ctx.replay.run(script[:n])
+            g.play(script[n - 1:n])
+            g.expect_board(expected, f"{megabytes} MB: after click {n}")
+        g.stop()
+        ctx.xs.wait_for("the run's window to go", lambda: ctx.xs.xlib.find_window(TITLE) is None)
 
 
 # --- menus, held keys and the keyboard focus ------------------------------------------------
@@ -1287,6 +1326,51 @@ def focus_without_a_window_manager(ctx):
         check(opened is None, f"a key typed in the statistics window opened {opened}")
         time.sleep(0.03)
     g.expect_board(start, "the board after keys typed in the statistics window")
+
+
+@scenario
+def dialogs_under_a_window_manager(ctx):
+    # Under openbox: minimising a dialog leaves the main window on the screen, and keys typed
+    # in the statistics window stay there.
+    with WindowManager(ctx.xs, ctx.workdir) as wm:
+        try:
+            start, _ = ctx.replay.run([])
+            g = ctx.start(wm=wm)
+            g.expect_board(start, "start-up under a window manager")
+            main = g.window
+
+            def shown(window):
+                return any(c[0] == window and c[2] for c in wm.clients())
+
+            g.menu("alt+f", "a")
+            about = ctx.xs.wait_for("the About dialog", lambda: wm.find_client("About"))
+            ctx.xs.xdotool("windowminimize", about[0])
+            # The window manager minimises the dialog, and openbox its owner with it; both
+            # come back at once (too soon to be seen gone in between).
+            time.sleep(0.3)
+            ctx.xs.wait_for("About and the main window back on the screen",
+                            lambda: shown(about[0]) and shown(main[0]))
+            ctx.xs.xdotool("windowfocus", "--sync", about[0])
+            ctx.xs.xdotool("key", "Return")
+            ctx.xs.wait_for("About to close", lambda: not g.windows("About"))
+            check(shown(main[0]), "the main window is not on the screen after About")
+            g.expect_board(start, "the board after About was minimised")
+
+            g.menu("alt+o", "s")
+            stats = ctx.xs.wait_for("the statistics window", lambda: wm.find_client("Statistic"))
+            ctx.xs.xdotool("windowfocus", "--sync", stats[0])
+            before = {w[0] for w in ctx.xs.xlib.top_windows() if w[2]}
+            for key in ("alt+f", "alt+g", "alt+h"):
+                ctx.xs.xdotool("key", "--clearmodifiers", key)
+            deadline = time.monotonic() + 0.5
+            while time.monotonic() < deadline:
+                opened = new_popup(ctx, before)
+                check(opened is None and not g.windows("Help"),
+                      "a key typed in the statistics window reached the main window")
+                time.sleep(0.03)
+            g.expect_board(start, "the board after keys typed in the statistics window")
+        finally:
+            ctx.close()
 
 
 # --- running --------------------------------------------------------------------------------

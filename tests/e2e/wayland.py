@@ -330,6 +330,18 @@ class Session:
             path = os.path.join(self.workdir, f"{title}-title.png")
             shot.write_png(path)
             raise Failure(f"the {title} window's title bar cuts its title; see {path}")
+        # Maximised by the compositor's key and back: the window goes on and gets its size back.
+        wait_for(f"the {title} window to have the keys",
+                 lambda: (self.weston.window(title) or shown).focused)
+        self.weston.keys(MAXIMISE_KEY)
+        wait_for(f"the {title} window maximised", lambda: (
+            self.program.check_running(f"after a maximise request for {title}")
+            or (lambda w: w and w.maximized and w.width == OUTPUT[0])(self.weston.window(title))))
+        self.weston.keys(MAXIMISE_KEY)
+        wait_for(f"the {title} window back from maximised", lambda: (
+            self.program.check_running(f"after {title} went back from maximised")
+            or (lambda w: w and not w.maximized and (w.width, w.height) == (
+                shown.width, shown.height))(self.weston.window(title))))
         if focus_main:
             # A press on the picture's frame, off the board, changes nothing in the game and
             # gives the main window the keys again.

@@ -280,6 +280,23 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(info.param).label) + std::get<1>(info.param).label;
     });
 
+// A window manager may minimise a dialog that offers no minimise, and its owner with it: both
+// come back at once, and the dialog still ends through OK.
+TEST_F(DialogsTest, AMinimisedDialogComesBackWithItsOwner) {
+  for (const Opener& opener : openers()) {
+    SCOPED_TRACE(opener.label);
+    whileRunning([&] { opener.open(&owner_, highScores_); },
+                 [&](DialogWindow& dialog) {
+                   owner_.setWindowState(owner_.windowState() | Qt::WindowMinimized);
+                   dialog.setWindowState(dialog.windowState() | Qt::WindowMinimized);
+                   EXPECT_TRUE(QTest::qWaitFor([&] {
+                     return !dialog.isMinimized() && !owner_.isMinimized() && dialog.isVisible();
+                   }));
+                   press(Qt::Key_Return);
+                 });
+  }
+}
+
 TEST_F(DialogsTest, EachShowingIsBuiltAfresh) {
   // A name typed into one showing does not survive into the next.
   for (int showing = 0; showing < 2; ++showing) {

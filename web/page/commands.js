@@ -3,6 +3,7 @@
 import { $, game, onChange, run } from './game.js';
 import { closeMenus } from './menu.js';
 import { closeStatistics, openStatistics } from './statistics.js';
+import { forgetGame } from './storage.js';
 
 export async function command(id) {
   closeMenus();
@@ -13,6 +14,7 @@ export async function command(id) {
 // Exit ends the page's game: nothing of the window stays, only the way to play again.
 function endGame() {
   game.ended = true;
+  forgetGame();
   closeStatistics();
   $('window').hidden = true;
   $('filebar').hidden = true;

@@ -7,7 +7,8 @@ import './keys.js';
 import { buildMenu } from './menu.js';
 import { canvas, layout, repaintAll } from './picture.js';
 import './pointer.js';
-import { mountScores, syncScores } from './storage.js';
+import { beginScoresSave, keepGameUnderWay, mountScores, resumeKeptGame, storeScores, syncScores }
+  from './storage.js';
 import './statistics.js';
 
 // The program's icon, drawn by the same code, as the page's icon.
@@ -31,13 +32,34 @@ function startClock() {
   return Number(value);
 }
 
+// The service worker keeps the page's files for use offline. A newer build's worker waits
+// until this page runs on the files it loaded, then is told to take over: the next load
+// gets the new build whole, never one file of each.
+function keepForOffline() {
+  if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol)) return;
+  navigator.serviceWorker.register('service-worker.js').then((registration) => {
+    const takeOver = (worker) => worker && worker.postMessage('velmora-take-over');
+    takeOver(registration.waiting);
+    registration.addEventListener('updatefound', () => {
+      const worker = registration.installing;
+      worker?.addEventListener('statechange', () => {
+        if (worker.state === 'installed') takeOver(worker);
+      });
+    });
+  }, (error) => console.warn('velmora: no use offline: ' + error));
+}
+
 // velmora.js, loaded after this module, finds its settings here.
 window.Module = {
   velmoraPage: {
     ...dialogCalls,
-    // Stores the scores file in IndexedDB, so a reload finds what was just saved.
-    storeScores: () => syncScores(false),
+    // A score is saved between these two: under the scores lock, over the stored file.
+    beginScoresSave,
+    storeScores: () => storeScores(),
   },
+  // The .wasm could not be fetched or compiled, or this browser runs no WebAssembly.
+  onAbort: (what) => window.velmoraStartFailure(
+      typeof WebAssembly === 'object' ? 'wasm' : 'nowasm', String(what)),
   onRuntimeInitialized: async () => {
     performance.mark('velmora-runtime');
     const module = window.Module;
@@ -47,6 +69,8 @@ window.Module = {
     performance.mark('velmora-scores-read');
     const M = game.M;
     M._velmora_start(startClock());
+    resumeKeptGame();
+    keepGameUnderWay();
     buildMenu();
     setIcon();
     canvas.setAttribute('aria-label', M.UTF8ToString(M._velmora_board_text(0)));
@@ -57,6 +81,7 @@ window.Module = {
     performance.mark('velmora-first-picture');
     document.body.dataset.ready = 'true';
     window.dispatchEvent(new Event('velmora-ready'));
+    keepForOffline();
   },
 };
 
