@@ -88,7 +88,31 @@ class AccessibilityBus:
                                "--launch-immediately"],
                               env={**os.environ, **self.xs.env(), **self.env},
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            self._wait_ready()
+        except BaseException:
+            self.__exit__()
+            raise
         return self
+
+    def _wait_ready(self):
+        """Until the launcher answers on the session bus with the accessibility bus's address,
+        and the registry on that bus answers a reader."""
+        env = {**os.environ, **self.xs.env(), **self.env}
+        ask = [require("dbus-send"), "--session", "--dest=org.a11y.Bus", "--print-reply",
+               "/org/a11y/bus", "org.a11y.Bus.GetAddress"]
+        deadline = time.monotonic() + 30
+        while subprocess.run(ask, env=env, capture_output=True, timeout=30).returncode != 0:
+            check(self.launcher.poll() is None, "at-spi-bus-launcher ended")
+            if time.monotonic() > deadline:
+                raise HarnessError("the accessibility bus never came up")
+            time.sleep(0.1)
+        # No program of that name runs: the reader says so (3) once the registry answers.
+        probe = [sys.executable, os.path.join(HERE, "atspi_tree.py"), "-"]
+        while subprocess.run(probe, env=env, capture_output=True, timeout=60).returncode != 3:
+            if time.monotonic() > deadline:
+                raise HarnessError("the accessibility registry never answered")
+            time.sleep(0.1)
 
     def __exit__(self, *exc):
         # The accessibility bus and the services it started end with the launcher and the
@@ -115,13 +139,15 @@ class Orca:
                "XDG_DATA_HOME": os.path.join(home, "data"),
                "XDG_CACHE_HOME": os.path.join(home, "cache"),
                "XDG_RUNTIME_DIR": home, "LC_ALL": "C.UTF-8", "LANG": "C.UTF-8"}
+        self.output = open(os.path.join(workdir, "orca.out"), "wb")
         self.proc = spawn([require("orca"), "--user-prefs", prefs, "--disable", "speech",
                            "--disable", "braille", f"--debug-file={self.log}"],
-                          env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                          env=env, stdout=self.output, stderr=self.output)
         self.wait_log("Orca to start", lambda text: "ATSPI registry initialized" in text)
 
     def stop(self):
         stop_process(self.proc)
+        self.output.close()
 
     def _text(self):
         try:
@@ -133,7 +159,8 @@ class Orca:
     def wait_log(self, what, predicate, timeout=HEARD_TIMEOUT):
         deadline = time.monotonic() + timeout
         while True:
-            check(self.proc.poll() is None, f"Orca ended with {self.proc.returncode}")
+            check(self.proc.poll() is None, f"Orca ended with {self.proc.returncode}; see "
+                  f"{self.log} and orca.out beside it")
             text = self._text()
             if predicate(text):
                 return text
@@ -238,17 +265,23 @@ def open_menu(g, orca, reader, letter, item):
     """Alt+letter, then the item's letter. Every key goes through the accessibility bus to Orca
     and back before the program gets it, but the menu's Alt+letter shortcut does not wait for
     that: typed at once, the late Alt's release looks like a lone Alt, which closes the menu
-    again. So Alt is held until Orca has seen it, as it would be under a person's fingers.
+    again, and an Alt that comes after the menu opened closes it. So Alt is held until the
+    program has it, as it would be under a person's fingers.
     And a window that becomes active closes an open menu: the main window is made active
     first, and the menu opened once the program has seen that."""
     if g.xs.xdotool("getwindowfocus").strip() != str(g.window[0]):
         g.focus()
     reader.wait_for("the main window to be active",
                     lambda t: (window(t, "frame", TITLE) or {}).get("active") or None)
-    seen = orca.count("KEY_PRESSED_EVENT: 'Alt_L'")
+    done = "^^^^^ PROCESS ATSPI_KEY_PRESSED_EVENT: 'Alt_L'"
+    seen = orca.count(done)
     before = {w[0] for w in g.xs.xlib.top_windows() if w[2]}
     g.xs.xdotool("keydown", "Alt_L")
-    orca.wait_log("Orca to see Alt", lambda _: orca.count("KEY_PRESSED_EVENT: 'Alt_L'") > seen)
+    orca.wait_log("Orca to pass Alt on", lambda _: orca.count(done) > seen)
+    # The tree is read once more first: by the time the program answers, it has had the Alt
+    # back (the reader starts a fresh interpreter, and the program answers its calls and takes
+    # its keys in the order they came).
+    reader.tree()
     g.xs.xdotool("key", letter)
     g.xs.xdotool("keyup", "Alt_L")
     popup = g.xs.wait_for(f"the Alt+{letter} popup", lambda: next(
