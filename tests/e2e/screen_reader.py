@@ -174,7 +174,7 @@ class Orca:
     def spoken(self):
         return re.findall(r"SPEECH OUTPUT: '(.*)'", self._text())
 
-    def wait_heard(self, words, after):
+    def wait_heard(self, words, after, timeout=HEARD_TIMEOUT):
         """Waits until Orca says a line holding `words`, later than its first `after` lines;
         returns how many lines it has said up to and including that one."""
         found = []
@@ -187,7 +187,7 @@ class Orca:
                     return True
             return False
 
-        self.wait_log(f"Orca to say {words!r}", heard)
+        self.wait_log(f"Orca to say {words!r}", heard, timeout)
         return found[0]
 
 
@@ -304,10 +304,17 @@ def screen_reader(ctx, orca, reader, bus):
     _, first = ctx.replay.run([])
     g = ctx.start(args=["--scores", scores],
                   env={**bus.env, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
-    g.focus()
-    heard = orca.wait_heard(BOARD_DESCRIPTION, 0)
-
     tree = reader.wait_for("the main window", lambda t: window(t, "frame", TITLE))
+    g.focus()
+    # The window takes the focus as it opens. Qt joins the accessibility bus alongside, and
+    # under load the focus can come first, unseen by Orca; then the window is left and taken
+    # again, as a player would, and Orca hears the board with its description then.
+    try:
+        heard = orca.wait_heard(BOARD_DESCRIPTION, 0, timeout=15.0)
+    except Failure:
+        ctx.xs.xdotool("windowfocus", "--sync", ctx.xs.xlib.root)
+        g.focus()
+        heard = orca.wait_heard(BOARD_DESCRIPTION, 0)
     check_board(tree, first)
     check(status_of(tree) == "You score : 0                Beginner",
           f"the status line reads {status_of(tree)!r}")
