@@ -96,8 +96,8 @@ class AccessibilityBus:
         return self
 
     def _wait_ready(self):
-        """Until the launcher answers on the session bus with the accessibility bus's address,
-        and the registry on that bus answers a reader."""
+        """Until the launcher answers on the session bus with the accessibility bus's address;
+        the registry on that bus starts when it is first called."""
         env = {**os.environ, **self.xs.env(), **self.env}
         ask = [require("dbus-send"), "--session", "--dest=org.a11y.Bus", "--print-reply",
                "/org/a11y/bus", "org.a11y.Bus.GetAddress"]
@@ -106,12 +106,6 @@ class AccessibilityBus:
             check(self.launcher.poll() is None, "at-spi-bus-launcher ended")
             if time.monotonic() > deadline:
                 raise HarnessError("the accessibility bus never came up")
-            time.sleep(0.1)
-        # No program of that name runs: the reader says so (3) once the registry answers.
-        probe = [sys.executable, os.path.join(HERE, "atspi_tree.py"), "-"]
-        while subprocess.run(probe, env=env, capture_output=True, timeout=60).returncode != 3:
-            if time.monotonic() > deadline:
-                raise HarnessError("the accessibility registry never answered")
             time.sleep(0.1)
 
     def __exit__(self, *exc):
