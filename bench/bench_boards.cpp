@@ -90,6 +90,16 @@ FixedClockSession::FixedClockSession() {
   core.start({});
 }
 
+std::unique_ptr<FixedClockSession> sessionOnHeap() {
+  return std::make_unique<FixedClockSession>();
+}
+
+std::unique_ptr<FixedClockSession> midGameSession() {
+  auto session = sessionOnHeap();
+  playToMidGame(session->game);
+  return session;
+}
+
 int tileCount(const Board& board) {
   int tiles = 0;
   for (const auto& column : board) {

@@ -1,6 +1,8 @@
 // Boards and saved rules' state shared by the benchmarks.
 #pragma once
 
+#include <memory>
+
 #include "game/game.h"
 #include "render/picture.h"
 #include "scores/high_scores.h"
@@ -20,6 +22,12 @@ struct FixedClockSession {
   HighScores& highScores = core.highScores();
   Game& game = core.game();
 };
+
+// A fresh session on the heap: a picture this size on the stack measures where the stack
+// happens to lie.
+std::unique_ptr<FixedClockSession> sessionOnHeap();
+// The same after playToMidGame.
+std::unique_ptr<FixedClockSession> midGameSession();
 
 // Plays moves from the opening board until about half the cells hold tiles.
 void playToMidGame(Game& game);

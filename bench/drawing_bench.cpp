@@ -10,8 +10,7 @@ namespace velmora::bench {
 namespace {
 
 void BM_DrawCell(benchmark::State& state, Cell cell) {
-  // On the heap: a picture this size on the stack measures where the stack happens to lie.
-  const auto owned = std::make_unique<FixedClockSession>();
+  const auto owned = sessionOnHeap();
   FixedClockSession& session = *owned;
   const PixelPosition at = cellToPixel(4, 4);
   for (auto _ : state) {
@@ -25,8 +24,7 @@ BENCHMARK_CAPTURE(BM_DrawCell, Tile, TileCatalogue[1]);
 BENCHMARK_CAPTURE(BM_DrawCell, Selected, Cell{CellSelected, 5, {2, 6, 10, 9, 13}});
 
 void BM_RedrawBoard(benchmark::State& state) {
-  // On the heap: a picture this size on the stack measures where the stack happens to lie.
-  const auto owned = std::make_unique<FixedClockSession>();
+  const auto owned = sessionOnHeap();
   FixedClockSession& session = *owned;
   const Board board = longestChainBoard();
   for (auto _ : state) {

@@ -9,8 +9,7 @@ namespace velmora::bench {
 namespace {
 
 void BM_FindLoopWorstCase(benchmark::State& state) {
-  // On the heap: a picture this size on the stack measures where the stack happens to lie.
-  const auto owned = std::make_unique<FixedClockSession>();
+  const auto owned = sessionOnHeap();
   FixedClockSession& session = *owned;
   Game& game = session.game;
   game.board = longestChainBoard();
@@ -24,11 +23,8 @@ void BM_FindLoopWorstCase(benchmark::State& state) {
 BENCHMARK(BM_FindLoopWorstCase);
 
 void BM_FindLoopMidGame(benchmark::State& state) {
-  // On the heap: a picture this size on the stack measures where the stack happens to lie.
-  const auto owned = std::make_unique<FixedClockSession>();
-  FixedClockSession& session = *owned;
-  Game& game = session.game;
-  playToMidGame(game);
+  const auto session = midGameSession();
+  Game& game = session->game;
   for (auto _ : state)
     benchmark::DoNotOptimize(findLoop(game));
 }

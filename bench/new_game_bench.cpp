@@ -9,11 +9,8 @@ namespace velmora::bench {
 namespace {
 
 void BM_NewGame(benchmark::State& state) {
-  // On the heap: a picture this size on the stack measures where the stack happens to lie.
-  const auto owned = std::make_unique<FixedClockSession>();
-  FixedClockSession& session = *owned;
-  Game& game = session.game;
-  playToMidGame(game);
+  const auto session = midGameSession();
+  Game& game = session->game;
   const RulesState before = game.rules();
   for (auto _ : state) {
     newGame(game);

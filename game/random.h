@@ -13,6 +13,8 @@ class RandomGenerator {
   // arithmetic depends on that rounding.
   float randomFraction();
   std::uint32_t state() const { return state_; }
+  // Puts back a state read by state(), as a saved game brings it back.
+  void restoreState(std::uint32_t state) { state_ = state; }
 
   friend bool operator==(const RandomGenerator&, const RandomGenerator&) = default;
 

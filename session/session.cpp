@@ -8,6 +8,27 @@
 
 namespace velmora {
 
+namespace {
+
+// The mark of the entry with command id `id`; null for entries without one.
+template <typename Marks>
+auto* markOf(Marks& marks, std::uint16_t id) {
+  switch (id) {
+    case CMD_COLORS:
+      return &marks.colors;
+    case CMD_BEGINNER:
+      return &marks.beginner;
+    case CMD_EXPERT:
+      return &marks.expert;
+    case CMD_STATISTIC:
+      return &marks.statistic;
+    default:
+      return static_cast<decltype(&marks.colors)>(nullptr);
+  }
+}
+
+}  // namespace
+
 Session::Session() : game_(picture_, highScores_) {}
 
 void Session::start(const std::filesystem::path& scoresFile) {
@@ -88,6 +109,23 @@ SessionUpdate Session::update() {
   return finish(Repaint::Nothing, FrontEndRequest::None);
 }
 
+SessionUpdate Session::resume(const RulesState& rules) {
+  game_.rules() = rules;
+  marks_.beginner = rules.level == LevelBeginner;
+  marks_.expert = rules.level == LevelExpert;
+  shortStatus_ = false;
+  redrawBoard(picture_, game_.board);
+  const Selection& selection = game_.selection;
+  if (selection.flag != 0) {
+    // The selected look is drawn over the tile, as the press that selected it drew it.
+    Cell shown = game_.board[selection.column][selection.row];
+    shown.state = CellSelected;
+    const PixelPosition at = cellToPixel(selection.column, selection.row);
+    drawCell(picture_, at.x, at.y, shown);
+  }
+  return finish(Repaint::ViewAndStatistics, FrontEndRequest::None);
+}
+
 void Session::restart() {
   newGame(game_);
 }
@@ -103,22 +141,7 @@ void Session::toggleColors() {
 }
 
 void Session::toggleMark(std::uint16_t id) {
-  switch (id) {
-    case CMD_COLORS:
-      marks_.colors = !marks_.colors;
-      break;
-    case CMD_BEGINNER:
-      marks_.beginner = !marks_.beginner;
-      break;
-    case CMD_EXPERT:
-      marks_.expert = !marks_.expert;
-      break;
-    case CMD_STATISTIC:
-      marks_.statistic = !marks_.statistic;
-      break;
-    default:
-      break;
-  }
+  if (bool* mark = markOf(marks_, id)) *mark = !*mark;
 }
 
 SessionUpdate Session::finish(Repaint repaint, FrontEndRequest request) {
@@ -157,18 +180,8 @@ PictureRegion Session::takeDirtyRegion() {
 }
 
 bool CheckMarks::of(std::uint16_t id) const {
-  switch (id) {
-    case CMD_COLORS:
-      return colors;
-    case CMD_BEGINNER:
-      return beginner;
-    case CMD_EXPERT:
-      return expert;
-    case CMD_STATISTIC:
-      return statistic;
-    default:
-      return false;
-  }
+  const bool* mark = markOf(*this, id);
+  return mark != nullptr && *mark;
 }
 
 }  // namespace velmora

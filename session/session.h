@@ -41,6 +41,9 @@ class Session {
   SessionUpdate viewRepainted();
   // What changed since the last update handed back, without an event (after start-up).
   SessionUpdate update();
+  // Puts a kept game in place of the one under way and draws its board whole, the
+  // selected tile included; the level's marks follow it. Nothing is offered to the table.
+  SessionUpdate resume(const RulesState& rules);
 
   bool colorsOn() const { return picture_.lineColour == LineColourOn; }
   const CheckMarks& marks() const { return marks_; }

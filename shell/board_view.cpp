@@ -146,10 +146,20 @@ void BoardView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   // Whole device-pixel ratios scale by whole pixels; no smoothing at any ratio.
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  painter.drawImage(QPoint(0, 0), shown_);
-  // A client the window system made larger (a maximised window) is white around the picture.
-  for (const QRect& outside : QRegion(rect()).subtracted(shown_.rect()))
-    painter.fillRect(outside, Qt::white);
+  // One rectangle of the region at a time: under a clip of one rectangle the image is
+  // copied straight, while under a clip of several Qt splits the copy into rows handed to
+  // its thread pool and waits for them, for good where no thread can be started (a tight
+  // address-space limit).
+  const QRegion outside = QRegion(rect()).subtracted(shown_.rect());
+  for (const QRect& part : event->region()) {
+    painter.setClipRect(part);
+    painter.drawImage(QPoint(0, 0), shown_);
+    // A client the window system made larger (a maximised window) is white around the
+    // picture.
+    for (const QRect& around : outside)
+      painter.fillRect(around, Qt::white);
+  }
+  painter.setClipping(false);
 
   // Black text on opaque white, over the character cells of the text only.
   painter.fillRect(shownStatusRect_, Qt::white);

@@ -36,6 +36,8 @@ CommandMenu::CommandMenu(QMenuBar& bar) : QObject(&bar), bar_(bar) {
       // Qt flips a checkable entry by itself before it reports the choice; the
       // commands flip their own marks, so the automatic flip is taken back first.
       if (action->isCheckable()) action->setChecked(!action->isChecked());
+      // Chosen, a lit item of the bar is done with; the keys are the board's again.
+      litCommand_ = nullptr;
       if (ofTheBar) {
         // The bar still shows the item chosen and may hold the keyboard; the command (a
         // dialog) comes once it has let go, as it does after a popup's entry.

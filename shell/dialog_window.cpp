@@ -125,18 +125,45 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
   // end the dialog at once (Enter) or fill the field (Space). Only keys pressed here count.
   const auto* key = static_cast<const QKeyEvent*>(event);
   const int code = key->key();
-  const bool pressedHere =
-      std::find(pressedHere_.begin(), pressedHere_.end(), code) != pressedHere_.end();
-  if (!key->isAutoRepeat()) {
-    if (event->type() == QEvent::KeyPress) {
-      if (!pressedHere) pressedHere_.push_back(code);
-      return false;
-    }
-    if (!pressedHere) return true;  // the end of a press made elsewhere
-    pressedHere_.erase(std::find(pressedHere_.begin(), pressedHere_.end(), code));
+  const auto here = std::find(pressedHere_.begin(), pressedHere_.end(), code);
+  if (here != pressedHere_.end()) {
+    if (event->type() == QEvent::KeyRelease && !key->isAutoRepeat()) pressedHere_.erase(here);
     return false;
   }
-  return !pressedHere;
+  if (event->type() == QEvent::KeyRelease) {
+    // The end of a press made elsewhere, or the first half of one of its repeats.
+    foreignRelease_ = {code, key->timestamp()};
+    return true;
+  }
+  // The X server repeats a held key as a release and a press at the same moment; a busy
+  // program may take the pair for two real events when the press has not arrived yet as
+  // the release is read. A press at the very time of such a release is a repeat still.
+  if (key->isAutoRepeat() ||
+      (code == foreignRelease_.key && key->timestamp() == foreignRelease_.timestamp))
+    return true;
+  pressedHere_.push_back(code);
+  return false;
+}
+
+void DialogWindow::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || !(windowState() & Qt::WindowMinimized)) return;
+  // The dialog offers no minimise, but a window manager may minimise it anyway, and some
+  // minimise its owner with it: the game would vanish behind a dialog nobody can see. Both
+  // come back at once.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (QWidget* owner = parentWidget()) {
+          QWidget* window = owner->window();
+          if (window->isMinimized())
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        }
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        show();
+        takeKeyboard(*this);
+      },
+      Qt::QueuedConnection);
 }
 
 // Esc and any other cancel do nothing: only OK ends the dialog.

@@ -31,6 +31,7 @@ class DialogWindow : public QDialog {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -42,6 +43,12 @@ class DialogWindow : public QDialog {
   QObject* watchedWindow_ = nullptr;
   // The keys whose press this dialog received and whose release it has not yet seen.
   std::vector<int> pressedHere_;
+  // The latest release of a key not pressed here, and when it came.
+  struct KeyRelease {
+    int key = 0;
+    quint64 timestamp = 0;
+  };
+  KeyRelease foreignRelease_;
 };
 
 // Runs the dialog modally, then deletes it unless its owner was destroyed meanwhile and

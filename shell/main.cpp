@@ -1,7 +1,13 @@
 // velmora: the desktop program's entry point.
+#include <pthread.h>
+#include <sys/mman.h>
+
 #include <QApplication>
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "shell/main_window.h"
@@ -10,6 +16,35 @@
 #include "shell/startup_messages.h"
 #include "ui/first_game_clock.h"
 #include "velmora_version.h"
+
+namespace {
+
+// Qt starts threads of its own while the window is made (its session-bus connection) and
+// waits for them forever when the system refuses one, as it does when little address
+// space is left (ulimit -v). One thread started and ended here shows whether one can be
+// had; its stack stays cached for the next thread, so Qt's then gets it. 0 when it could
+// be started, otherwise the error.
+int threadCanStart() {
+  pthread_t thread;
+  const int failure = pthread_create(
+      &thread, nullptr, [](void*) -> void* { return nullptr; }, nullptr);
+  if (failure == 0) pthread_join(thread, nullptr);
+  return failure;
+}
+
+// Making the window loads fonts and their configuration, which end the program where an
+// allocation fails; this much address space free beforehand is plenty for them.
+constexpr std::size_t WindowHeadroomBytes = std::size_t{8} << 20;
+
+int headroomIsFree() {
+  void* const room =
+      mmap(nullptr, WindowHeadroomBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (room == MAP_FAILED) return errno;
+  munmap(room, WindowHeadroomBytes);
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const velmora::ProgramOptions options = velmora::parseProgramOptions(argc, argv);
@@ -28,6 +63,13 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("velmora"));
   QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
   QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
+
+  int failure = threadCanStart();
+  if (failure == 0) failure = headroomIsFree();
+  if (failure != 0) {
+    std::fprintf(stderr, "velmora: too little memory to run (%s)\n", std::strerror(failure));
+    return 1;
+  }
 
   const std::filesystem::path scoresFile = velmora::findScoresFile(options.scoresFile);
   if (scoresFile.empty()) std::fputs(velmora::NoDataDirectoryNotice, stderr);

@@ -23,13 +23,14 @@
 #include "shell/window_focus.h"
 #include "shell/window_frame.h"
 #include "ui/announced_events.h"
+#include "ui/placements.h"
 
 namespace velmora {
 
 namespace {
 
-constexpr QPoint MainWindowAt{10, 10};
-constexpr QPoint StatisticsAt{335, 10};
+constexpr QPoint MainWindowFrameAt{MainWindowAt.x, MainWindowAt.y};
+constexpr QPoint StatisticsFrameAt{StatisticsWindowAt.x, StatisticsWindowAt.y};
 
 // The picture pixel shown under a press, on one axis. `logical` is the press in the
 // client's logical pixels, `origin` the client's place in its window and `ratio` the
@@ -65,6 +66,7 @@ MainWindow::MainWindow(MainWindowOptions options)
   session_.start(options_.scoresFile);
 
   menu_ = new CommandMenu(*menuBar());
+  menu_->showMarks(session_.marks());
   view_ = new BoardView(session_, this);
   view_->takePalette();
   setCentralWidget(view_);
@@ -74,7 +76,7 @@ MainWindow::MainWindow(MainWindowOptions options)
   // The client is the picture's 320 x 320 under the menu bar, and the window keeps that.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   requestDecorations(*this, WindowDecorations::MainWindow);
-  placeFrameAt(*this, MainWindowAt);
+  placeFrameAt(*this, MainWindowFrameAt);
 
   connect(menu_, &CommandMenu::commandChosen, this, &MainWindow::dispatchCommand);
   connect(view_, &BoardView::pressed, this, &MainWindow::handlePress);
@@ -167,7 +169,8 @@ void MainWindow::showUpdate(const SessionUpdate& update) {
       view_->update();
       break;
     case FrontEndRequest::OpenStatistics:
-      statistics_ = new StatisticsWindow(session_, this, StatisticsAt, QStringLiteral("Statistic"));
+      statistics_ =
+          new StatisticsWindow(session_, this, StatisticsFrameAt, QStringLiteral("Statistic"));
       statistics_->show();
       statistics_->repaint();
       break;

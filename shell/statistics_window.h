@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/game.h"
+#include "ui/placements.h"
 
 namespace velmora {
 
@@ -19,8 +20,8 @@ class StatisticsWindow : public QWidget {
 
  public:
   // The client size: what a 150 x 250 window with a caption and a thin border held.
-  static constexpr int ClientWidth = 148;
-  static constexpr int ClientHeight = 229;
+  static constexpr int ClientWidth = StatisticsClientWidth;
+  static constexpr int ClientHeight = StatisticsClientHeight;
 
   // A tool window owned by `owner`, at the screen position `at` (its frame's corner).
   StatisticsWindow(const Session& session, QWidget* owner, QPoint at, const QString& title);

@@ -5,11 +5,13 @@
 #include <QPoint>
 #include <QSize>
 
+#include "ui/placements.h"
+
 namespace velmora {
 
 // Where the status text starts in the client, and the room it has there: to the client's
 // right and bottom edges.
-inline constexpr QPoint StatusOrigin{10, 290};
+inline constexpr QPoint StatusOrigin{StatusTextAt.x, StatusTextAt.y};
 inline constexpr QSize StatusRoom{320 - StatusOrigin.x(), 320 - StatusOrigin.y()};
 
 // `font` itself when the widest status line there can be fits in StatusRoom (every default

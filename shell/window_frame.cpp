@@ -2,12 +2,15 @@
 #include "shell/window_frame.h"
 
 #include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -28,13 +31,40 @@ bool compositorDecidesGeometry() {
   return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
+// Whether Qt draws the title bar itself: on Wayland, unless told not to or to use another
+// decoration than its own.
+bool qtDrawsTitleBar() {
+  if (!compositorDecidesGeometry() ||
+      qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION"))
+    return false;
+  const QByteArray decoration = qgetenv("QT_WAYLAND_DECORATION");
+  return decoration.isEmpty() || decoration == "bradient";
+}
+
+// The client width at which Qt's own title bar shows `title` whole. That bar (a 3-pixel frame
+// on each side) centres the title over its whole width as measured in the application font,
+// draws it in a 14-pixel font, and clips it 5 pixels before its three buttons, which take the
+// last 72 pixels, and after the window icon, which takes the first 35.
+int widthHolding(const QString& title) {
+  const int laidOut = QFontMetrics(QGuiApplication::font()).horizontalAdvance(title);
+  QFont drawn = QGuiApplication::font();
+  drawn.setPixelSize(14);
+  const int shown = QFontMetrics(drawn).horizontalAdvance(title);
+  constexpr int Frame = 3, Icon = 35, Buttons = 72, Gap = 5, Spare = 6;
+  const int frameWidth =
+      std::max(2 * shown - laidOut + 2 * (Buttons + Gap), laidOut + 2 * Icon) + Spare;
+  return frameWidth - 2 * Frame;
+}
+
 // Keeps a fixed-size window at its size while it is a normal window, and lets it take any
 // size the window system gives it while maximised or full-screen. Its content stays where it
 // is, at the top-left; what a larger window adds is its background (a main window's client
 // grows with it and fills that itself).
 class SizeKeeper : public QObject {
  public:
-  explicit SizeKeeper(QWidget& window) : QObject(&window), window_(window) {
+  // With `holdTitle`, a window too narrow for its title in Qt's own title bar is made wider.
+  SizeKeeper(QWidget& window, bool holdTitle)
+      : QObject(&window), window_(window), holdTitle_(holdTitle) {
     window.installEventFilter(this);
     if (window.isVisible()) release();
   }
@@ -58,7 +88,10 @@ class SizeKeeper : public QObject {
       layout->setSizeConstraint(QLayout::SetNoConstraint);
     }
     normal_ = window_.size();
+    if (holdTitle_)
+      normal_.setWidth(std::max(normal_.width(), widthHolding(window_.windowTitle())));
     window_.setMinimumSize(normal_);
+    window_.resize(normal_);
     window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     if (auto* main = qobject_cast<QMainWindow*>(&window_)) {
       if (QWidget* client = main->centralWidget())
@@ -73,6 +106,7 @@ class SizeKeeper : public QObject {
   }
 
   QWidget& window_;
+  bool holdTitle_;
   QSize normal_;
 };
 
@@ -252,11 +286,11 @@ void placeFrameAt(QWidget& window, QPoint at) {
 }
 
 void acceptWindowSystemSizes(QWidget& window) {
-  new SizeKeeper(window);
+  new SizeKeeper(window, false);
 }
 
 void requestDecorations(QWidget& window, WindowDecorations decorations) {
-  if (compositorDecidesGeometry()) acceptWindowSystemSizes(window);
+  if (compositorDecidesGeometry()) new SizeKeeper(window, qtDrawsTitleBar());
 #if VELMORA_HAVE_XCB
   new DecorationsWriter(window, decorations);
 #else

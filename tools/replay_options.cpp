@@ -31,7 +31,9 @@ const char* const ReplayUsage =
     "  --version         show the version and exit\n"
     "\n"
     "Exit status: 0 on success, 1 when an output file or the high scores cannot be\n"
-    "written (the high scores are written last), 2 for a bad option or script\n"
+    "written (the high scores are written last; another copy of the game holding\n"
+    "them locked for 10 seconds counts), or memory runs out; 2 for a bad option or\n"
+    "script, or a script or output that is the scores file or another output\n"
     "(nothing is written then).\n";
 
 bool parseReplayOptions(const std::vector<std::string>& arguments, ReplayOptions& options,

@@ -8,7 +8,7 @@
 // (a slow sender or an idle keep-alive) is closed to make room for it.
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
-import { extname, join, normalize, resolve, sep } from 'node:path';
+import { basename, extname, join, normalize, resolve, sep } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 const types = {
@@ -22,6 +22,10 @@ const types = {
   '.woff2': 'font/woff2',
   '.txt': 'text/plain; charset=utf-8',
 };
+
+// A file's type by its name: by its extension, and a licence file as text.
+const typeOf = (file) => types[extname(file)] ??
+    (basename(file) === 'LICENSE' ? 'text/plain; charset=utf-8' : undefined);
 
 export const Limits = { headerMs: 5000, requestMs: 10000, idleMs: 10000, maxConnections: 64 };
 
@@ -60,7 +64,7 @@ export function serve(folder, { port = 0, isolated = false, limits = {} } = {}) 
       return;
     }
     // Only files inside the folder, and only the kinds the page is made of.
-    if (!file.startsWith(root + sep) || !(extname(file) in types) ||
+    if (!file.startsWith(root + sep) || typeOf(file) === undefined ||
         (request.method !== 'GET' && request.method !== 'HEAD')) {
       response.writeHead(404, headers).end();
       return;
@@ -68,7 +72,7 @@ export function serve(folder, { port = 0, isolated = false, limits = {} } = {}) 
     // The folder ships a gzipped copy of each larger file: sent to a client that takes it.
     const gzip = /\bgzip\b/.test(request.headers['accept-encoding'] || '');
     let body = null;
-    const type = { ...headers, 'Content-Type': types[extname(file)], Vary: 'Accept-Encoding' };
+    const type = { ...headers, 'Content-Type': typeOf(file), Vary: 'Accept-Encoding' };
     if (gzip) {
       try {
         body = await readFile(file + '.gz');

@@ -13,16 +13,20 @@
 // Each of these returns once the player has pressed OK (or Enter) in the page's dialog.
 EM_ASYNC_JS(void, pageInfoDialog, (int which), { await Module.velmoraPage.infoDialog(which); });
 
-// The typed name as UTF-8 in memory the caller frees.
+// The typed name as UTF-8 in memory the caller frees. The score is saved next: the page
+// takes the scores lock that every tab takes and brings in the stored file first, so that
+// the save merges with what other tabs stored.
 EM_ASYNC_JS(char*, pageAskName, (), {
   const name = await Module.velmoraPage.askName();
+  await Module.velmoraPage.beginScoresSave();
   const size = lengthBytesUTF8(name) + 1;
   const text = _malloc(size);
   stringToUTF8(name, text, size);
   return text;
 });
 
-// Stores the scores file in IndexedDB first, so a reload finds what was just saved.
+// Stores the scores file in IndexedDB first, so a reload finds what was just saved, and
+// gives the scores lock back.
 EM_ASYNC_JS(void, pageShowTopTen, (const char* json), {
   await Module.velmoraPage.storeScores();
   await Module.velmoraPage.showTopTen(JSON.parse(UTF8ToString(json)));

@@ -1,29 +1,27 @@
 // The page's game: start-up, presses and commands over the session, exported to the page's script.
 #include <emscripten.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
 
-#include "base/json_string.h"
 #include "render/icon.h"
 #include "session/commands.h"
+#include "session/saved_rules.h"
 #include "session/session.h"
+#include "ui/announced_events.h"
 #include "ui/cell_description.h"
-#include "ui/cursor_colours.h"
 #include "ui/keyboard_cursor.h"
-#include "ui/statistics_drawing.h"
+#include "web/web_changes.h"
 #include "web/web_dialogs.h"
+#include "web/web_files.h"
 #include "web/web_picture.h"
 #include "web/web_text.h"
 
 namespace velmora {
 namespace {
-
-// The scores file lives in the browser's IndexedDB, mounted here by the page's script.
-constexpr const char* ScoresFile = "/data/velmora.dat";
-constexpr const char* UploadFile = "/tmp/uploaded.dat";
 
 struct WebGame {
   Session session;
@@ -32,13 +30,45 @@ struct WebGame {
   PagePicture shown;
   // The keyboard's cell cursor; the page draws it on a layer of its own over the picture.
   KeyboardCursor cursor;
-  std::int32_t cursorFigures[8] = {};
+  // What the events changed since the page last asked.
+  PageChanges changes;
   std::string text;
-  std::string status;
-  std::int32_t statusVersion = 0;
 };
 
 WebGame* page = nullptr;
+
+// How many of the table's entries `text` gives: read over two tables that differ in every
+// entry, an entry the text reaches comes out the same in both.
+int entriesGiven(const std::string& text) {
+  HighScoreTable first;
+  HighScoreTable second;
+  for (std::size_t i = 0; i < first.scores.size(); ++i) {
+    first.scores[i] = 1;
+    second.scores[i] = 2;
+    first.names[i][0] = '\x01';
+    second.names[i][0] = '\x02';
+  }
+  parseHighScores(text, first);
+  parseHighScores(text, second);
+  int given = 0;
+  for (std::size_t i = 0; i < first.scores.size(); ++i) {
+    given += first.scores[i] == second.scores[i] && first.names[i] == second.names[i];
+  }
+  return given;
+}
+
+std::string fileText(const char* path) {
+  std::string text;
+  if (std::FILE* in = std::fopen(path, "rb")) {
+    char buffer[4096];
+    for (std::size_t got;
+         (got = std::fread(buffer, 1, sizeof buffer, in)) > 0 && text.size() < (1u << 20);) {
+      text.append(buffer, got);
+    }
+    std::fclose(in);
+  }
+  return text;
+}
 
 }  // namespace
 }  // namespace velmora
@@ -61,6 +91,21 @@ EMSCRIPTEN_KEEPALIVE void velmora_start(int clockMillisecond) {
   page->session.start(ScoresFile);
 }
 
+// The game under way as a short text, for the page to keep across a reload.
+EMSCRIPTEN_KEEPALIVE const char* velmora_saved_game() {
+  page->text = encodeRulesState(page->session.game().rules());
+  return page->text.c_str();
+}
+
+// Puts back a game the page kept, in place of the one just started; the level's marks
+// follow it. 0, and the started game stays, when the text is damaged or of another version.
+EMSCRIPTEN_KEEPALIVE int velmora_resume(const char* text) {
+  const std::optional<RulesState> state = decodeRulesState(text);
+  if (!state) return 0;
+  page->session.resume(*state);
+  return 1;
+}
+
 EMSCRIPTEN_KEEPALIVE void velmora_set_clock(int clockMillisecond) {
   if (clockMillisecond >= 0 && clockMillisecond <= 999) page->frozenClock = clockMillisecond;
 }
@@ -70,8 +115,8 @@ EMSCRIPTEN_KEEPALIVE void velmora_set_clock(int clockMillisecond) {
 EMSCRIPTEN_KEEPALIVE void velmora_press(int button, int x, int y) {
   if (button != 0 && button != 1) return;
   if (x < 0 || y < 0 || x >= ImageWidth || y >= ImageHeight) return;
-  page->session.press(static_cast<std::uint8_t>(button), static_cast<std::int16_t>(x),
-                      static_cast<std::int16_t>(y));
+  page->changes.add(pressAndAnnounce(page->session, static_cast<std::uint8_t>(button),
+                                     static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)));
 }
 
 // One board key, a BoardKey number: the cursor moves, or shows, or presses the left or
@@ -83,37 +128,12 @@ EMSCRIPTEN_KEEPALIVE void velmora_key(int key) {
   const std::optional<CursorPress> press =
       page->cursor.onKey(static_cast<BoardKey>(key), page->session.game().selection);
   if (!press) return;
-  page->session.press(press->button, press->at.x, press->at.y);
+  page->changes.add(pressAndAnnounce(page->session, press->button, press->at.x, press->at.y));
 }
 
 // A mouse or touch press on the picture hides the cursor; the next board key shows it again.
 EMSCRIPTEN_KEEPALIVE void velmora_hide_cursor() {
   page->cursor.hide();
-}
-
-// The cursor as the page draws it: shown (0 or 1), column, row, the cell's left and top
-// picture pixel and its size, then the outer and inner colours as 0xRRGGBB.
-EMSCRIPTEN_KEEPALIVE const std::int32_t* velmora_cursor() {
-  const KeyboardCursor& cursor = page->cursor;
-  const CellPosition cell = cursor.cell();
-  const PixelPosition corner = cellToPixel(cell.column, cell.row);
-  std::int32_t* out = page->cursorFigures;
-  out[0] = cursor.visible() ? 1 : 0;
-  out[1] = cell.column;
-  out[2] = cell.row;
-  out[3] = corner.x;
-  out[4] = corner.y;
-  out[5] = CellSize;
-  out[6] = static_cast<std::int32_t>(CursorOuterColour & 0xFFFFFF);
-  out[7] = static_cast<std::int32_t>(CursorInnerColour & 0xFFFFFF);
-  return out;
-}
-
-// The cursor's cell in words, as the desktop tells assistive technology; empty while hidden.
-EMSCRIPTEN_KEEPALIVE const char* velmora_cursor_text() {
-  page->text =
-      page->cursor.visible() ? describeCell(page->session.game(), page->cursor.cell()) : "";
-  return page->text.c_str();
 }
 
 // The board's accessible name (0) and description (1).
@@ -126,7 +146,8 @@ EMSCRIPTEN_KEEPALIVE const char* velmora_board_text(int which) {
 // belong to the page, which reads the mark after the call.
 EMSCRIPTEN_KEEPALIVE void velmora_command(int id) {
   if (id < FirstCommand || id > LastCommand) return;
-  const SessionUpdate update = page->session.command(static_cast<std::uint16_t>(id));
+  const SessionUpdate update = commandAndAnnounce(page->session, static_cast<std::uint16_t>(id));
+  page->changes.add(update);
   switch (update.request) {
     case FrontEndRequest::ShowAbout:
       askInfoDialog(0);
@@ -144,63 +165,13 @@ EMSCRIPTEN_KEEPALIVE void velmora_command(int id) {
 
 // The page repainted (shown again, resized): the full status line comes back.
 EMSCRIPTEN_KEEPALIVE void velmora_painted() {
-  page->session.viewRepainted();
+  page->changes.add(page->session.viewRepainted());
 }
 
-// Bit n set when the entry with command id n carries a check mark.
-EMSCRIPTEN_KEEPALIVE int velmora_marks() {
-  int bits = 0;
-  for (std::uint16_t id = FirstCommand; id <= LastCommand; ++id) {
-    if (page->session.marks().of(id)) bits |= 1 << id;
-  }
-  return bits;
-}
-
-// The picture as 320 x 320 RGBA bytes, top row first; only what was drawn since the last
-// call is converted, and velmora_dirty tells which rectangle that was.
-EMSCRIPTEN_KEEPALIVE const std::uint32_t* velmora_picture() {
-  return page->shown.update(page->session.picture(), page->session.takeDirtyRegion());
-}
-
-EMSCRIPTEN_KEEPALIVE const std::int32_t* velmora_dirty() {
-  return page->shown.dirty();
-}
-
-// Changes whenever the status text does, so the page reads the text only then.
-EMSCRIPTEN_KEEPALIVE int velmora_status_version() {
-  std::string now = page->session.statusText();
-  if (now != page->status) {
-    page->status = std::move(now);
-    ++page->statusVersion;
-  }
-  return page->statusVersion;
-}
-
-EMSCRIPTEN_KEEPALIVE const char* velmora_status() {
-  velmora_status_version();
-  return page->status.c_str();
-}
-
-// The statistics window's figures as JSON: [{text:[x,y,"…"], box:[l,t,size], lines:[[…]]}].
-EMSCRIPTEN_KEEPALIVE const char* velmora_statistics() {
-  std::string out = "[";
-  for (const StatisticsKindFigures& kind : statisticsFigures(page->session.statisticsCounts())) {
-    if (out.size() > 1) out += ',';
-    out += "{\"text\":[" + std::to_string(kind.count.x) + "," + std::to_string(kind.count.y) + "," +
-           jsonString(kind.count.text) + "],\"box\":[" + std::to_string(kind.box.left) + "," +
-           std::to_string(kind.box.top) + "," + std::to_string(kind.box.size) + "],\"lines\":[";
-    bool first = true;
-    for (const StatisticsLine& line : kind.lines) {
-      if (!first) out += ',';
-      first = false;
-      out += "[" + std::to_string(line.x0) + "," + std::to_string(line.y0) + "," +
-             std::to_string(line.x1) + "," + std::to_string(line.y1) + "]";
-    }
-    out += "]}";
-  }
-  out += "]";
-  page->text = out;
-  return page->text.c_str();
+// Everything the events changed since the last call, as the block of words of
+// web_changes.h; `everything` 1 reports every part as changed.
+EMSCRIPTEN_KEEPALIVE const std::int32_t* velmora_changes(int everything) {
+  return page->changes.take(page->session, page->shown, page->cursor, everything != 0);
 }
 
 // The table as the data file holds it, for a download.
@@ -209,19 +180,37 @@ EMSCRIPTEN_KEEPALIVE const char* velmora_scores_file() {
   return page->text.c_str();
 }
 
-// A file the player chose, already written to UploadFile by the page: read by the same
-// loader as at start-up, then taken as the table and saved. 1 when it was taken.
+// A file the player chose, already written to UploadFile by the page (which refuses an
+// empty file and one that is no text): read by the same loader as at start-up, then taken
+// as the table and saved. 1 when it was taken; 0 when it could not be read; -1 when it
+// gives no entry of the table, and then the table stays as it was.
 EMSCRIPTEN_KEEPALIVE int velmora_load_scores() {
+  const int given = entriesGiven(fileText(UploadFile));
   HighScores loaded;
   loadHighScores(loaded, UploadFile);
   std::remove(UploadFile);
   if (!loaded.saveAllowed) return 0;
+  if (given == 0) return -1;
   HighScores& highScores = page->session.highScores();
   highScores.table = loaded.table;
   // The chosen table replaces the stored one, also when the stored one could not be read.
   highScores.saveAllowed = true;
   saveHighScores(highScores);
   return 1;
+}
+
+// Another tab stored the scores file: the table is read again from it (the page has
+// brought the stored file in first). A file that cannot be read leaves the table alone.
+EMSCRIPTEN_KEEPALIVE void velmora_reread_scores() {
+  HighScores fresh;
+  loadHighScores(fresh, ScoresFile);
+  if (!fresh.saveAllowed) return;
+  page->session.highScores().table = fresh.table;
+}
+
+// Why the latest save of the table did not reach its file; empty when it did.
+EMSCRIPTEN_KEEPALIVE const char* velmora_save_error() {
+  return page->session.highScores().saveError.c_str();
 }
 
 }  // extern "C"
@@ -244,12 +233,11 @@ EMSCRIPTEN_KEEPALIVE const char* velmora_menu() {
   return page->text.c_str();
 }
 
-// The templates "ABOUT" (0), "HELP" (1), "EXMPDLG" (2) and "TENTOP" (3); null otherwise.
-// Numbers rather than names: the page calls this while the game waits in a dialog, when
-// no call may pass through the runtime's argument conversion.
+// The template DialogTemplateNames[which]; null for another number.
 EMSCRIPTEN_KEEPALIVE const char* velmora_dialog(int which) {
-  static constexpr const char* Names[] = {"ABOUT", "HELP", "EXMPDLG", "TENTOP"};
-  page->text = which >= 0 && which < 4 ? dialogJson(Names[which]) : "null";
+  page->text = which >= 0 && which < static_cast<int>(DialogTemplateNames.size())
+                   ? dialogJson(DialogTemplateNames[which])
+                   : "null";
   return page->text.c_str();
 }
 

@@ -9,6 +9,7 @@
 
 #include "session/commands.h"
 #include "session/session.h"
+#include "ui/menu_table.h"
 
 namespace velmora {
 namespace {
@@ -123,6 +124,23 @@ TEST(SessionCommands, MarksRequestsAndLevelAfterEachRun) {
     EXPECT_EQ(session->game().level, c.level);
     EXPECT_EQ(session->colorsOn(), c.marks.colors);
   }
+}
+
+// The menu shows its first marks from the table before any command runs; they must be the
+// marks the session starts with, and only checkable entries carry one.
+TEST(SessionCommands, TheMenuTablesFirstMarksAreTheSessions) {
+  const Session session;
+  int checkable = 0;
+  for (const MenuBarItem& item : MenuTable) {
+    EXPECT_FALSE(session.marks().of(item.id)) << item.text;
+    for (const MenuEntry& entry : item.entries) {
+      if (entry.text == nullptr) continue;
+      SCOPED_TRACE(entry.text);
+      checkable += entry.checkable ? 1 : 0;
+      EXPECT_EQ(session.marks().of(entry.id), entry.checkable && entry.checked);
+    }
+  }
+  EXPECT_EQ(checkable, 4);  // Statistic, Colors, Beginner, Expert
 }
 
 TEST(SessionCommands, MarkOfEachId) {

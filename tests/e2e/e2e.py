@@ -1045,7 +1045,8 @@ def keyboard_play(ctx):
     ctx.xs.xdotool("key", "Return")
     ctx.xs.wait_for("the top-ten dialog to close", lambda: not g.windows("Ten top"))
     g.expect_board(end, "the next game after the name dialog", exclude=keys.cursor_rect())
-    # Giving the main window the focus back is a window manager's work, and none runs here.
+    # The main window has the keyboard back by itself (focus_without_a_window_manager checks
+    # that); the menu helper focuses it anyway.
     g.menu("alt+f", "e")
     check(g.wait_exit() == 0, "Exit by its mnemonic did not end with 0")
 
@@ -1076,6 +1077,300 @@ def named_game(ctx):
         check("--game" in r.stderr and "0 to 999" in r.stderr and r.stderr.count("\n") == 1,
               f"{bad}: unclear message {r.stderr!r}")
         check(ctx.xs.xlib.find_window(TITLE) is None, f"{bad}: a window opened")
+
+
+@scenario
+def memory_limit(ctx):
+    """Under a tight address-space limit (ulimit -v) the program either ends at once with a
+    message, or starts and plays; it never hangs. Qt's image drawing hands rows to a thread
+    pool and waits for them, and its session-bus connection waits for its thread, forever
+    where no thread can be started."""
+    _, state = ctx.replay.run([])
+    tiles, free = tile_cells(state), free_cells(state)
+    script = ["L %d %d" % cell_centre(*tiles[0]), "L %d %d" % cell_centre(*free[0]),
+              "R %d %d" % cell_centre(*tiles[1])]
+    log = os.path.join(ctx.workdir, "program.log")
+    for megabytes in (100, 110, 120, 130):
+        limit = megabytes * 1024
+        before = os.path.getsize(log) if os.path.exists(log) else 0
+        ended = None
+        try:
+            # The shell sets the limit for the program alone; the harness keeps its own.
+            g = Game(ctx.xs, "/bin/sh", ctx.workdir,
+                     args=("-c", 'ulimit -v %d\nexec "$0" "$@"' % limit, ctx.program))
+        except Failure as e:
+            ended = str(e)
+        if ended is not None:
+            with open(log, "rb") as f:
+                f.seek(before)
+                said = f.read().decode(errors="replace")
+            check("ended early with" in ended and "with 0" not in ended,
+                  f"{megabytes} MB: {ended}")
+            check(re.search(r"^velmora: .+", said, re.M) is not None,
+                  f"{megabytes} MB: ended without a message: {said!r}")
+            continue
+        for n in range(1, len(script) + 1):
+            expected, _ = ctx.replay.run(script[:n])
+            g.play(script[n - 1:n])
+            g.expect_board(expected, f"{megabytes} MB: after click {n}")
+        g.stop()
+        ctx.xs.wait_for("the run's window to go", lambda: ctx.xs.xlib.find_window(TITLE) is None)
+
+
+# --- menus, held keys and the keyboard focus ------------------------------------------------
+
+def menu_bar_region(g):
+    _, _, _, x, y, w, _ = g.window
+    return (x, y, w, g.origin[1] - y)
+
+
+def new_popup(ctx, before):
+    return next((w for w in ctx.xs.xlib.top_windows() if w[2] and w[0] not in before), None)
+
+
+def focused_window(ctx):
+    """The window with the keyboard focus; None while the focus is the root or nothing, which
+    xdotool reports as an error."""
+    try:
+        return ctx.xs.xdotool("getwindowfocus").strip()
+    except HarnessError:
+        return None
+
+
+@scenario
+def menu_keys_after_a_click(ctx):
+    # The File menu opened by the mouse is worked round the whole bar by its keys, Help
+    # included, and Enter on Help runs Help without a press reaching the board.
+    start, _ = ctx.replay.run([])
+    g = ctx.start()
+    g.expect_board(start, "start-up")
+    _, _, _, x, y, w, h = g.window
+    bar_mid = y + (g.origin[1] - y) // 2
+    for route in (["Left"], ["Right", "Right", "Right"]):
+        before = {w_[0] for w_ in ctx.xs.xlib.top_windows() if w_[2]}
+        ctx.xs.xdotool("mousemove", x + 12, bar_mid, "click", 1)
+        popup = ctx.xs.wait_for("the File popup opened by mouse", lambda: new_popup(ctx, before))
+        # The pointer off the bar and the board, so that nothing is lit under it.
+        ctx.xs.xdotool("mousemove", ctx.xs.size[0] - 1, ctx.xs.size[1] - 1)
+        ctx.xs.xdotool("key", "--delay", "40", *route)
+        ctx.xs.wait_for(f"{'+'.join(route)} to leave the File popup for Help",
+                        lambda: not g._viewable(popup[0]))
+        # On along the bar past Help and back: Left opens Options, Right comes back to Help.
+        ctx.xs.xdotool("key", "Left")
+        options = ctx.xs.wait_for("Left from Help to open Options",
+                                  lambda: new_popup(ctx, before))
+        ctx.xs.xdotool("key", "Right")
+        ctx.xs.wait_for("Right from Options to come back to Help",
+                        lambda: not g._viewable(options[0]))
+        ctx.xs.xdotool("key", "Return")
+        dlg = ctx.xs.wait_for(f"Enter on Help after {'+'.join(route)}",
+                              lambda: (g.windows("Help") or [None])[0])
+        ctx.xs.xdotool("windowfocus", "--sync", dlg[0])
+        ctx.xs.xdotool("key", "Return")
+        ctx.xs.wait_for("Help to close", lambda: not g.windows("Help"))
+        # No press reached the board, and no keyboard cursor shows on it.
+        g.expect_board(start, f"the board after Help chosen by {'+'.join(route)}")
+    check(g.proc.poll() is None, "the program ended")
+
+
+@scenario
+def menu_armed_highlight(ctx):
+    # A lone Alt, and the first Esc out of a popup, light the bar item the keys act on as an
+    # open one is lit.
+    g = ctx.start()
+    ctx.xs.xdotool("mousemove", ctx.xs.size[0] - 1, ctx.xs.size[1] - 1)
+    region = menu_bar_region(g)
+    plain = g.settle(region)
+    popup = g.menu("alt+f")
+    open_bar = g.settle(region)
+    check(open_bar.data != plain.data, "the bar looks the same with File open")
+    ctx.xs.xdotool("key", "Escape")
+    ctx.xs.wait_for("the File popup to close", lambda: not g._viewable(popup[0]))
+    after_esc = g.settle(region)
+    ctx.xs.xdotool("key", "Escape")
+    g.wait_screen("the second Esc to leave the bar", lambda i: i.data == plain.data,
+                  lambda: ctx.xs.screenshot(region))
+    g.focus()
+    ctx.xs.xdotool("key", "alt")
+    armed = g.wait_screen("a lone Alt to arm the bar", lambda i: i.data != plain.data,
+                          lambda: ctx.xs.screenshot(region))
+    armed = g.settle(region)
+    for what, shot in (("after the first Esc", after_esc), ("after a lone Alt", armed)):
+        if shot.data != open_bar.data:
+            base = os.path.join(ctx.workdir, re.sub(r"\W+", "_", what))
+            shot.write_png(base + "-bar.png")
+            open_bar.write_png(base + "-open.png")
+            raise Failure(f"{what} File is not drawn lit as when open; see {base}-bar.png")
+    # Down opens the item the player saw chosen.
+    before = {w[0] for w in ctx.xs.xlib.top_windows() if w[2]}
+    ctx.xs.xdotool("key", "Down")
+    ctx.xs.wait_for("Down to open the lit File", lambda: new_popup(ctx, before))
+    ctx.xs.xdotool("key", "Escape", "Escape")
+    g.wait_screen("the bar let go", lambda i: i.data == plain.data,
+                  lambda: ctx.xs.screenshot(region))
+
+
+@scenario
+def held_enter_at_a_games_end(ctx):
+    # The last press of a game made with Enter and held: its auto-repeat reaches the name
+    # dialog that opened meanwhile and must do nothing there.
+    script = read_script("loop.txt")
+    _, state = ctx.replay.run(script)
+    tile = (8, 3)
+    check(state["board"][tile[0]][tile[1]]["state"] == 1, "no tile to turn at column 8, row 3")
+    turn = "R %d %d" % cell_centre(*tile)
+    # Turns until the next dealing ends the game (every turn and every move deals one tile
+    # on Beginner); then a move instead of the last turn, whose dealing ends it.
+    turns = 0
+    while True:
+        turns += 1
+        check(turns < 90, "turning one tile never filled the board")
+        _, st = ctx.replay.run(script + [turn] * turns)
+        if st["finishedGames"]:
+            break
+    lines = script + [turn] * (turns - 1)
+    _, st = ctx.replay.run(lines)
+    ending = None
+    for target in free_cells(st)[:5]:
+        move = ["L %d %d" % cell_centre(*tile), "L %d %d" % cell_centre(*target)]
+        if ctx.replay.run(lines + move)[1]["finishedGames"]:
+            ending = (lines, move)
+            break
+    check(ending is not None, "no move ends the kept game")
+    lines, move = ending
+    scores = os.path.join(ctx.workdir, "held.dat")
+    expected_scores = os.path.join(ctx.workdir, "expected.dat")
+    ctx.replay.run(lines[:len(script)] + ["NAME Held"] + lines[len(script):] + move,
+                   scores=expected_scores)
+
+    g = ctx.start(args=["--scores", scores])
+    main_id = g.window[0]
+    keys = Keyboard(g)
+    keys.play(lines + move[:1])
+    # The cursor to the free cell, then Enter pressed and held down.
+    last = keys.keys_for(move[1])[:-1]
+    g.focus()
+    if last:
+        ctx.xs.xdotool("key", "--delay", "15", *last)
+    ctx.xs.xdotool("keydown", "Return")
+    try:
+        dlg = ctx.xs.wait_for("the name-entry dialog after the last move",
+                              lambda: next((w for w in g.windows(TITLE) if w[0] != main_id),
+                                           None))
+        # The server repeats a held key after about 0.66 s, then 25 times a second.
+        time.sleep(1.5)
+        check(any(w[0] == dlg[0] for w in g.windows(TITLE)),
+              "holding Enter closed the name dialog")
+        check(not g.windows("Ten top"), "holding Enter went on to the top ten")
+    finally:
+        ctx.xs.xdotool("keyup", "Return")
+    check(stays_open(ctx, g, dlg), "letting go of Enter closed the name dialog")
+    ctx.xs.wait_for("the name-entry dialog to take the keys",
+                    lambda: focused_window(ctx) == str(dlg[0]))
+    ctx.xs.xdotool("key", "--clearmodifiers", "ctrl+a")
+    ctx.xs.xdotool("type", "--delay", "30", "Held")
+    ctx.xs.xdotool("key", "Return")
+    top = ctx.xs.wait_for("the top-ten dialog", lambda: (g.windows("Ten top") or [None])[0])
+    with open(scores, "rb") as f, open(expected_scores, "rb") as e:
+        check(f.read() == e.read(), "the scores file does not hold 'Held' where the replay has it")
+    ctx.xs.wait_for("the top-ten dialog to take the keys",
+                    lambda: focused_window(ctx) == str(top[0]))
+    ctx.xs.xdotool("key", "Return")
+    ctx.xs.wait_for("the top-ten dialog to close", lambda: not g.windows("Ten top"))
+
+
+def keys_reach_the_board(ctx, g, start, what):
+    """With nothing focused from outside, an arrow key shows the keyboard cursor on the board,
+    and a press outside the board hides it again."""
+    ctx.xs.xdotool("key", "Down")
+    shot = g.wait_screen(f"{what}: Down to show the keyboard cursor",
+                         lambda i: CURSOR_BLUE in (i.at(x, y) for x in range(5, 36)
+                                                   for y in range(5, 36)),
+                         lambda: ctx.xs.screenshot(g.picture_region()))
+    check(shot is not None, what)
+    g.press("L", 100, 300)
+    g.expect_board(start, f"{what}: the cursor hidden again")
+
+
+@scenario
+def focus_without_a_window_manager(ctx):
+    # Nothing gives the program the keyboard from outside: it takes it at start and back
+    # after every dialog, and keys typed in the statistics window stay there.
+    start, _ = ctx.replay.run([])
+    g = ctx.start()
+    main_id = str(g.window[0])
+    ctx.xs.wait_for("the main window to have the keyboard at start",
+                    lambda: focused_window(ctx) == main_id)
+    keys_reach_the_board(ctx, g, start, "at start")
+    for title, keys in (("About", ["alt+f", "a"]), ("Help", ["alt+h"]),
+                        ("Ten top", ["alt+f", "t"])):
+        ctx.xs.xdotool("key", "--delay", "60", *keys)
+        dlg = ctx.xs.wait_for(f"the {title} dialog", lambda: (g.windows(title) or [None])[0])
+        ctx.xs.wait_for(f"the {title} dialog to have the keyboard",
+                        lambda: focused_window(ctx) == str(dlg[0]))
+        ctx.xs.xdotool("key", "Return")
+        ctx.xs.wait_for(f"{title} to close", lambda: not g.windows(title))
+        ctx.xs.wait_for(f"the main window to have the keyboard after {title}",
+                        lambda: focused_window(ctx) == main_id)
+        keys_reach_the_board(ctx, g, start, f"after {title}")
+
+    ctx.xs.xdotool("key", "--delay", "60", "alt+o", "s")
+    stats = ctx.xs.wait_for("the statistics window", lambda: (g.windows("Statistic") or [None])[0])
+    ctx.xs.xdotool("windowfocus", "--sync", stats[0])
+    before = {w[0] for w in ctx.xs.xlib.top_windows() if w[2]}
+    for key in ("alt+f", "alt+g", "alt+h"):
+        ctx.xs.xdotool("key", "--clearmodifiers", key)
+    deadline = time.monotonic() + 0.5
+    while time.monotonic() < deadline:
+        opened = new_popup(ctx, before)
+        check(opened is None, f"a key typed in the statistics window opened {opened}")
+        time.sleep(0.03)
+    g.expect_board(start, "the board after keys typed in the statistics window")
+
+
+@scenario
+def dialogs_under_a_window_manager(ctx):
+    # Under openbox: minimising a dialog leaves the main window on the screen, and keys typed
+    # in the statistics window stay there.
+    with WindowManager(ctx.xs, ctx.workdir) as wm:
+        try:
+            start, _ = ctx.replay.run([])
+            g = ctx.start(wm=wm)
+            g.expect_board(start, "start-up under a window manager")
+            main = g.window
+
+            def shown(window):
+                return any(c[0] == window and c[2] for c in wm.clients())
+
+            g.menu("alt+f", "a")
+            about = ctx.xs.wait_for("the About dialog", lambda: wm.find_client("About"))
+            ctx.xs.xdotool("windowminimize", about[0])
+            # The window manager minimises the dialog, and openbox its owner with it; both
+            # come back at once (too soon to be seen gone in between).
+            time.sleep(0.3)
+            ctx.xs.wait_for("About and the main window back on the screen",
+                            lambda: shown(about[0]) and shown(main[0]))
+            ctx.xs.xdotool("windowfocus", "--sync", about[0])
+            ctx.xs.xdotool("key", "Return")
+            ctx.xs.wait_for("About to close", lambda: not g.windows("About"))
+            check(shown(main[0]), "the main window is not on the screen after About")
+            g.expect_board(start, "the board after About was minimised")
+
+            g.menu("alt+o", "s")
+            stats = ctx.xs.wait_for("the statistics window", lambda: wm.find_client("Statistic"))
+            ctx.xs.xdotool("windowfocus", "--sync", stats[0])
+            before = {w[0] for w in ctx.xs.xlib.top_windows() if w[2]}
+            for key in ("alt+f", "alt+g", "alt+h"):
+                ctx.xs.xdotool("key", "--clearmodifiers", key)
+            deadline = time.monotonic() + 0.5
+            while time.monotonic() < deadline:
+                opened = new_popup(ctx, before)
+                check(opened is None and not g.windows("Help"),
+                      "a key typed in the statistics window reached the main window")
+                time.sleep(0.03)
+            g.expect_board(start, "the board after keys typed in the statistics window")
+        finally:
+            ctx.close()
 
 
 # --- running --------------------------------------------------------------------------------

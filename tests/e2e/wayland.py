@@ -27,6 +27,9 @@ FRAME_LEFT, FRAME_TOP = 3, 30
 # 8 from the frame's right edge, centred in the bar.
 BUTTON, BUTTON_GAP, BUTTON_MARGIN = 18, 5, 8
 WHITE = (255, 255, 255)
+# Where the title bar shows the title: after the window icon, and up to 5 pixels before the
+# buttons, which take the last 72 pixels. A title cut short has ink at those edges.
+TITLE_LEFT, TITLE_RIGHT_GAP = 35, 77
 
 
 class Window:
@@ -221,6 +224,18 @@ class Program:
         self.stderr.close()
 
 
+def title_whole(shot):
+    """The title bar's title is not cut at either edge of the space it is shown in: no ink
+    (a pixel unlike the bar's own colour) in the two columns at each end of it."""
+    bar = shot.at(shot.width // 2, 2)
+    right = shot.width - TITLE_RIGHT_GAP
+    for x in (TITLE_LEFT, TITLE_LEFT + 1, right - 1, right):
+        for y in range(4, FRAME_TOP - 4):
+            if max(abs(a - b) for a, b in zip(shot.at(x, y), bar)) > 40:
+                return False
+    return True
+
+
 def picture_origin(shot, expected):
     """Where the board's picture starts in a window's buffer: below the title bar and the
     menu bar, at the client's left edge; None while the picture is not (yet) there."""
@@ -309,8 +324,24 @@ class Session:
             shown = wait_for(f"the {title} window", lambda: self.weston.window(title))
         except Failure as e:
             raise Failure(f"{e}; the desktop shows {self.weston.windows()}") from None
-        wait_for(f"the {title} window's picture", lambda: self.weston.capture(title))
+        shot = wait_for(f"the {title} window's picture", lambda: self.weston.capture(title))
         self.program.check_running(f"after {title} opened")
+        if not title_whole(shot):
+            path = os.path.join(self.workdir, f"{title}-title.png")
+            shot.write_png(path)
+            raise Failure(f"the {title} window's title bar cuts its title; see {path}")
+        # Maximised by the compositor's key and back: the window goes on and gets its size back.
+        wait_for(f"the {title} window to have the keys",
+                 lambda: (self.weston.window(title) or shown).focused)
+        self.weston.keys(MAXIMISE_KEY)
+        wait_for(f"the {title} window maximised", lambda: (
+            self.program.check_running(f"after a maximise request for {title}")
+            or (lambda w: w and w.maximized and w.width == OUTPUT[0])(self.weston.window(title))))
+        self.weston.keys(MAXIMISE_KEY)
+        wait_for(f"the {title} window back from maximised", lambda: (
+            self.program.check_running(f"after {title} went back from maximised")
+            or (lambda w: w and not w.maximized and (w.width, w.height) == (
+                shown.width, shown.height))(self.weston.window(title))))
         if focus_main:
             # A press on the picture's frame, off the board, changes nothing in the game and
             # gives the main window the keys again.
@@ -347,6 +378,7 @@ def wayland(s):
           f"the picture starts at {origin} of a {normal} window, not at the client's left "
           "edge right below the menu bar")
     check(g.errors() == "", f"the program wrote to stderr at start:\n{g.errors()}")
+    check(title_whole(s.weston.capture(TITLE)), "the main window's title bar cuts its title")
 
     # Maximised by the compositor's key and by the title bar's button: the window takes the
     # size it is given, the board stays at its place, the rest is white, and play goes on.

@@ -201,9 +201,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A key as the window system hands it to the dialog's window: a first press, or the
 // auto-repeat of a key held down.
+// `at` is the event's time in milliseconds: the X server gives a repeat's release and press
+// the same time.
 void sendKey(DialogWindow& dialog, QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers mods,
-             const QString& text, bool autoRepeat) {
+             const QString& text, bool autoRepeat, quint64 at) {
   QKeyEvent event(type, key, mods, text, autoRepeat);
+  event.setTimestamp(at);
   QCoreApplication::sendEvent(dialog.windowHandle(), &event);
 }
 
@@ -212,6 +215,9 @@ struct HeldKey {
   Qt::Key key;
   Qt::KeyboardModifiers modifiers;
   const char* text;
+  // The repeats as a busy program may read them: each release and press pair with the same
+  // time but without the repeat mark.
+  bool unmarked = false;
 };
 
 void PrintTo(const HeldKey& key, std::ostream* out) {
@@ -226,35 +232,37 @@ class HeldKeyIgnored : public DialogsTest,
 TEST_P(HeldKeyIgnored, RepeatsOfAnEarlierPressDoNothing) {
   const auto& [opener, held] = GetParam();
   bool ended = false;
-  whileRunning([&] { opener.open(&owner_, highScores_); },
-               [&](DialogWindow& dialog) {
-                 QObject::connect(&dialog, &QDialog::finished, [&ended] { ended = true; });
-                 auto* field = qobject_cast<QLineEdit*>(dialog.control(NameFieldId));
-                 const QString text = QString::fromLatin1(held.text);
-                 for (int i = 0; i < 5; ++i) {
-                   sendKey(dialog, QEvent::KeyRelease, held.key, held.modifiers, text, true);
-                   sendKey(dialog, QEvent::KeyPress, held.key, held.modifiers, text, true);
-                 }
-                 // Let go at last: the end of a press made before the dialog.
-                 sendKey(dialog, QEvent::KeyRelease, held.key, held.modifiers, text, false);
-                 QCoreApplication::processEvents();
-                 EXPECT_FALSE(ended) << "a held key ended the dialog";
-                 EXPECT_TRUE(dialog.isVisible());
-                 if (field != nullptr) {
-                   EXPECT_EQ(field->text(), "Anonimus");
-                   EXPECT_EQ(playerNameText(highScores_), "Anonimus");
-                   // Pressed and held here, a key repeats as it always does.
-                   sendKey(dialog, QEvent::KeyPress, Qt::Key_X, {}, "x", false);
-                   sendKey(dialog, QEvent::KeyPress, Qt::Key_X, {}, "x", true);
-                   sendKey(dialog, QEvent::KeyPress, Qt::Key_X, {}, "x", true);
-                   sendKey(dialog, QEvent::KeyRelease, Qt::Key_X, {}, "x", false);
-                   EXPECT_EQ(field->text(), "xxx");
-                 }
-                 // The same key pressed anew in the dialog does what it always did.
-                 sendKey(dialog, QEvent::KeyPress, Qt::Key_Return, {}, "\r", false);
-                 sendKey(dialog, QEvent::KeyRelease, Qt::Key_Return, {}, "\r", false);
-                 EXPECT_TRUE(ended);
-               });
+  whileRunning(
+      [&] { opener.open(&owner_, highScores_); },
+      [&](DialogWindow& dialog) {
+        QObject::connect(&dialog, &QDialog::finished, [&ended] { ended = true; });
+        auto* field = qobject_cast<QLineEdit*>(dialog.control(NameFieldId));
+        const QString text = QString::fromLatin1(held.text);
+        quint64 at = 1000;
+        for (int i = 0; i < 5; ++i, at += 40) {
+          sendKey(dialog, QEvent::KeyRelease, held.key, held.modifiers, text, !held.unmarked, at);
+          sendKey(dialog, QEvent::KeyPress, held.key, held.modifiers, text, !held.unmarked, at);
+        }
+        // Let go at last: the end of a press made before the dialog.
+        sendKey(dialog, QEvent::KeyRelease, held.key, held.modifiers, text, false, at);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(ended) << "a held key ended the dialog";
+        EXPECT_TRUE(dialog.isVisible());
+        if (field != nullptr) {
+          EXPECT_EQ(field->text(), "Anonimus");
+          EXPECT_EQ(playerNameText(highScores_), "Anonimus");
+          // Pressed and held here, a key repeats as it always does.
+          sendKey(dialog, QEvent::KeyPress, Qt::Key_X, {}, "x", false, at += 100);
+          sendKey(dialog, QEvent::KeyPress, Qt::Key_X, {}, "x", true, at += 600);
+          sendKey(dialog, QEvent::KeyPress, Qt::Key_X, {}, "x", true, at += 40);
+          sendKey(dialog, QEvent::KeyRelease, Qt::Key_X, {}, "x", false, at += 40);
+          EXPECT_EQ(field->text(), "xxx");
+        }
+        // The same key pressed anew in the dialog does what it always did.
+        sendKey(dialog, QEvent::KeyPress, Qt::Key_Return, {}, "\r", false, at += 150);
+        sendKey(dialog, QEvent::KeyRelease, Qt::Key_Return, {}, "\r", false, at += 80);
+        EXPECT_TRUE(ended);
+      });
   EXPECT_TRUE(ended);
 }
 
@@ -265,10 +273,29 @@ INSTANTIATE_TEST_SUITE_P(
                                          HeldKey{"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier,
                                                  "\r"},
                                          HeldKey{"Space", Qt::Key_Space, {}, " "},
-                                         HeldKey{"Letter", Qt::Key_A, {}, "a"})),
+                                         HeldKey{"Letter", Qt::Key_A, {}, "a"},
+                                         HeldKey{"ReturnUnmarked", Qt::Key_Return, {}, "\r", true},
+                                         HeldKey{"SpaceUnmarked", Qt::Key_Space, {}, " ", true})),
     [](const auto& info) {
       return std::string(std::get<0>(info.param).label) + std::get<1>(info.param).label;
     });
+
+// A window manager may minimise a dialog that offers no minimise, and its owner with it: both
+// come back at once, and the dialog still ends through OK.
+TEST_F(DialogsTest, AMinimisedDialogComesBackWithItsOwner) {
+  for (const Opener& opener : openers()) {
+    SCOPED_TRACE(opener.label);
+    whileRunning([&] { opener.open(&owner_, highScores_); },
+                 [&](DialogWindow& dialog) {
+                   owner_.setWindowState(owner_.windowState() | Qt::WindowMinimized);
+                   dialog.setWindowState(dialog.windowState() | Qt::WindowMinimized);
+                   EXPECT_TRUE(QTest::qWaitFor([&] {
+                     return !dialog.isMinimized() && !owner_.isMinimized() && dialog.isVisible();
+                   }));
+                   press(Qt::Key_Return);
+                 });
+  }
+}
 
 TEST_F(DialogsTest, EachShowingIsBuiltAfresh) {
   // A name typed into one showing does not survive into the next.

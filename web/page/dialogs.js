@@ -1,10 +1,7 @@
 // The game's dialogs, built from its templates: About, Help, the name entry and Ten top.
 // The game waits in each until OK (or Enter) ends it.
 import { $, game, showChanges } from './game.js';
-import { repaintAll } from './picture.js';
-
-const NameMaxChars = 14;
-const NameMaxBytes = 14;
+import { pictureUnit, repaintAll } from './picture.js';
 
 const modal = $('modal');
 
@@ -12,49 +9,61 @@ export function dialogOpen() {
   return !modal.hidden;
 }
 
+// The dialogs' font: 10 points of a face with Helvetica's metrics, carried in the folder.
+const DialogFont = '10pt "VELMORA Dialog Sans"';
+const fontsLoaded = Promise.all([document.fonts.load(DialogFont),
+                                 document.fonts.load('bold ' + DialogFont)]).catch(() => {});
+
 let dialogUnits = null;
 
 // Dialog units as the old dialog manager made them: a quarter of the dialog font's average
-// letter width across, an eighth of its height down.
-function units() {
+// letter width across (the 52 letters' width, averaged and rounded to a whole pixel), an
+// eighth of its height down.
+async function units() {
+  await fontsLoaded;
   if (dialogUnits) return dialogUnits;
   const probe = document.createElement('canvas').getContext('2d');
-  probe.font = '13px "DejaVu Sans", sans-serif';
+  probe.font = DialogFont;
   const letters = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz';
-  const average = Math.round(probe.measureText(letters).width / letters.length);
-  dialogUnits = { x: average / 4, y: 16 / 8 };
+  const metrics = probe.measureText(letters);
+  const width = Math.round(metrics.width);
+  const average = Math.floor((Math.floor(width / 26) + 1) / 2);
+  const height = Math.round(metrics.fontBoundingBoxAscent) + Math.round(metrics.fontBoundingBoxDescent);
+  // units * base / divisor, rounded to the nearest pixel with halves away from zero.
+  const convert = (base, divisor) => (n) => Math.sign(n) * Math.round(Math.abs(n) * base / divisor);
+  dialogUnits = { x: convert(average, 4), y: convert(height, 8), average, height };
   return dialogUnits;
 }
 
-const Templates = ['ABOUT', 'HELP', 'EXMPDLG', 'TENTOP'];
-
 function template(name) {
-  return JSON.parse(game.M.UTF8ToString(game.M._velmora_dialog(Templates.indexOf(name))));
+  const which = game.C.templates.indexOf(name);
+  return JSON.parse(game.M.UTF8ToString(game.M._velmora_dialog(which)));
 }
 
 // Builds a modal dialog from its template; resolves with the dialog when OK ends it.
 // Esc and every other way out are ignored; Enter is OK.
-// About and Help ignore Space, as the desktop's do.
-function runDialog(name, fill, { ignoresSpace = false } = {}) {
+// About and Help ignore Space, as the desktop's do. Sizes and places are the desktop's in
+// picture pixels: the client area at its template's place from the window's client area.
+async function runDialog(name, fill, { ignoresSpace = false } = {}) {
+  const t = template(name);
+  const u = await units();
   return new Promise((resolve) => {
-    const t = template(name);
-    const u = units();
-    const client = $('client').getBoundingClientRect();
+    const frame = document.createElement('div');
+    frame.className = 'dialog-frame';
     const dialog = document.createElement('div');
     dialog.className = 'dialog';
     dialog.id = 'dialog-' + t.name.toLowerCase();
     dialog.setAttribute('role', 'dialog');
     dialog.setAttribute('aria-modal', 'true');
     dialog.setAttribute('aria-label', t.caption);
-    dialog.style.left = client.left + t.x * u.x + 'px';
-    dialog.style.top = client.top + t.y * u.y + 'px';
+    frame.append(dialog);
     const caption = document.createElement('div');
     caption.className = 'caption';
     caption.textContent = t.caption;
     const body = document.createElement('div');
     body.className = 'body';
-    body.style.width = t.width * u.x + 'px';
-    body.style.height = t.height * u.y + 'px';
+    body.style.width = u.x(t.width) + 'px';
+    body.style.height = u.y(t.height) + 'px';
     dialog.append(caption, body);
     const controls = new Map();
     let ok = null;
@@ -71,7 +80,7 @@ function runDialog(name, fill, { ignoresSpace = false } = {}) {
         element.type = 'button';
         element.textContent = c.text;
         if (c.defaultButton) element.classList.add('default');
-        if (c.id === 101) ok = element;
+        if (c.id === game.C.control.ok) ok = element;
       } else {
         element = document.createElement('div');
         element.textContent = c.text;
@@ -79,10 +88,11 @@ function runDialog(name, fill, { ignoresSpace = false } = {}) {
       }
       element.classList.add('control');
       if (c.id >= 0) element.dataset.id = c.id;
-      element.style.left = c.x * u.x + 'px';
-      element.style.top = c.y * u.y + 'px';
-      element.style.width = c.width * u.x + 'px';
-      element.style.height = c.height * u.y + 'px';
+      // Place and size convert apart, so a control keeps its size wherever it stands.
+      element.style.left = u.x(c.x) + 'px';
+      element.style.top = u.y(c.y) + 'px';
+      element.style.width = u.x(c.width) + 'px';
+      element.style.height = u.y(c.height) + 'px';
       body.append(element);
       controls.set(c.id, element);
     }
@@ -138,8 +148,15 @@ function runDialog(name, fill, { ignoresSpace = false } = {}) {
     document.addEventListener('keydown', keys, true);
     document.addEventListener('keyup', keyUps, true);
     ok.addEventListener('click', finish);
-    modal.replaceChildren(dialog);
+    modal.replaceChildren(frame);
     modal.hidden = false;
+    // The client area's corner at the template's place from the window's client area.
+    const client = $('client').getBoundingClientRect();
+    const inner = body.getBoundingClientRect();
+    const outer = frame.getBoundingClientRect();
+    const zoom = pictureUnit();
+    frame.style.left = client.left + u.x(t.x) * zoom - (inner.left - outer.left) + 'px';
+    frame.style.top = client.top + u.y(t.y) * zoom - (inner.top - outer.top) + 'px';
     const field = dialog.querySelector('input');
     if (field) {
       field.focus();
@@ -154,12 +171,38 @@ function utf8Length(text) {
   return new TextEncoder().encode(text).length;
 }
 
-// The field takes at most 14 characters and 14 bytes, cut at a whole character.
-function limitName(field) {
-  let chars = Array.from(field.value);
-  while (chars.length > NameMaxChars || utf8Length(chars.join('')) > NameMaxBytes) chars.pop();
-  const text = chars.join('');
-  if (text !== field.value) field.value = text;
+// The name field, as the desktop's: at most 14 characters and 14 bytes, and only as much
+// as its visible width shows without scrolling. Of what was typed or pasted, as much is
+// kept as still fits; the rest of the name stays as it was.
+function nameFitter(field, room) {
+  const probe = document.createElement('canvas').getContext('2d');
+  probe.font = DialogFont;
+  const within = (text) => Array.from(text).length <= game.C.nameMaxChars &&
+                           utf8Length(text) <= game.C.nameMaxBytes &&
+                           Math.ceil(probe.measureText(text).width) + 1 <= room;
+  let accepted = field.value;
+  return () => {
+    const text = field.value;
+    if (!within(text)) {
+      let head = 0;
+      while (head < text.length && head < accepted.length && text[head] === accepted[head]) ++head;
+      let tail = 0;
+      while (tail < text.length - head && tail < accepted.length - head &&
+             text[text.length - 1 - tail] === accepted[accepted.length - 1 - tail]) {
+        ++tail;
+      }
+      const before = text.slice(0, head);
+      const after = text.slice(text.length - tail);
+      const inserted = Array.from(text.slice(head, text.length - tail));
+      while (inserted.length > 0 && !within(before + inserted.join('') + after)) inserted.pop();
+      const kept = before + inserted.join('') + after;
+      const result = within(kept) ? kept : accepted;
+      field.value = result;
+      const caret = result === kept ? before.length + inserted.join('').length : head;
+      field.setSelectionRange(caret, caret);
+    }
+    accepted = field.value;
+  };
 }
 
 // A dialog that ends repaints the whole window, status line included, as the desktop's
@@ -178,23 +221,25 @@ export const dialogCalls = {
 
   askName: async () => {
     const controls = await runDialog('EXMPDLG', (c) => {
-      const field = c.get(100);
+      const field = c.get(game.C.control.nameField);
       // The field's label is the dialog's static text that asks for the name.
       const asks = Array.from(c.values()).find((e) => e.tagName === 'DIV' && /:\s*$/.test(e.textContent));
       if (asks) field.setAttribute('aria-label', asks.textContent.replace(/\s*:\s*$/, ''));
-      field.addEventListener('input', () => limitName(field));
+      // The room the field draws its text in: inside its border and its blank of 2 on each side.
+      field.addEventListener('input', nameFitter(field, parseFloat(field.style.width) - 2 - 4));
     });
     repaintAfterDialog();
-    return controls.get(100).value;
+    return controls.get(game.C.control.nameField).value;
   },
 
   showTopTen: async (table) => {
     await runDialog('TENTOP', (c) => {
-      c.get(104).textContent = table.level;
+      const { levelName, firstPlaceName, firstPlaceScore } = game.C.control;
+      c.get(levelName).textContent = table.level;
       table.places.forEach(([name, score], k) => {
         // Names are shown as plain text, never as markup.
-        c.get(201 + k).textContent = name;
-        c.get(211 + k).textContent = String(score);
+        c.get(firstPlaceName + k).textContent = name;
+        c.get(firstPlaceScore + k).textContent = String(score);
       });
     });
     repaintAfterDialog();

@@ -2,18 +2,45 @@
 // press or command is under way, whether the player has ended the game, and the one way
 // every event is carried out.
 
-// The Emscripten module once it runs; null before.
-export const game = { M: null, busy: false, ended: false };
+// The Emscripten module once it runs (null before), and the game's constants: every id,
+// limit, file and placement the page uses, handed over by the game at start-up.
+export const game = { M: null, C: null, busy: false, ended: false };
+
+export function takeConstants(module) {
+  game.M = module;
+  game.C = JSON.parse(module.UTF8ToString(module._velmora_constants()));
+}
 
 const listeners = [];
 
-// `show()` runs after every event the game carried out, to bring the page up to date.
+// `show(changes)` runs after every event the game carried out, to bring the page up to date
+// with what changed (see showChanges).
 export function onChange(show) {
   listeners.push(show);
 }
 
-export function showChanges() {
-  for (const show of listeners) show();
+let lastAnnouncement = '';
+
+// Asks the game once what the events since the last time changed, and hands that to every
+// part of the page: `has(part)` tells whether a part ("picture", "status", "marks",
+// "cursor", "counts", "announced", "requested") changed, `word(name)` and `text(name)`
+// read the block. `everything` has every part report as changed. Texts are read during the
+// call only: the next one replaces them.
+export function showChanges(everything = false) {
+  const { M, C } = game;
+  const at = M._velmora_changes(everything ? 1 : 0) >> 2;
+  const word = (name) => M.HEAP32[at + C.changeWord[name]];
+  const text = (name) => M.UTF8ToString(word(name));
+  const flags = word('flags');
+  const changes = { everything, has: (part) => (flags & C.changeFlag[part]) !== 0, word, text };
+  for (const show of listeners) show(changes);
+  // What the event did, in words, for assistive technology; the same words again are told
+  // again (a live region tells only a change of its text).
+  if (changes.has('announced')) {
+    const words = text('announcement');
+    lastAnnouncement = words === lastAnnouncement.trimEnd() ? words + '\u00a0' : words;
+    $('announcement').textContent = lastAnnouncement;
+  }
 }
 
 export function setBusy(on) {

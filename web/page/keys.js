@@ -4,22 +4,21 @@ import { $, game, run } from './game.js';
 import { menuKey } from './menu.js';
 import { canvas, reportCursor } from './picture.js';
 
-// BoardKey numbers of the game: arrows move the cell cursor; Space, Enter and keypad Enter
-// press the left button on its cell, T and Shift+Space the right one.
-const BoardKey = { Left: 0, Right: 1, Up: 2, Down: 3, LeftPress: 4, RightPress: 5 };
-
-// The board's key for a key event, or null for keys left to others: anything with Ctrl,
-// Alt or Meta (the menus' mnemonics, the browser's shortcuts), Shift+Enter, the rest.
+// The board's key (the game's BoardKey number) for a key event: arrows move the cell
+// cursor; Space, Enter and keypad Enter press the left button on its cell, T and
+// Shift+Space the right one. Null for keys left to others: anything with Ctrl, Alt or
+// Meta (the menus' mnemonics, the browser's shortcuts), Shift+Enter, the rest.
 function boardKeyOf(event) {
+  const key = game.C.boardKey;
   if (event.ctrlKey || event.altKey || event.metaKey) return null;
   switch (event.key) {
-    case 'ArrowLeft': return BoardKey.Left;
-    case 'ArrowRight': return BoardKey.Right;
-    case 'ArrowUp': return BoardKey.Up;
-    case 'ArrowDown': return BoardKey.Down;
-    case ' ': return event.shiftKey ? BoardKey.RightPress : BoardKey.LeftPress;
-    case 'Enter': return event.shiftKey ? null : BoardKey.LeftPress;
-    case 't': case 'T': return BoardKey.RightPress;
+    case 'ArrowLeft': return key.left;
+    case 'ArrowRight': return key.right;
+    case 'ArrowUp': return key.up;
+    case 'ArrowDown': return key.down;
+    case ' ': return event.shiftKey ? key.rightPress : key.leftPress;
+    case 'Enter': return event.shiftKey ? null : key.leftPress;
+    case 't': case 'T': return key.rightPress;
     default: return null;
   }
 }
@@ -38,7 +37,9 @@ function boardKey(event) {
   if (key === null || !boardHasFocus()) return;
   event.preventDefault();
   // A held press key is one press; held arrows keep moving.
-  if (event.repeat && (key === BoardKey.LeftPress || key === BoardKey.RightPress)) return;
+  if (event.repeat && (key === game.C.boardKey.leftPress || key === game.C.boardKey.rightPress)) {
+    return;
+  }
   run('velmora_key', [key]).then(() => {
     if (game.M && !game.ended) reportCursor();
   });

@@ -92,12 +92,10 @@ export function buildMenu() {
   });
 }
 
-export function marks() {
-  return game.M._velmora_marks();
-}
+let marks = 0;          // the check marks as the game last gave them
 
 function updateMarks() {
-  const bits = marks();
+  const bits = marks;
   if (bits === shownMarks) return;
   shownMarks = bits;
   for (const menu of menus) {
@@ -109,7 +107,11 @@ function updateMarks() {
     }
   }
 }
-onChange(updateMarks);
+onChange((changes) => {
+  if (!changes.has('marks')) return;
+  marks = changes.word('marks');
+  updateMarks();
+});
 
 // Where the focus goes back to when the menus close: the board, or what held it.
 let focusBefore = null;

@@ -1,8 +1,7 @@
 // The picture, the keyboard cursor's layer over it and the status line: drawn at a whole
 // number of device pixels per picture pixel.
-import { $, game, onChange } from './game.js';
+import { $, game, onChange, showChanges } from './game.js';
 
-export const PictureSize = 320;
 
 export const canvas = $('picture');
 const cursorLayer = $('cursor');
@@ -12,31 +11,54 @@ const statusBox = $('status');
 let scale = 1;             // device pixels per picture pixel
 let image = null;          // the picture's RGBA bytes in the module's memory
 let fullPaint = true;      // after a layout change the whole canvas is drawn again
-let statusVersion = -1;
 let shownCursor = '';      // the cursor as last drawn on its layer
+let cursorText = '';       // the cursor's cell in words, as the last changes gave it
 
-// CSS pixels per picture pixel.
+// The page's margin around the window, in picture pixels.
+const Margin = 10;
+// The zoom the page's style sheet applies now (--u).
+let appliedUnit = 1;
+
+// CSS pixels per picture pixel: the window, its menus, the dialogs and the statistics box
+// are all drawn at this zoom, so each picture pixel is `scale` whole device pixels.
 export function pictureUnit() {
   return scale / (window.devicePixelRatio || 1);
 }
 
+// Device pixels per picture pixel, a whole number.
+export function pictureScale() {
+  return scale;
+}
+
+// The largest whole number of device pixels per picture pixel at which the window and its
+// margin fit the viewport, at least 1. Where even 1 leaves no room for the margin and the
+// window's side borders (a 320 px wide phone at ratio 1), they go.
 export function layout() {
   fullPaint = true;
   const ratio = window.devicePixelRatio || 1;
-  scale = Math.max(1, Math.round(ratio));
-  const css = (PictureSize * scale) / ratio;
+  const root = document.documentElement;
+  const win = $('window').getBoundingClientRect();
+  const unitNow = appliedUnit;
+  const tightNow = document.body.classList.contains('tight');
+  // The window's size in picture pixels, with its side borders.
+  const width = win.width / unitNow + (tightNow ? 2 : 0);
+  const height = win.height / unitNow;
+  const fits = (s, margin, sides) =>
+    ((width - sides + 2 * margin) * s) / ratio <= root.clientWidth + 0.01 &&
+    ((height + 2 * margin) * s) / ratio <= root.clientHeight + 0.01;
+  scale = 1;
+  while (fits(scale + 1, Margin, 0)) ++scale;
+  document.body.classList.toggle('tight', !fits(scale, Margin, 0) && win.width > 0);
+  appliedUnit = pictureUnit();
+  root.style.setProperty('--u', String(appliedUnit));
+  const size = game.C.pictureSize;
   for (const c of [canvas, cursorLayer]) {
-    c.width = PictureSize * scale;
-    c.height = PictureSize * scale;
-    c.style.width = css + 'px';
-    c.style.height = css + 'px';
+    // A canvas given its size again is cleared, even the same size.
+    if (c.width === size * scale) continue;
+    c.width = size * scale;
+    c.height = size * scale;
+    shownCursor = '';
   }
-  shownCursor = '';
-  const unit = scale / ratio;
-  statusBox.style.left = 10 * unit + 'px';
-  statusBox.style.top = 290 * unit + 'px';
-  statusBox.style.transform = 'scale(' + unit + ')';
-  statusBox.style.transformOrigin = '0 0';
 }
 
 // Puts a rectangle of the picture onto the canvas, each pixel as scale x scale device
@@ -47,12 +69,13 @@ function putScaled(pixels, x, y, width, height) {
     context.putImageData(image, 0, 0, x, y, width, height);
     return;
   }
-  const source = new Uint32Array(game.M.HEAPU8.buffer, pixels, PictureSize * PictureSize);
+  const size = game.C.pictureSize;
+  const source = new Uint32Array(game.M.HEAPU8.buffer, pixels, size * size);
   const block = context.createImageData(width * scale, height * scale);
   const out = new Uint32Array(block.data.buffer);
   const rowLength = width * scale;
   for (let row = 0; row < height; ++row) {
-    const from = (y + row) * PictureSize + x;
+    const from = (y + row) * size + x;
     const first = row * scale * rowLength;
     for (let column = 0; column < width; ++column) {
       const value = source[from + column];
@@ -64,35 +87,31 @@ function putScaled(pixels, x, y, width, height) {
 }
 
 // Copies what changed of the picture onto the canvas, then the status line over it.
-function paint() {
-  const M = game.M;
-  const pixels = M._velmora_picture();
-  if (!image) {
-    image = new ImageData(new Uint8ClampedArray(M.HEAPU8.buffer, pixels, PictureSize * PictureSize * 4),
-                          PictureSize, PictureSize);
+function paint(changes) {
+  const size = game.C.pictureSize;
+  if (changes.has('picture') || fullPaint) {
+    const pixels = changes.word('pixels');
+    if (!image || image.data.byteOffset !== pixels) {
+      image = new ImageData(new Uint8ClampedArray(game.M.HEAPU8.buffer, pixels, size * size * 4),
+                            size, size);
+    }
+    let [x0, y0, x1, y1] = ['dirtyLeft', 'dirtyTop', 'dirtyRight', 'dirtyBottom'].map(changes.word);
+    if (fullPaint) {
+      [x0, y0, x1, y1] = [0, 0, size, size];
+      fullPaint = false;
+    }
+    if (x1 > x0) putScaled(changes.word('pixels'), x0, y0, x1 - x0, y1 - y0);
   }
-  const d = M.HEAP32.subarray(M._velmora_dirty() >> 2, (M._velmora_dirty() >> 2) + 4);
-  let [x0, y0, x1, y1] = d;
-  if (fullPaint) {
-    [x0, y0, x1, y1] = [0, 0, PictureSize, PictureSize];
-    fullPaint = false;
-  }
-  if (x1 > x0) putScaled(pixels, x0, y0, x1 - x0, y1 - y0);
-  const version = M._velmora_status_version();
-  if (version !== statusVersion) {
-    statusVersion = version;
-    statusBox.textContent = M.UTF8ToString(M._velmora_status());
-  }
-  paintCursor();
+  if (changes.has('status')) statusBox.textContent = changes.text('status');
+  cursorText = changes.text('cursorText');
+  if (changes.has('cursor') || shownCursor === '') paintCursor(changes);
 }
 onChange(paint);
 
-// The whole window drawn again, status line included, as after a dialog or a new ratio.
+// The whole window drawn again, status line included, as after a dialog or a new ratio;
+// the next changes bring it.
 export function repaintAll() {
   fullPaint = true;
-  // A game started afresh has its picture elsewhere in memory and counts its status anew.
-  image = null;
-  statusVersion = -1;
   shownCursor = '';
   game.M._velmora_painted();
 }
@@ -101,16 +120,16 @@ export function repaintAll() {
 // the game's: a band two units wide in the outer colour just inside the cell's edges and
 // one unit in the inner colour inside that, a unit being the picture's whole device
 // pixels per pixel. Drawn only when it changed.
-function paintCursor() {
-  const M = game.M;
-  const f = M.HEAP32.subarray(M._velmora_cursor() >> 2, (M._velmora_cursor() >> 2) + 8);
-  const [visible, , , left, top, size, outer, inner] = f;
+function paintCursor(changes) {
+  const [visible, column, row, left, top, size, outer, inner] =
+      ['cursorVisible', 'cursorColumn', 'cursorRow', 'cursorLeft', 'cursorTop', 'cursorSize',
+       'cursorOuter', 'cursorInner'].map(changes.word);
   const now = visible ? [left, top, size, scale].join(' ') : 'hidden';
   if (now === shownCursor) return;
   shownCursor = now;
   const context = cursorLayer.getContext('2d');
   context.clearRect(0, 0, cursorLayer.width, cursorLayer.height);
-  cursorLayer.dataset.cell = visible ? f[1] + ' ' + f[2] : '';
+  cursorLayer.dataset.cell = visible ? column + ' ' + row : '';
   if (!visible) return;
   const colour = (rgb) => '#' + rgb.toString(16).padStart(6, '0');
   const frame = (x, y, extent, width, fill) => {
@@ -126,20 +145,29 @@ function paintCursor() {
         colour(inner));
 }
 
-// Tells assistive technology where the cursor stands and what its cell holds.
+// Tells assistive technology where the cursor stands and what its cell holds, as the last
+// changes left it.
 export function reportCursor() {
-  cursorReport.textContent = game.M.UTF8ToString(game.M._velmora_cursor_text());
+  cursorReport.textContent = cursorText;
 }
 
 export function hideCursor() {
   game.M._velmora_hide_cursor();
   cursorReport.textContent = '';
-  paintCursor();
+  showChanges();
 }
 
 // The picture pixel under a pointer event.
 export function pictureXY(event) {
   const rect = canvas.getBoundingClientRect();
-  return [Math.floor(((event.clientX - rect.left) * PictureSize) / rect.width),
-          Math.floor(((event.clientY - rect.top) * PictureSize) / rect.height)];
+  const size = game.C.pictureSize;
+  return [Math.floor(((event.clientX - rect.left) * size) / rect.width),
+          Math.floor(((event.clientY - rect.top) * size) / rect.height)];
 }
+
+// A new size of the browser's window may fit another scale.
+window.addEventListener('resize', () => {
+  if (!game.M) return;
+  layout();
+  showChanges(true);
+});

@@ -1,12 +1,13 @@
 // Mouse and touch on the picture: the left and right buttons, a tap and a long press.
 import { game, run } from './game.js';
 import { closeMenus } from './menu.js';
-import { PictureSize, canvas, hideCursor, pictureXY } from './picture.js';
+import { canvas, hideCursor, pictureXY } from './picture.js';
 
 const LongPressMs = 500;
 
 function press(button, x, y) {
-  if (x < 0 || y < 0 || x >= PictureSize || y >= PictureSize) return;
+  const size = game.C.pictureSize;
+  if (x < 0 || y < 0 || x >= size || y >= size) return;
   return run('velmora_press', [button, x, y]);
 }
 

@@ -1,14 +1,13 @@
 // The statistics box: the tiles dealt of each kind, drawn by the desktop's drawing code,
 // in a box of its own that the player moves by its caption.
 import { $, game, onChange } from './game.js';
-import { pictureUnit } from './picture.js';
+import { pictureScale, pictureUnit } from './picture.js';
 
 const statistic = $('statistic');
 const statisticCanvas = $('statistic-canvas');
+// The figures of the counts as the game last gave them.
+let figures = [];
 
-// Where the box opens, as the desktop's: its outer corner this far right of the window's,
-// in picture pixels.
-const OpensAt = { x: 325, y: 0 };
 // The gap kept between the window and a box moved below it.
 const Gap = 4;
 
@@ -40,8 +39,10 @@ function openingPlace() {
   const fits = (p) => p.left >= v.left && p.top >= v.top && p.left + width <= v.right &&
                       p.top + height <= v.bottom;
   const u = pictureUnit();
+  // The desktop's place: the box's outer corner this far from the window's, in pixels.
+  const opensAt = game.C.statisticsFromWindow;
   const candidates = [
-    { left: win.left + OpensAt.x * u, top: win.top + OpensAt.y * u },
+    { left: win.left + opensAt.x * u, top: win.top + opensAt.y * u },
     { left: win.left, top: win.bottom + Gap * u },
   ];
   return candidates.find(fits) ?? inside(candidates[0].left, candidates[0].top, width, height);
@@ -54,6 +55,7 @@ function placeAt({ left, top }) {
 
 export function openStatistics() {
   statistic.hidden = false;
+  paintStatistics();
   placeAt(openingPlace());
 }
 
@@ -62,16 +64,25 @@ export function closeStatistics() {
 }
 
 // The figures come from the same drawing code as the desktop's statistics window.
+// Drawn at the picture's whole device pixels per pixel, like the picture.
 function paintStatistics() {
   if (statistic.hidden) return;
-  const M = game.M;
+  const scale = pictureScale();
+  const { width, height } = game.C.statisticsSize;
+  if (statisticCanvas.width !== width * scale) {
+    statisticCanvas.width = width * scale;
+    statisticCanvas.height = height * scale;
+  }
+  statisticCanvas.style.width = width + 'px';
+  statisticCanvas.style.height = height + 'px';
   const context = statisticCanvas.getContext('2d');
+  context.setTransform(scale, 0, 0, scale, 0, 0);
   context.fillStyle = '#fff';
-  context.fillRect(0, 0, statisticCanvas.width, statisticCanvas.height);
+  context.fillRect(0, 0, width, height);
   context.font = '13px "DejaVu Sans", sans-serif';
   context.textBaseline = 'top';
   const counts = [];
-  for (const kind of JSON.parse(M.UTF8ToString(M._velmora_statistics()))) {
+  for (const kind of figures) {
     const [x, y, text] = kind.text;
     context.fillStyle = '#fff';
     context.fillRect(x, y, Math.ceil(context.measureText(text).width), 16);
@@ -91,7 +102,10 @@ function paintStatistics() {
   statisticCanvas.dataset.counts = counts.join(' ');
   statisticCanvas.setAttribute('aria-label', 'Tiles dealt by kind: ' + counts.join(', '));
 }
-onChange(paintStatistics);
+onChange((changes) => {
+  if (changes.has('counts')) figures = JSON.parse(changes.text('statistics'));
+  if (changes.has('counts') || changes.everything) paintStatistics();
+});
 
 statisticCanvas.addEventListener('contextmenu', (event) => event.preventDefault());
 statistic.querySelector('.close').addEventListener('click', closeStatistics);

@@ -2,12 +2,13 @@
 // The game itself runs in velmora.wasm; this module starts it and wires the page's parts
 // (each a module of its own, owning its own state) to it.
 import { dialogCalls } from './dialogs.js';
-import { $, game, showChanges } from './game.js';
+import { $, game, showChanges, takeConstants } from './game.js';
 import './keys.js';
 import { buildMenu } from './menu.js';
 import { canvas, layout, repaintAll } from './picture.js';
 import './pointer.js';
-import { mountScores, syncScores } from './storage.js';
+import { beginScoresSave, keepGameUnderWay, mountScores, resumeKeptGame, storeScores, syncScores }
+  from './storage.js';
 import './statistics.js';
 
 // The program's icon, drawn by the same code, as the page's icon.
@@ -31,32 +32,56 @@ function startClock() {
   return Number(value);
 }
 
+// The service worker keeps the page's files for use offline. A newer build's worker waits
+// until this page runs on the files it loaded, then is told to take over: the next load
+// gets the new build whole, never one file of each.
+function keepForOffline() {
+  if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol)) return;
+  navigator.serviceWorker.register('service-worker.js').then((registration) => {
+    const takeOver = (worker) => worker && worker.postMessage('velmora-take-over');
+    takeOver(registration.waiting);
+    registration.addEventListener('updatefound', () => {
+      const worker = registration.installing;
+      worker?.addEventListener('statechange', () => {
+        if (worker.state === 'installed') takeOver(worker);
+      });
+    });
+  }, (error) => console.warn('velmora: no use offline: ' + error));
+}
+
 // velmora.js, loaded after this module, finds its settings here.
 window.Module = {
   velmoraPage: {
     ...dialogCalls,
-    // Stores the scores file in IndexedDB, so a reload finds what was just saved.
-    storeScores: () => syncScores(false),
+    // A score is saved between these two: under the scores lock, over the stored file.
+    beginScoresSave,
+    storeScores: () => storeScores(),
   },
+  // The .wasm could not be fetched or compiled, or this browser runs no WebAssembly.
+  onAbort: (what) => window.velmoraStartFailure(
+      typeof WebAssembly === 'object' ? 'wasm' : 'nowasm', String(what)),
   onRuntimeInitialized: async () => {
     performance.mark('velmora-runtime');
     const module = window.Module;
+    takeConstants(module);
     mountScores(module);
-    game.M = module;
     await syncScores(true);
     performance.mark('velmora-scores-read');
     const M = game.M;
     M._velmora_start(startClock());
+    resumeKeptGame();
+    keepGameUnderWay();
     buildMenu();
     setIcon();
     canvas.setAttribute('aria-label', M.UTF8ToString(M._velmora_board_text(0)));
     $('board-description').textContent = M.UTF8ToString(M._velmora_board_text(1));
     layout();
-    showChanges();
+    showChanges(true);
     $('play-again').addEventListener('click', playAgain);
     performance.mark('velmora-first-picture');
     document.body.dataset.ready = 'true';
     window.dispatchEvent(new Event('velmora-ready'));
+    keepForOffline();
   },
 };
 
@@ -72,7 +97,7 @@ async function playAgain() {
   $('filebar').hidden = false;
   layout();
   repaintAll();
-  showChanges();
+  showChanges(true);
   canvas.focus({ preventScroll: true });
 }
 
@@ -83,7 +108,7 @@ const watchRatio = () => {
         if (game.M) {
           layout();
           repaintAll();
-          showChanges();
+          showChanges(true);
         }
         watchRatio();
       }, { once: true });

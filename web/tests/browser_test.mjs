@@ -3,7 +3,10 @@
 // Ends with "N passed, N failed".
 //
 // usage: node browser_test.mjs --dist DIR --replay TOOL --golden DIR
-import { mkdirSync, mkdtempSync, readFileSync, readdirSync, writeFileSync, rmSync } from 'node:fs';
+import { appendFileSync, cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, writeFileSync,
+         rmSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { request as httpRequest } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -32,7 +35,8 @@ function options() {
 }
 
 const opts = options();
-for (const file of ['index.html', 'velmora.js', 'velmora.wasm', 'velmora-page.js', 'style.css']) {
+for (const file of ['index.html', 'velmora.js', 'velmora.wasm', 'velmora-page.js', 'style.css',
+                    'service-worker.js', 'velmora.webmanifest']) {
   try {
     readFileSync(join(opts.dist, file));
   } catch {
@@ -312,6 +316,101 @@ for (const level of ['EXPERT', 'BEGINNER']) {
   });
 }
 
+// ---- Offline and installable -------------------------------------------------------------
+
+// A copy of the built folder, served on a server of its own that a case may stop.
+async function ownServer() {
+  const dir = join(work, `dist-${++scratch}`);
+  cpSync(opts.dist, dir, { recursive: true });
+  const { server, url } = await h.startServer(dir);
+  return { dir, server, url };
+}
+
+const waitControlled = (page) => page.waitForFunction(
+  () => navigator.serviceWorker.controller !== null, { timeout: 20000 });
+
+test('with the server gone, a reload plays from the service worker\'s cache', async ({ browser }) => {
+  const { server, url } = await ownServer();
+  try {
+    const { page } = await h.openPage(browser, url, { clock: 1 });
+    await waitControlled(page);
+    server.close();
+    // The network is truly gone: a file the worker does not keep cannot be fetched.
+    assertEqual(await page.evaluate(() => fetch('not-kept.txt').then(() => 'fetched', () => 'failed')),
+                'failed', 'fetch with the server stopped');
+    await h.reload(page);
+    await h.pressAt(page, 1, 113, 20);
+    await h.settle(page, null);
+    const expected = replay('R 113 20\n', { clock: 1 });
+    assertEqual(differingPixels(await h.canvasRgb(page), expected.picture, 1), 0,
+                'canvas pixels after a press offline');
+  } finally {
+    server.close();
+  }
+});
+
+test('a new build replaces the kept files: the next load runs it whole', async ({ browser }) => {
+  const { dir, server, url } = await ownServer();
+  try {
+    const { page } = await h.openPage(browser, url, { clock: 1 });
+    await waitControlled(page);
+    const cachesOf = () => page.evaluate(() => caches.keys());
+    const first = await cachesOf();
+    assertEqual(first.length, 1, `caches after the first visit: ${first}`);
+    // A new build: one file changed, the folder finished again.
+    appendFileSync(join(dir, 'style.css'), '\n/* a later build */\n');
+    execFileSync(process.execPath, [fileURLToPath(new URL('../tools/finish-dist.mjs', import.meta.url)),
+      dir, fileURLToPath(new URL('../page/service-worker.js', import.meta.url))], { stdio: 'ignore' });
+    await h.reload(page);
+    await page.waitForFunction((old) => caches.keys().then((k) => k.length === 1 && k[0] !== old),
+                               { timeout: 20000, polling: 100 }, first[0]);
+    server.close();
+    await h.reload(page);
+    const css = await page.evaluate(() => fetch('style.css').then((r) => r.text()));
+    assert(css.endsWith('/* a later build */\n'), 'the style sheet of the new build is served');
+  } finally {
+    server.close();
+  }
+});
+
+test('the manifest names the program\'s icon at 192 and 512 pixels', async ({ browser, url }) => {
+  const { page } = await h.openPage(browser, url, { clock: 1 });
+  const found = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel="manifest"]');
+    const manifest = await (await fetch(link.href)).json();
+    const pointer = Module._velmora_icon();
+    const icon = new Uint8Array(Module.HEAPU8.buffer, pointer, 32 * 32 * 4);
+    const result = { name: manifest.name, display: manifest.display, icons: [] };
+    for (const entry of manifest.icons) {
+      const image = new Image();
+      image.src = new URL(entry.src, link.href).href;
+      await image.decode();
+      const c = document.createElement('canvas');
+      c.width = image.naturalWidth;
+      c.height = image.naturalHeight;
+      const context = c.getContext('2d');
+      context.drawImage(image, 0, 0);
+      const data = context.getImageData(0, 0, c.width, c.height).data;
+      const factor = c.width / 32;
+      let differ = 0;
+      for (let y = 0; y < c.height; ++y) {
+        for (let x = 0; x < c.width; ++x) {
+          const a = (y * c.width + x) * 4;
+          const e = (Math.floor(y / factor) * 32 + Math.floor(x / factor)) * 4;
+          if (data[a] !== icon[e] || data[a + 1] !== icon[e + 1] || data[a + 2] !== icon[e + 2] ||
+              data[a + 3] !== 255) ++differ;
+        }
+      }
+      result.icons.push({ sizes: entry.sizes, size: `${c.width}x${c.height}`, differ });
+    }
+    return result;
+  });
+  assertEqual([found.name, found.display], ['VELMORA', 'standalone'], 'manifest name and display');
+  assertEqual(found.icons, [{ sizes: '192x192', size: '192x192', differ: 0 },
+                            { sizes: '512x512', size: '512x512', differ: 0 }],
+              'icons: sizes and pixels differing from the program\'s icon');
+});
+
 // ---- Faults a player met on the page, one case each ------------------------------------
 
 // A touch cancelled by the browser, through chromium's own touch input (the other engines'
@@ -379,8 +478,7 @@ const pageFaults = [
       assert(again && await again.evaluate((e) => e.checkVisibility()), 'Play again is shown');
       // Keys and clicks where the window was do nothing once it has ended.
       await page.mouse.click(120, 80);
-      await again.focus();
-      await page.keyboard.press('Enter');
+      await page.click('#play-again');
       await page.waitForFunction(() => document.getElementById('window').checkVisibility());
       await h.settle(page, null);
       assertEqual(differingPixels(await h.canvasRgb(page), replay('', { clock: 1 }).picture, 1), 0,
@@ -1012,6 +1110,257 @@ test('the board has a name and description; the live region tells a moved cursor
   assert(after.startsWith(`Column ${tile[0] + 1}, row ${tile[1] + 1}: selected tile`),
          `live region after selecting: ${after}`);
   assert(/, line from the .+ to the .+|, line inside the cell/.test(after), `the tile's line: ${after}`);
+});
+
+// ---- A start that fails says why ---------------------------------------------------------
+
+// Each case breaks the start in one way; the page must show the message of that kind (and
+// what to do), and nothing of the window.
+const brokenStarts = [
+  // Firefox loads the page's modules and its .wasm from file:// and so starts there; the
+  // case holds where the browser refuses them, as chromium does.
+  { what: 'the page opened from the disk (file://)', kind: 'file', says: /file:\/\/.*make web-run/,
+    only: ['chromium'], why: 'Firefox loads a page\'s modules and .wasm from file://: the game starts',
+    open: async (page, { dir }) => page.goto(pathToFileURL(join(dir, 'index.html')).href) },
+  { what: 'a browser without WebAssembly', kind: 'nowasm', says: /does not run WebAssembly/,
+    open: async (page, { url }) => {
+      await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+      await page.goto(url);
+    } },
+  { what: 'velmora.wasm missing', kind: 'wasm', says: /velmora\.wasm.*make web/,
+    spoil: (dir) => ['velmora.wasm', 'velmora.wasm.gz'].forEach((f) => rmSync(join(dir, f))) },
+  { what: 'velmora.wasm cut short', kind: 'wasm', says: /velmora\.wasm.*damaged/,
+    spoil: (dir) => {
+      const wasm = readFileSync(join(dir, 'velmora.wasm'));
+      writeFileSync(join(dir, 'velmora.wasm'), wasm.subarray(0, wasm.length >> 1));
+      rmSync(join(dir, 'velmora.wasm.gz'));
+    } },
+  { what: 'velmora.js missing', kind: 'script', says: /velmora\.js could not be loaded/,
+    spoil: (dir) => ['velmora.js', 'velmora.js.gz'].forEach((f) => rmSync(join(dir, f))) },
+  { what: 'one of the page\'s modules missing', kind: 'script', says: /could not be loaded.*make web/s,
+    spoil: (dir) => ['game.js', 'game.js.gz'].forEach((f) => rmSync(join(dir, f))) },
+];
+
+for (const c of brokenStarts) {
+  test(`a start with ${c.what} says what happened and what to do`, async ({ browser }) => {
+    const { dir, server, url } = await ownServer();
+    try {
+      if (c.spoil) c.spoil(dir);
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      await (c.open ?? ((p) => p.goto(url)))(page, { dir, url });
+      await page.waitForFunction(() => document.body.dataset.startFailure !== undefined, { timeout: 20000 });
+      const shown = await page.evaluate(() => ({
+        kind: document.body.dataset.startFailure,
+        text: document.getElementById('start-failure').innerText,
+        visible: !document.getElementById('start-failure').hidden,
+        window: getComputedStyle(document.getElementById('window')).display,
+        ready: document.body.dataset.ready ?? null,
+      }));
+      assertEqual([shown.kind, shown.visible, shown.window, shown.ready], [c.kind, true, 'none', null],
+                  'kind, message shown, window hidden, not ready');
+      assert(c.says.test(shown.text), `message: ${shown.text}`);
+    } finally {
+      server.close();
+    }
+  }, { only: c.only ?? null, why: c.why ?? '' });
+}
+
+test('with scripts off the page says that it needs them', async ({ browser, url }) => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setJavaScriptEnabled(false);
+  await page.goto(url);
+  const text = await page.$eval('noscript', (e) => e.textContent);
+  assert(/needs JavaScript, which is turned off/.test(text), `noscript text: ${text}`);
+  // With scripts off the noscript content is laid out: the message is on the screen.
+  const box = await page.$eval('body', (b) => b.innerText);
+  assert(box.includes('VELMORA needs JavaScript'), `page text: ${box.slice(0, 200)}`);
+}, { only: ['chromium'], why: 'WebDriver BiDi in this Firefox cannot turn scripts off (no emulation.setScriptingEnabled)' });
+
+// ---- Two tabs keep both their scores ------------------------------------------------------
+
+// A second tab of the same browser profile (same IndexedDB, locks and channels).
+async function secondTab(context, address) {
+  const page = await context.newPage();
+  await page.setViewport({ width: 720, height: 560 });
+  await page.goto(address);
+  await h.waitReady(page);
+  return page;
+}
+
+test('two tabs that each finish a game keep both entries', async ({ browser, url }) => {
+  const script = readFileSync(join(opts.golden, 'loop_scores.replay'), 'utf8');
+  const { page: first, context, address } = await h.openPage(browser, url, { clock: 35 });
+  const second = await secondTab(context, address);
+  // Both play a scoring game before either saves: each has read the same table.
+  await first.bringToFront();
+  await h.playScript(first, script);
+  await second.bringToFront();
+  await h.playScript(second, script);
+  for (const [tab, name] of [[first, 'Tab One'], [second, 'Tab Two']]) {
+    await tab.bringToFront();
+    await h.chooseByMouse(tab, 'File', 'Restart');
+    await h.settle(tab, name);
+  }
+  // The file writes a space in a name as %20.
+  const stored = (await h.storedScores(second)).toString('latin1');
+  assert(stored.includes('Tab%20One 4') && stored.includes('Tab%20Two 4'),
+         `the stored file keeps both: ${stored}`);
+  // The first tab was told to read the file again: its Ten top shows the other's entry.
+  await first.bringToFront();
+  await h.chooseByMouse(first, 'File', 'Ten top');
+  const [top] = await h.settle(first, null);
+  const shown = top.texts.slice(13, 23);
+  assert(shown.includes('Tab One') && shown.includes('Tab Two'), `first tab's Ten top: ${shown}`);
+});
+
+// ---- Load scores refuses what is no scores file -----------------------------------------
+
+const badFiles = [
+  { what: 'an empty file', bytes: Buffer.alloc(0), why: 'the file is empty' },
+  { what: 'a PNG picture', bytes: () => readFileSync(join(opts.dist, 'velmora-192.png')),
+    why: 'it is not a text file' },
+  { what: 'UTF-16 text with its mark', bytes: Buffer.concat([Buffer.from([0xFF, 0xFE]),
+    Buffer.from('Ada 9\nBo 7\n', 'utf16le')]), why: 'it is UTF-16 text' },
+  { what: 'UTF-16 text without a mark', bytes: Buffer.from('Ada 9\nBo 7\n', 'utf16le'),
+    why: 'it is not a text file' },
+  { what: 'text that gives no entry', bytes: Buffer.from('just some words\n'),
+    why: 'no score entry could be read from it' },
+  { what: 'blank lines', bytes: Buffer.from('\n  \n\t\n'), why: 'no score entry could be read from it' },
+];
+
+test('Load scores refuses a file that is no scores table, keeps the table and says why',
+     async ({ browser, url }) => {
+  const { page } = await h.openPage(browser, url, { clock: 1 });
+  const note = () => page.$eval('#filenote', (e) => e.textContent);
+  const upload = async (name, bytes) => {
+    const path = join(work, name);
+    writeFileSync(path, bytes);
+    await page.$eval('#filenote', (e) => { e.textContent = ''; });
+    await (await page.$('#upload')).uploadFile(path);
+    await page.waitForFunction(() => document.getElementById('filenote').textContent !== '');
+    return note();
+  };
+  assertEqual(await upload('good.dat', Buffer.from('Ada 9\nBo 7\n')), 'Scores loaded from good.dat',
+              'a good file');
+  const before = await h.storedScores(page);
+  for (const c of badFiles) {
+    const bytes = typeof c.bytes === 'function' ? c.bytes() : c.bytes;
+    const said = await upload(`bad-${++scratch}.dat`, bytes);
+    assert(said.includes(`was not loaded: ${c.why}`) && said.includes('The scores are as they were'),
+           `${c.what}: ${said}`);
+    assertEqual((await h.storedScores(page)).toString('latin1'), before.toString('latin1'),
+                `${c.what}: stored file`);
+    assertEqual((await page.evaluate(() => Module.UTF8ToString(Module._velmora_scores_file()))).split(/\r?\n/)[0],
+                'Ada 9', `${c.what}: table in memory`);
+  }
+});
+
+// The browser's storage refuses every write from the moment the game is scored: at once,
+// as when the storage was cleared under the page, or in the transaction, as when it is full.
+const refusedWrites = [
+  { how: 'by throwing, as storage cleared under the page does', refuse: () => {
+    const open = IDBDatabase.prototype.transaction;
+    IDBDatabase.prototype.transaction = function transaction(names, mode, ...rest) {
+      if (mode === 'readwrite') throw new DOMException('The database connection is closing.', 'InvalidStateError');
+      return open.call(this, names, mode, ...rest);
+    };
+  } },
+  { how: 'by aborting the write, as a full disk does', refuse: () => {
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function refusedPut(...args) {
+      const request = put.apply(this, args);
+      this.transaction.abort();
+      return request;
+    };
+  } },
+];
+
+for (const c of refusedWrites) {
+  test(`a score the browser refuses to store ${c.how} is told on the page`, async ({ browser, url }) => {
+    const { page } = await h.openPage(browser, url, { clock: 35 });
+    await h.playScript(page, readFileSync(join(opts.golden, 'loop_scores.replay'), 'utf8'));
+    await page.evaluate(c.refuse);
+    await h.chooseByMouse(page, 'File', 'Restart');
+    await h.settle(page, 'Unstored');
+    const said = await page.$eval('#filenote', (e) => e.textContent);
+    assert(/^Your score could not be stored: .+\. The table stays in this page until it is closed; Download scores saves a copy of it\.$/.test(said),
+           `note: ${said}`);
+    // The table in memory holds the score all the same.
+    assert((await page.evaluate(() => Module.UTF8ToString(Module._velmora_scores_file()))).includes('Unstored 4'),
+           'the score is in the table in memory');
+  });
+}
+
+// ---- The game under way survives a reload or a discarded tab -----------------------------
+
+const played = 'R 113 20\nL 175 20\nR 20 20\nL 82 113\n';
+
+const resumes = [
+  { what: 'a reload', again: async (page) => { await h.reload(page); return page; } },
+  { what: 'a tab discarded and opened again', again: async (page, context, address) => {
+    await page.close();
+    return secondTab(context, address);
+  } },
+];
+
+for (const c of resumes) {
+  test(`the game under way comes back after ${c.what}`, async ({ browser, url }) => {
+    const { page, context, address } = await h.openPage(browser, url, { clock: 1 });
+    const expected = replay(played, { clock: 1 });
+    const fresh = replay('', { clock: 1 });
+    assert(differingPixels(expected.picture, fresh.picture, 1) > 0, 'the presses change the picture');
+    await h.playScript(page, played);
+    assertEqual(differingPixels(await h.canvasRgb(page), expected.picture, 1), 0,
+                'canvas pixels of the game played before');
+    await new Promise((done) => setTimeout(done, 50));
+    const kept = await page.evaluate(() => localStorage.getItem('velmora-game'));
+    const back = await c.again(page, context, address);
+    const shown = await h.canvasRgb(back);
+    assertEqual(differingPixels(shown, expected.picture, 1), 0,
+                `canvas pixels of the game brought back (${differingPixels(shown, fresh.picture, 1)} from a ` +
+                `fresh game; kept ${kept?.length} characters, now ${await back.evaluate(
+                  () => localStorage.getItem('velmora-game')?.length)})`);
+    assertEqual(await h.status(back), line(expected.state.Score, 'Beginner'), 'status line');
+    // It plays on as the same game.
+    await h.pressAt(back, 1, 268, 268);
+    await h.settle(back, null);
+    const further = replay(`${played}R 268 268\n`, { clock: 1 });
+    assertEqual(differingPixels(await h.canvasRgb(back), further.picture, 1), 0,
+                'canvas pixels after a further press');
+  });
+}
+
+test('a first visit, a damaged kept game and a game left by Exit start afresh',
+     async ({ browser, url }) => {
+  const fresh = replay('', { clock: 1 });
+  const cases = [
+    { what: 'a first visit', before: null },
+    { what: 'a damaged kept game', before: async (page) => {
+      await h.playScript(page, played);
+      await new Promise((done) => setTimeout(done, 50));
+      await page.evaluate(() => {
+        const text = localStorage.getItem('velmora-game');
+        localStorage.setItem('velmora-game', text.slice(0, 40) + (text[40] === 'A' ? 'B' : 'A') + text.slice(41));
+      });
+    } },
+    { what: 'a game left by File, Exit', before: async (page) => {
+      await h.playScript(page, played);
+      await new Promise((done) => setTimeout(done, 50));
+      await h.chooseByMouse(page, 'File', 'Exit');
+    } },
+  ];
+  for (const c of cases) {
+    const { page, context } = await h.openPage(browser, url, { clock: 1 });
+    if (c.before) {
+      await c.before(page);
+      await h.reload(page);
+    }
+    assertEqual(differingPixels(await h.canvasRgb(page), fresh.picture, 1), 0, `${c.what}: canvas pixels`);
+    assertEqual(await h.status(page), line(0, 'Beginner'), `${c.what}: status line`);
+    await context.close();
+  }
 });
 
 // ---- Running -----------------------------------------------------------------------------

@@ -84,8 +84,9 @@ export async function startServer(dist, options = {}) {
 }
 
 // A page in a fresh browser context, so its IndexedDB starts empty. `scale` emulates a
-// device pixel ratio; null keeps the browser's own.
-export async function openPage(browser, url, { clock = null, scale = 1 } = {}) {
+// device pixel ratio; null keeps the browser's own. `viewport` may give another width and
+// height than 720 x 560.
+export async function openPage(browser, url, { clock = null, scale = 1, viewport = {} } = {}) {
   const context = await browser.createBrowserContext();
   let page;
   for (let attempt = 1; !page; ++attempt) {
@@ -109,8 +110,9 @@ export async function openPage(browser, url, { clock = null, scale = 1 } = {}) {
       errors.push(message.text());
     }
   });
-  await page.setViewport(scale === null ? { width: 720, height: 560 }
-                                        : { width: 720, height: 560, deviceScaleFactor: scale });
+  await page.setViewport({ width: 720, height: 560, ...viewport,
+                          // 0: no emulated ratio, the browser's own (puppeteer's default is 1).
+                          deviceScaleFactor: scale ?? 0 });
   const address = clock === null ? url : `${url}?clock=${clock}`;
   await page.goto(address);
   try {

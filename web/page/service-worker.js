@@ -1,0 +1,42 @@
+// Keeps the page's files for use offline: at install every file of this build is put into a
+// cache named after the build, and each request for one of them is answered from it. A new
+// build comes with a new worker (its name and list differ); it waits until the running page
+// has loaded all it needs, then takes over and removes the older caches.
+'use strict';
+
+const Build = '@BUILD@';
+const Files = ['@FILES@'];
+const CacheName = 'velmora-' + Build;
+
+self.addEventListener('install', (event) => {
+  event.waitUntil(caches.open(CacheName).then((cache) =>
+    cache.addAll(Files.map((name) => new Request(name, { cache: 'reload' })))));
+});
+
+self.addEventListener('activate', (event) => {
+  event.waitUntil((async () => {
+    for (const name of await caches.keys()) {
+      if (name.startsWith('velmora-') && name !== CacheName) await caches.delete(name);
+    }
+    await self.clients.claim();
+  })());
+});
+
+// The page asks a waiting worker to take over once it runs on the files it loaded.
+self.addEventListener('message', (event) => {
+  if (event.data === 'velmora-take-over') self.skipWaiting();
+});
+
+self.addEventListener('fetch', (event) => {
+  const request = event.request;
+  if (request.method !== 'GET') return;
+  const url = new URL(request.url);
+  const scope = new URL(self.registration.scope);
+  if (url.origin !== scope.origin || !url.pathname.startsWith(scope.pathname)) return;
+  const name = url.pathname.slice(scope.pathname.length) || 'index.html';
+  if (!Files.includes(name)) return;
+  event.respondWith((async () => {
+    const cache = await caches.open(CacheName);
+    return (await cache.match(name)) || fetch(request);
+  })());
+});
