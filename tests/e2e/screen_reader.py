@@ -134,8 +134,19 @@ class Orca:
                "XDG_CACHE_HOME": os.path.join(home, "cache"),
                "XDG_RUNTIME_DIR": home, "LC_ALL": "C.UTF-8", "LANG": "C.UTF-8"}
         self.output = open(os.path.join(workdir, "orca.out"), "wb")
-        self.proc = spawn([require("orca"), "--user-prefs", prefs, "--disable", "speech",
-                           "--disable", "braille", f"--debug-file={self.log}"],
+        # Orca refuses to start while any other process of this user is named orca, as the
+        # screen reader of a person running the tests would be; this one has a display and
+        # buses of its own, so it is run with that check left out. Its own code, unchanged
+        # otherwise, under Debian's python3 (the one running this).
+        launcher = ("import sys\n"
+                    "from runpy import run_path\n"
+                    "main = run_path(sys.argv[1], run_name='orca_launcher')['main']\n"
+                    "main.__globals__['otherOrcas'] = lambda: []\n"
+                    "sys.argv = ['orca'] + sys.argv[2:]\n"
+                    "sys.exit(main())\n")
+        self.proc = spawn([sys.executable, "-c", launcher, require("orca"), "--user-prefs",
+                           prefs, "--disable", "speech", "--disable", "braille",
+                           f"--debug-file={self.log}"],
                           env=env, stdout=self.output, stderr=self.output)
         self.wait_log("Orca to start", lambda text: "ATSPI registry initialized" in text)
 
