@@ -113,13 +113,17 @@ void stopRewritesInPlaceForTesting(long frontBytes) {
 }
 
 std::string_view newestWholeContents(std::string_view bytes) {
-  for (;;) {
+  // Each rewrite stopped in the middle adds one copy behind the file, so a few are all a
+  // real file holds; the bound keeps a file made up of headers from costing more.
+  constexpr int MostCopies = 8;
+  for (int copy = 0; copy < MostCopies; ++copy) {
     const std::size_t at = bytes.rfind(CopyHeader);
     if (at == std::string_view::npos) return bytes;
     std::string_view contents;
     if (wholeCopyAt(bytes, at, contents)) return contents;
     bytes = bytes.substr(0, at);
   }
+  return bytes;
 }
 
 }  // namespace velmora

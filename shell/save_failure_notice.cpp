@@ -51,11 +51,15 @@ void SaveFailureNotice::tell(const std::string& reason) {
   if (told_) return;
   told_ = true;
   std::fprintf(stderr, "velmora: the high score was not saved: %s\n", reason.c_str());
-  const QString text =
-      QStringLiteral(
-          "The high score was not saved:\n%1\n\nIt stays in this game's table, and "
-          "the next save tries again.")
-          .arg(QString::fromStdString(reason));
+  const QString later = highScores_.lockBusy
+                            ? QStringLiteral(
+                                  "It stays in this game's table, and saving it is "
+                                  "tried again until the other copy lets go.")
+                            : QStringLiteral(
+                                  "It stays in this game's table, and the next save "
+                                  "tries again.");
+  const QString text = QStringLiteral("The high score was not saved:\n%1\n\n%2")
+                           .arg(QString::fromStdString(reason), later);
   QMessageBox box(QMessageBox::Warning, QStringLiteral("VELMORA"), text, QMessageBox::Ok, &owner_);
   box.exec();
 }

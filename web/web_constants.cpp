@@ -14,6 +14,7 @@
 #include "ui/keyboard_cursor.h"
 #include "ui/placements.h"
 #include "web/web_changes.h"
+#include "web/web_dialogs.h"
 #include "web/web_files.h"
 
 namespace velmora {
@@ -99,6 +100,8 @@ std::string constantsJson() {
       .add("statisticsFromWindow", placement(statisticsFromWindow))
       .add("statisticsSize",
            JsonObject().add("width", StatisticsClientWidth).add("height", StatisticsClientHeight))
+      .add("dialogFont",
+           JsonObject().add("averageWidth", DialogFontAverageWidth).add("height", DialogFontHeight))
       .add("changeWord", words)
       .add("changeFlag", flags)
       .json();

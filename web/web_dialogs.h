@@ -6,6 +6,11 @@
 
 namespace velmora {
 
+// The dialogs' font, which the page carries: its 10 points make 8 pixels of average letter
+// width and 15 of height, the desktop dialogs' base units.
+inline constexpr int DialogFontAverageWidth = 8;
+inline constexpr int DialogFontHeight = 15;
+
 // About (0) or Help (1); returns when its OK is pressed.
 void askInfoDialog(int which);
 

@@ -229,10 +229,17 @@ const TargetCase targetCases[] = {
      true, true, true, "velmora.dat", expectWrittenInPlace},
     // A shared directory open to all with the sticky bit: a new file may be made there,
     // but another user's file may not be renamed over, only written.
+    // A stale temporary file that the saving user's killed save left there goes too, as
+    // only that user may remove it (the check afterwards finds no temporary file).
     {"StickyDirectoryOthersWritableFileInPlace",
      [](const auto& dir, const auto& path, const auto& old) -> std::string {
        if (geteuid() != 0) return "a file of another user needs root to make";
        std::string made = makeOldFile(path, old, 0666);
+       const std::filesystem::path stale = dir / ".velmora-0123456789ab.tmp";
+       std::ofstream(stale) << "left by a killed save";
+       std::filesystem::last_write_time(
+           stale, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+       if (chown(stale.c_str(), 65534, 65534) != 0) return "cannot give a file to nobody";
        std::filesystem::permissions(
            dir, std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
        return made;

@@ -1045,7 +1045,8 @@ def keyboard_play(ctx):
     ctx.xs.xdotool("key", "Return")
     ctx.xs.wait_for("the top-ten dialog to close", lambda: not g.windows("Ten top"))
     g.expect_board(end, "the next game after the name dialog", exclude=keys.cursor_rect())
-    # Giving the main window the focus back is a window manager's work, and none runs here.
+    # The main window has the keyboard back by itself (focus_without_a_window_manager checks
+    # that); the menu helper focuses it anyway.
     g.menu("alt+f", "e")
     check(g.wait_exit() == 0, "Exit by its mnemonic did not end with 0")
 
@@ -1211,8 +1212,8 @@ def menu_armed_highlight(ctx):
 
 @scenario
 def held_enter_at_a_games_end(ctx):
-    # The last press of a game made with Enter and held: its auto-repeat reaches the name
-    # dialog that opened meanwhile and must do nothing there.
+    # The last press of a game made with Enter (or Space) and held: its auto-repeat reaches
+    # the name dialog that opened meanwhile and must do nothing there.
     script = read_script("loop.txt")
     _, state = ctx.replay.run(script)
     tile = (8, 3)
@@ -1237,45 +1238,57 @@ def held_enter_at_a_games_end(ctx):
             break
     check(ending is not None, "no move ends the kept game")
     lines, move = ending
-    scores = os.path.join(ctx.workdir, "held.dat")
-    expected_scores = os.path.join(ctx.workdir, "expected.dat")
-    ctx.replay.run(lines[:len(script)] + ["NAME Held"] + lines[len(script):] + move,
+    # Held Enter, then a name typed; held Space (a left press too), then OK alone, which
+    # keeps the starting "Anonimus" unless the repeats typed blanks over it.
+    for held, name in (("Return", "Held"), ("space", None)):
+        end_held_game(ctx, script, lines, move, held, name)
+
+
+def end_held_game(ctx, script, lines, move, held, name):
+    scores = os.path.join(ctx.workdir, f"held-{held}.dat")
+    expected_scores = os.path.join(ctx.workdir, f"expected-{held}.dat")
+    named = ["NAME " + name] if name else []
+    ctx.replay.run(lines[:len(script)] + named + lines[len(script):] + move,
                    scores=expected_scores)
 
     g = ctx.start(args=["--scores", scores])
     main_id = g.window[0]
     keys = Keyboard(g)
     keys.play(lines + move[:1])
-    # The cursor to the free cell, then Enter pressed and held down.
+    # The cursor to the free cell, then the press key pressed and held down.
     last = keys.keys_for(move[1])[:-1]
     g.focus()
     if last:
         ctx.xs.xdotool("key", "--delay", "15", *last)
-    ctx.xs.xdotool("keydown", "Return")
+    ctx.xs.xdotool("keydown", held)
     try:
-        dlg = ctx.xs.wait_for("the name-entry dialog after the last move",
+        dlg = ctx.xs.wait_for(f"the name-entry dialog after the last move by {held}",
                               lambda: next((w for w in g.windows(TITLE) if w[0] != main_id),
                                            None))
         # The server repeats a held key after about 0.66 s, then 25 times a second.
         time.sleep(1.5)
         check(any(w[0] == dlg[0] for w in g.windows(TITLE)),
-              "holding Enter closed the name dialog")
-        check(not g.windows("Ten top"), "holding Enter went on to the top ten")
+              f"holding {held} closed the name dialog")
+        check(not g.windows("Ten top"), f"holding {held} went on to the top ten")
     finally:
-        ctx.xs.xdotool("keyup", "Return")
-    check(stays_open(ctx, g, dlg), "letting go of Enter closed the name dialog")
+        ctx.xs.xdotool("keyup", held)
+    check(stays_open(ctx, g, dlg), f"letting go of {held} closed the name dialog")
     ctx.xs.wait_for("the name-entry dialog to take the keys",
                     lambda: focused_window(ctx) == str(dlg[0]))
-    ctx.xs.xdotool("key", "--clearmodifiers", "ctrl+a")
-    ctx.xs.xdotool("type", "--delay", "30", "Held")
+    if name:
+        ctx.xs.xdotool("key", "--clearmodifiers", "ctrl+a")
+        ctx.xs.xdotool("type", "--delay", "30", name)
     ctx.xs.xdotool("key", "Return")
     top = ctx.xs.wait_for("the top-ten dialog", lambda: (g.windows("Ten top") or [None])[0])
     with open(scores, "rb") as f, open(expected_scores, "rb") as e:
-        check(f.read() == e.read(), "the scores file does not hold 'Held' where the replay has it")
+        check(f.read() == e.read(),
+              f"after {held} held the scores file does not hold {name or 'Anonimus'!r} "
+              "where the replay has it")
     ctx.xs.wait_for("the top-ten dialog to take the keys",
                     lambda: focused_window(ctx) == str(top[0]))
     ctx.xs.xdotool("key", "Return")
     ctx.xs.wait_for("the top-ten dialog to close", lambda: not g.windows("Ten top"))
+    g.stop()
 
 
 def keys_reach_the_board(ctx, g, start, what):

@@ -17,18 +17,12 @@ const fontsLoaded = Promise.all([document.fonts.load(DialogFont),
 let dialogUnits = null;
 
 // Dialog units as the old dialog manager made them: a quarter of the dialog font's average
-// letter width across (the 52 letters' width, averaged and rounded to a whole pixel), an
-// eighth of its height down.
+// letter width across, an eighth of its height down. The font is the page's own, so its
+// figures come with the game's constants; browsers would round its height each their own way.
 async function units() {
   await fontsLoaded;
   if (dialogUnits) return dialogUnits;
-  const probe = document.createElement('canvas').getContext('2d');
-  probe.font = DialogFont;
-  const letters = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz';
-  const metrics = probe.measureText(letters);
-  const width = Math.round(metrics.width);
-  const average = Math.floor((Math.floor(width / 26) + 1) / 2);
-  const height = Math.round(metrics.fontBoundingBoxAscent) + Math.round(metrics.fontBoundingBoxDescent);
+  const { averageWidth: average, height } = game.C.dialogFont;
   // units * base / divisor, rounded to the nearest pixel with halves away from zero.
   const convert = (base, divisor) => (n) => Math.sign(n) * Math.round(Math.abs(n) * base / divisor);
   dialogUnits = { x: convert(average, 4), y: convert(height, 8), average, height };
@@ -212,6 +206,41 @@ function repaintAfterDialog() {
   showChanges();
 }
 
+// Ten top's texts stand in columns: ranks, names, scores. Assistive technology reads them
+// as a table, row by row (place, name, score), and the columns are left to the eye.
+function readRowByRow(controls) {
+  const { firstPlaceName, firstPlaceScore, places } = game.C.control;
+  const name0 = controls.get(firstPlaceName);
+  // Every control: the texts without an id share one key of `controls`.
+  const shown = Array.from(name0.parentElement.children);
+  const rowOf = (element) => shown.filter((e) => e.tagName === 'DIV' && e.style.top === element.style.top);
+  const table = document.createElement('div');
+  table.className = 'unseen';
+  table.setAttribute('role', 'table');
+  const header = shown.find((e) => e.textContent.includes('Name') && e !== name0);
+  const columns = header ? header.textContent.trim().split(/\s+/) : [];
+  const addRow = (cells, role) => {
+    const row = document.createElement('div');
+    row.setAttribute('role', 'row');
+    for (const text of cells) {
+      const cell = document.createElement('span');
+      cell.setAttribute('role', role);
+      cell.textContent = text;
+      row.append(cell);
+    }
+    table.append(row);
+  };
+  if (columns.length === 3) addRow(columns, 'columnheader');
+  for (let k = 0; k < places; ++k) {
+    const name = controls.get(firstPlaceName + k);
+    const score = controls.get(firstPlaceScore + k);
+    const rank = rowOf(name).find((e) => e !== name && e !== score);
+    for (const e of [name, score, rank, header]) e?.setAttribute('aria-hidden', 'true');
+    addRow([rank ? rank.textContent : String(k + 1), name.textContent, score.textContent], 'cell');
+  }
+  name0.parentElement.append(table);
+}
+
 // What the game calls while it waits in a dialog (see web_dialogs.cpp).
 export const dialogCalls = {
   infoDialog: async (which) => {
@@ -241,6 +270,7 @@ export const dialogCalls = {
         c.get(firstPlaceName + k).textContent = name;
         c.get(firstPlaceScore + k).textContent = String(score);
       });
+      readRowByRow(c);
     });
     repaintAfterDialog();
   },

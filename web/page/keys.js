@@ -45,6 +45,21 @@ function boardKey(event) {
   });
 }
 
+// The board shows its focus when the keyboard brought it there or is in use, not after a
+// click.
+let byPointer = false;
+document.addEventListener('keydown', () => {
+  byPointer = false;
+  document.body.dataset.keyboard = '';
+}, true);
+document.addEventListener('pointerdown', () => {
+  byPointer = true;
+  delete document.body.dataset.keyboard;
+}, true);
+canvas.addEventListener('focus', () => {
+  if (!byPointer) document.body.dataset.keyboard = '';
+});
+
 document.addEventListener('keydown', (event) => {
   if (!game.M || dialogOpen() || game.busy || game.ended) return;
   if (!menuKey(event)) boardKey(event);

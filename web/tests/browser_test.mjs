@@ -583,13 +583,258 @@ const pageFaults = [
     } },
 ];
 
+// The dialogs as the desktop's: the client area's size and its corner from the window's
+// client area, in pixels of the desktop's font (8 by 15, so 2 pixels across per dialog unit
+// and 15/8 down).
+const dialogCases = [
+  { name: 'About', id: 'dialog-about', open: (p) => h.chooseByKeys(p, 'f', 'a'), size: [150, 141], at: [60, 75] },
+  { name: 'Help', id: 'dialog-help', open: (p) => h.chooseByKeys(p, 'h', null), size: [300, 188], at: [-8, 47] },
+  { name: 'Ten top', id: 'dialog-tentop', open: (p) => h.chooseByKeys(p, 'f', 't'), size: [150, 272], at: [70, 9] },
+  { name: 'the name entry', id: 'dialog-exmpdlg', size: [278, 141], at: [20, 128],
+    open: async (p) => {
+      await h.playScript(p, scoredGame());
+      await h.chooseByKeys(p, 'f', 'r');
+    } },
+];
+for (const d of dialogCases) {
+  pageFaults.push({
+    fault: `${d.name} has the desktop's size and place`, clock: 35,
+    run: async (page) => {
+      await d.open(page);
+      await page.waitForSelector(`#${d.id}`);
+      const client = await boxOf(page, '#client');
+      const body = await boxOf(page, `#${d.id} .body`);
+      assertEqual([body.width, body.height], d.size, 'client area size');
+      assertEqual([body.left - client.left, body.top - client.top], d.at, 'client area corner');
+    } });
+}
+
+// The focused element: its id, or its role and text.
+const focused = (page) => page.evaluate(() => {
+  const e = document.activeElement;
+  return e.id || `${e.getAttribute('role')} ${e.textContent}`;
+});
+
+// The accessible tree's names under `selector`, in reading order (chromium's tree).
+async function readingOrder(page, selector) {
+  const tree = await page.accessibility.snapshot({ root: await page.$(selector), interestingOnly: true });
+  const names = [];
+  const walk = (node) => {
+    if (node.name && !node.children) names.push(node.name);
+    for (const child of node.children ?? []) walk(child);
+  };
+  walk(tree);
+  return names;
+}
+
+pageFaults.push(
+  { fault: 'menus opened by keys hold the focus on the highlighted item; Esc steps back',
+    run: async (page) => {
+      await h.chooseByKeys(page, 'g', null);
+      assertEqual(await focused(page), 'menuitem Game', 'focus on the open bar item');
+      await page.keyboard.press('ArrowDown');
+      assertEqual(await focused(page), 'menuitemcheckbox Beginner', 'focus on the highlighted entry');
+      await page.keyboard.press('Escape');
+      assertEqual(await focused(page), 'menuitem Game', 'after one Esc the bar item stays armed');
+      assertEqual(await page.$$eval('.popup:not([hidden])', (l) => l.length), 0, 'popup closed');
+      await page.keyboard.press('Escape');
+      assertEqual(await focused(page), 'picture', 'after the second Esc the board has the focus');
+    } },
+  { fault: 'Left and Right from a popup reach Help',
+    run: async (page) => {
+      await h.chooseByKeys(page, 'g', null);
+      await page.keyboard.press('ArrowRight');
+      assertEqual(await focused(page), 'menuitem Help', 'Right from Game');
+      await page.keyboard.press('ArrowRight');
+      assertEqual(await page.$eval('.popup:not([hidden]) .entry', (e) => e.textContent), 'Restart',
+                  'Right from Help opens File');
+      await page.keyboard.press('ArrowLeft');
+      await page.keyboard.press('Enter');
+      await page.waitForSelector('#dialog-help');
+      await page.keyboard.press('Enter');
+      await h.settle(page, null);
+    } },
+  { fault: 'a dialog holds the focus, ignores Space in About, and gives the focus back to the board',
+    run: async (page) => {
+      await h.chooseByKeys(page, 'f', 'a');
+      await page.waitForSelector('#dialog-about');
+      for (const k of ['Tab', 'Tab', 'Shift+Tab', 'Space']) {
+        await h.key(page, k);
+        assert(await page.evaluate(() => !!document.activeElement.closest('#modal .dialog')),
+               `focus in the dialog after ${k}`);
+      }
+      assertEqual(await h.openDialog(page), 'dialog-about', 'About open after Space');
+      await page.keyboard.press('Enter');
+      await h.settle(page, null);
+      assertEqual(await focused(page), 'picture', 'focus after the dialog');
+    } },
+  { fault: 'Tab reaches every control, Load scores too, and the focused board shows it',
+    run: async (page, engine) => {
+      await page.focus('#download');
+      await h.key(page, 'Shift+Tab');
+      assertEqual(await focused(page), 'picture', 'Shift+Tab from Download scores');
+      // :focus holds only in a window that has the focus; of the pages firefox runs at once,
+      // one has it (chromium gives every page its own).
+      const [ring, windowFocused] = await page.$eval('#picture', (e) =>
+        [getComputedStyle(e).outlineStyle, document.hasFocus()]);
+      if (engine === 'chromium' || windowFocused) {
+        assert(ring !== 'none', `the focused board shows a ring: ${ring}`);
+      }
+      const reached = [];
+      for (let k = 0; k < 3; ++k) {
+        await page.keyboard.press('Tab');
+        reached.push(await focused(page));
+      }
+      assertEqual(reached.slice(0, 2), ['download', 'upload'], 'Tab order');
+    } },
+  { fault: 'the name field is labelled, keeps what fits its width; Ten top reads row by row',
+    clock: 35, only: ['chromium'], why: 'the accessible tree is read through chromium\'s',
+    run: async (page) => {
+      await h.playScript(page, scoredGame());
+      await h.chooseByKeys(page, 'f', 'r');
+      await page.waitForSelector('#dialog-exmpdlg input');
+      const field = await page.accessibility.snapshot({ root: await page.$('#modal input') });
+      assertEqual([field.role, field.name], ['textbox', 'Enter Your name'], 'the field');
+      await page.keyboard.type('W'.repeat(14));
+      const shown = await page.$eval('#modal input', (e) => [e.value, e.scrollWidth <= e.clientWidth]);
+      assert(/^W+$/.test(shown[0]) && shown[0].length < 14, `the field keeps what fits: ${shown[0]}`);
+      assertEqual(shown[1], true, 'the field does not scroll');
+      await page.keyboard.press('Enter');
+      await page.waitForSelector('#dialog-tentop');
+      const order = await readingOrder(page, '#dialog-tentop');
+      const texts = await h.dialogTexts(page);
+      const rows = [];
+      for (let k = 0; k < 10; ++k) rows.push(texts[3 + k], texts[13 + k] || null, texts[23 + k]);
+      const at = order.indexOf('1.');
+      assertEqual(order.slice(at, at + 30).filter((t) => t !== null),
+                  rows.filter((t) => t !== null && t !== ''), 'Ten top read row by row');
+      await page.keyboard.press('Enter');
+      await h.settle(page, null);
+    } },
+  { fault: 'each press\'s outcome is announced in words',
+    run: async (page) => {
+      const told = () => page.$eval('#announcement', (e) => [e.getAttribute('aria-live'), e.textContent.trim()]);
+      const events = [
+        { make: () => h.pressAt(page, 1, 113, 20), says: /^Tile turned/ },
+        { make: () => h.pressAt(page, 1, 113, 20), says: /^Tile turned/ },
+        { make: () => h.pressAt(page, 0, 175, 20), says: /^Tile selected\.$/ },
+        { make: () => h.pressAt(page, 0, 20, 20), says: /^Tile moved\./ },
+        { make: () => h.chooseByKeys(page, 'g', 'e'), says: /^New game, Expert\.$/ },
+        { make: async () => { await h.key(page, 'ArrowDown'); await h.key(page, 't'); }, says: /^(Tile turned|No tile to turn)/ },
+      ];
+      for (const [k, e] of events.entries()) {
+        await e.make();
+        await h.settle(page, null);
+        const [live, text] = await told();
+        assertEqual(live, 'polite', 'live region');
+        assert(e.says.test(text), `event ${k}: ${text}`);
+      }
+    } },
+  { fault: 'at 320 CSS pixels wide the whole window fits with no horizontal scroll',
+    viewport: { width: 320, height: 600 },
+    run: async (page) => {
+      // The page lays itself out again once the browser tells it of the new size.
+      await page.waitForFunction(() => document.documentElement.scrollWidth <= 320, { timeout: 5000 })
+        .catch(() => {});
+      const fit = await page.evaluate(() => {
+        const r = (s) => document.querySelector(s).getBoundingClientRect();
+        return { scroll: document.documentElement.scrollWidth, width: document.documentElement.clientWidth,
+                 window: r('#window').right, help: r('.bar-item.help').right, picture: r('#picture').left };
+      });
+      assert(fit.scroll <= fit.width && fit.window <= 320 && fit.help <= 320 && fit.picture >= 0,
+             `window and Help inside 320 px: ${JSON.stringify(fit)}`);
+    } },
+);
+
 for (const c of pageFaults) {
-  test(c.fault, async ({ browser, url }) => {
+  test(c.fault, async ({ browser, url, engine }) => {
     const { page, errors } = await h.openPage(browser, url, { clock: c.clock ?? 1 });
     if (c.viewport) await page.setViewport({ ...c.viewport, deviceScaleFactor: 1 });
-    await c.run(page);
+    await c.run(page, engine);
     assertEqual(errors, [], 'page errors');
   }, { only: c.only ?? null, why: c.why ?? '' });
+}
+
+// ---- Whole device pixels at the browser's real ratio -------------------------------------
+
+// The picture at the largest whole number of device pixels per picture pixel that fits,
+// exactly the true picture scaled by it; the window and the dialogs zoomed with it. Each
+// case starts a browser of its own at its real device pixel ratio.
+// The picture's device pixels as the screen shows them: a shot of the whole viewport, cut at
+// the picture's place; and the status line's box there, to be left out.
+async function viewportPicture(page, dpr, scale) {
+  const png = await page.screenshot({ encoding: 'base64' });
+  const shot = await h.readPixels(page, async ([data, ratio, size]) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + data;
+    await image.decode();
+    const c = document.createElement('canvas');
+    c.width = image.naturalWidth;
+    c.height = image.naturalHeight;
+    const context = c.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const at = document.getElementById('picture').getBoundingClientRect();
+    const s = document.getElementById('status').getBoundingClientRect();
+    const [x, y] = [Math.round(at.left * ratio), Math.round(at.top * ratio)];
+    return { width: size, height: size, data: context.getImageData(x, y, size, size).data,
+             extra: { x0: (s.left - at.left) * ratio, y0: (s.top - at.top) * ratio,
+                      x1: (s.right - at.left) * ratio, y1: (s.bottom - at.top) * ratio } };
+  }, [png, dpr, 320 * scale]);
+  // The status text is the browser's own, over the picture: a glyph's edge may reach one
+  // picture pixel past its box.
+  const box = shot.extra;
+  const skip = { x0: Math.floor(box.x0) - scale, y0: Math.floor(box.y0) - scale,
+                 x1: Math.ceil(box.x1) + scale, y1: Math.ceil(box.y1) + scale };
+  return { shot, skip };
+}
+
+const ratioCases = [
+  ...[1, 1.25, 1.5, 1.75, 2, 2.25, 2.625, 3, 3.5].map((ratio) => ({ engine: 'chromium', ratio })),
+  ...[1.5, 2.75].map((ratio) => ({ engine: 'firefox', ratio })),
+];
+for (const { engine: only, ratio } of ratioCases) {
+  test(`whole device pixels at ratio ${ratio}`, async ({ url, engine }) => {
+    const { browser, close } = await h.launch(engine, { ratio });
+    try {
+      const { page, errors } = await h.openPage(browser, url, { clock: 1, scale: null });
+      const script = 'R 113 20\nL 175 20\n';
+      await h.playScript(page, script);
+      const look = () => page.evaluate(() => {
+        const r = (s) => document.querySelector(s).getBoundingClientRect();
+        const win = r('#window');
+        return { dpr: devicePixelRatio, canvas: document.getElementById('picture').width,
+                 unit: r('#picture').width / 320, width: document.documentElement.clientWidth,
+                 height: document.documentElement.clientHeight, left: win.left, top: win.top,
+                 right: win.right, bottom: win.bottom, winWidth: win.width, winHeight: win.height };
+      });
+      const got = await look();
+      const scale = got.canvas / 320;
+      assert(Number.isInteger(scale) && scale >= 1, `a whole scale: ${scale}`);
+      assert(Math.abs(got.unit * got.dpr - scale) < 1e-6, `${scale} device pixels per pixel: ${got.unit * got.dpr}`);
+      const { shot, skip } = await viewportPicture(page, got.dpr, scale);
+      assertEqual(differingPixels(shot, replay(script, { clock: 1 }).picture, scale, skip), 0,
+                  `screenshot pixels differing at ${scale} device pixels per pixel`);
+      // The largest that fits: the window inside the viewport now, and past it one larger.
+      assert(got.left >= 0 && got.top >= 0 && got.right <= got.width && got.bottom <= got.height,
+             `the window fits: ${JSON.stringify(got)}`);
+      const larger = (extent, margin) => ((extent / got.unit + margin) * (scale + 1)) / got.dpr;
+      assert(larger(got.winWidth, 20) > got.width + 0.01 || larger(got.winHeight, 20) > got.height + 0.01,
+             `one more device pixel per pixel would still fit: ${JSON.stringify(got)}`);
+      // Dialogs zoom with it, and their client area starts on a whole device pixel.
+      await h.chooseByKeys(page, 'f', 'a');
+      await page.waitForSelector('#dialog-about');
+      const body = await boxOf(page, '#dialog-about .body');
+      assertEqual([body.width, body.height].map((v) => Math.round((v / got.unit) * 100) / 100), [150, 141],
+                  'About in picture pixels');
+      const onPixel = (v) => Math.abs(v * got.dpr - Math.round(v * got.dpr)) < 0.02;
+      assert(onPixel(body.left) && onPixel(body.top), `About on whole device pixels: ${JSON.stringify(body)}`);
+      await page.keyboard.press('Enter');
+      await h.settle(page, null);
+      assertEqual(errors, [], 'page errors');
+    } finally {
+      await close();
+    }
+  }, { only: [only], why: `ratio ${ratio} is tried in ${only}` });
 }
 
 // ---- The name field's limits, Esc and Enter ---------------------------------------------
