@@ -31,32 +31,32 @@ bool isSelectedCell(const BoardView& view, CellPosition cell) {
   return selection.flag != 0 && selection.column == cell.column && selection.row == cell.row;
 }
 
-// Notes the board's first loss of the keyboard focus.
-class FocusLossWatch final : public QObject {
+// Follows whether assistive technology has had the board's long description: asked for it
+// while the board had the focus, and seen the board lose the focus since.
+class DescriptionWatch final : public QObject {
  public:
-  explicit FocusLossWatch(QObject* parent) : QObject(parent) {
-    setObjectName(QStringLiteral("velmora-focus-loss-watch"));
+  explicit DescriptionWatch(QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("velmora-description-watch"));
   }
-  bool lost = false;
+  bool asked = false;
+  bool heard = false;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::FocusOut) lost = true;
+    if (event->type() == QEvent::FocusOut && asked) heard = true;
     return QObject::eventFilter(watched, event);
   }
 };
 
-// Whether the board has lost the keyboard focus since its interface was made: from then on
-// its long description has been heard and is not given again after every menu and dialog.
-bool descriptionHeard(BoardView& view) {
-  const QString name = QStringLiteral("velmora-focus-loss-watch");
+DescriptionWatch& descriptionWatch(BoardView& view) {
+  const QString name = QStringLiteral("velmora-description-watch");
   auto* watch =
-      static_cast<FocusLossWatch*>(view.findChild<QObject*>(name, Qt::FindDirectChildrenOnly));
+      static_cast<DescriptionWatch*>(view.findChild<QObject*>(name, Qt::FindDirectChildrenOnly));
   if (watch == nullptr) {
-    watch = new FocusLossWatch(&view);
+    watch = new DescriptionWatch(&view);
     view.installEventFilter(watch);
   }
-  return watch->lost;
+  return *watch;
 }
 
 // One board cell. It has no object of its own; the board's interface makes it and deletes it.
@@ -120,7 +120,7 @@ class CellAccessible final : public LeafAccessible, public QAccessibleTableCellI
 class BoardAccessible final : public QAccessibleWidget, public QAccessibleTableInterface {
  public:
   explicit BoardAccessible(BoardView* view) : QAccessibleWidget(view, QAccessible::Table) {
-    descriptionHeard(*view);
+    descriptionWatch(*view);
   }
 
   void* interface_cast(QAccessible::InterfaceType t) override {
@@ -128,7 +128,15 @@ class BoardAccessible final : public QAccessibleWidget, public QAccessibleTableI
     return QAccessibleWidget::interface_cast(t);
   }
   QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Description && descriptionHeard(*view())) return {};
+    // The long description is given until it has been heard once: then the board's name
+    // alone is read again after every menu and dialog. A focus that assistive technology
+    // never saw (as when the window took it before the program joined the accessibility bus)
+    // does not count.
+    if (t == QAccessible::Description) {
+      DescriptionWatch& watch = descriptionWatch(*view());
+      if (watch.heard) return {};
+      if (view()->hasFocus()) watch.asked = true;
+    }
     return QAccessibleWidget::text(t);
   }
 

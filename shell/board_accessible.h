@@ -1,5 +1,5 @@
 // The board as assistive technology sees it: a table of 9 rows of 10 cells, the cursor's cell
-// focused; its long description is given until the board first loses the focus.
+// focused; its long description is given until it has been heard once.
 #pragma once
 
 #include <QAccessible>

@@ -2,6 +2,7 @@
 #include "shell/status_line_text.h"
 
 #include <QAccessibleWidget>
+#include <utility>
 
 namespace velmora {
 

@@ -43,7 +43,8 @@ def table_of(obj):
 
 def node(obj):
     states = obj.getState()
-    out = {"role": obj.getRoleName(), "name": obj.name, "description": obj.description,
+    # No description is read: the board gives its own only until it has been heard once.
+    out = {"role": obj.getRoleName(), "name": obj.name,
            "showing": states.contains(pyatspi.STATE_SHOWING),
            "active": states.contains(pyatspi.STATE_ACTIVE)}
     text = text_of(obj)

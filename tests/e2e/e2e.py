@@ -1366,6 +1366,8 @@ def dialogs_under_a_window_manager(ctx):
             ctx.xs.xdotool("key", "Return")
             ctx.xs.wait_for("About to close", lambda: not g.windows("About"))
             check(shown(main[0]), "the main window is not on the screen after About")
+            ctx.xs.wait_for("the main window to have the keyboard after About",
+                            lambda: focused_window(ctx) == str(main[0]))
             g.expect_board(start, "the board after About was minimised")
 
             g.menu("alt+o", "s")

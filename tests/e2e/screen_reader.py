@@ -88,7 +88,25 @@ class AccessibilityBus:
                                "--launch-immediately"],
                               env={**os.environ, **self.xs.env(), **self.env},
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            self._wait_ready()
+        except BaseException:
+            self.__exit__()
+            raise
         return self
+
+    def _wait_ready(self):
+        """Until the launcher answers on the session bus with the accessibility bus's address;
+        the registry on that bus starts when it is first called."""
+        env = {**os.environ, **self.xs.env(), **self.env}
+        ask = [require("dbus-send"), "--session", "--dest=org.a11y.Bus", "--print-reply",
+               "/org/a11y/bus", "org.a11y.Bus.GetAddress"]
+        deadline = time.monotonic() + 30
+        while subprocess.run(ask, env=env, capture_output=True, timeout=30).returncode != 0:
+            check(self.launcher.poll() is None, "at-spi-bus-launcher ended")
+            if time.monotonic() > deadline:
+                raise HarnessError("the accessibility bus never came up")
+            time.sleep(0.1)
 
     def __exit__(self, *exc):
         # The accessibility bus and the services it started end with the launcher and the
@@ -115,13 +133,26 @@ class Orca:
                "XDG_DATA_HOME": os.path.join(home, "data"),
                "XDG_CACHE_HOME": os.path.join(home, "cache"),
                "XDG_RUNTIME_DIR": home, "LC_ALL": "C.UTF-8", "LANG": "C.UTF-8"}
-        self.proc = spawn([require("orca"), "--user-prefs", prefs, "--disable", "speech",
-                           "--disable", "braille", f"--debug-file={self.log}"],
-                          env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.output = open(os.path.join(workdir, "orca.out"), "wb")
+        # Orca refuses to start while any other process of this user is named orca, as the
+        # screen reader of a person running the tests would be; this one has a display and
+        # buses of its own, so it is run with that check left out. Its own code, unchanged
+        # otherwise, under Debian's python3 (the one running this).
+        launcher = ("import sys\n"
+                    "from runpy import run_path\n"
+                    "main = run_path(sys.argv[1], run_name='orca_launcher')['main']\n"
+                    "main.__globals__['otherOrcas'] = lambda: []\n"
+                    "sys.argv = ['orca'] + sys.argv[2:]\n"
+                    "sys.exit(main())\n")
+        self.proc = spawn([sys.executable, "-c", launcher, require("orca"), "--user-prefs",
+                           prefs, "--disable", "speech", "--disable", "braille",
+                           f"--debug-file={self.log}"],
+                          env=env, stdout=self.output, stderr=self.output)
         self.wait_log("Orca to start", lambda text: "ATSPI registry initialized" in text)
 
     def stop(self):
         stop_process(self.proc)
+        self.output.close()
 
     def _text(self):
         try:
@@ -133,7 +164,8 @@ class Orca:
     def wait_log(self, what, predicate, timeout=HEARD_TIMEOUT):
         deadline = time.monotonic() + timeout
         while True:
-            check(self.proc.poll() is None, f"Orca ended with {self.proc.returncode}")
+            check(self.proc.poll() is None, f"Orca ended with {self.proc.returncode}; see "
+                  f"{self.log} and orca.out beside it")
             text = self._text()
             if predicate(text):
                 return text
@@ -147,7 +179,7 @@ class Orca:
     def spoken(self):
         return re.findall(r"SPEECH OUTPUT: '(.*)'", self._text())
 
-    def wait_heard(self, words, after):
+    def wait_heard(self, words, after, timeout=HEARD_TIMEOUT):
         """Waits until Orca says a line holding `words`, later than its first `after` lines;
         returns how many lines it has said up to and including that one."""
         found = []
@@ -160,7 +192,7 @@ class Orca:
                     return True
             return False
 
-        self.wait_log(f"Orca to say {words!r}", heard)
+        self.wait_log(f"Orca to say {words!r}", heard, timeout)
         return found[0]
 
 
@@ -238,17 +270,23 @@ def open_menu(g, orca, reader, letter, item):
     """Alt+letter, then the item's letter. Every key goes through the accessibility bus to Orca
     and back before the program gets it, but the menu's Alt+letter shortcut does not wait for
     that: typed at once, the late Alt's release looks like a lone Alt, which closes the menu
-    again. So Alt is held until Orca has seen it, as it would be under a person's fingers.
+    again, and an Alt that comes after the menu opened closes it. So Alt is held until the
+    program has it, as it would be under a person's fingers.
     And a window that becomes active closes an open menu: the main window is made active
     first, and the menu opened once the program has seen that."""
     if g.xs.xdotool("getwindowfocus").strip() != str(g.window[0]):
         g.focus()
     reader.wait_for("the main window to be active",
                     lambda t: (window(t, "frame", TITLE) or {}).get("active") or None)
-    seen = orca.count("KEY_PRESSED_EVENT: 'Alt_L'")
+    done = "^^^^^ PROCESS ATSPI_KEY_PRESSED_EVENT: 'Alt_L'"
+    seen = orca.count(done)
     before = {w[0] for w in g.xs.xlib.top_windows() if w[2]}
     g.xs.xdotool("keydown", "Alt_L")
-    orca.wait_log("Orca to see Alt", lambda _: orca.count("KEY_PRESSED_EVENT: 'Alt_L'") > seen)
+    orca.wait_log("Orca to pass Alt on", lambda _: orca.count(done) > seen)
+    # The tree is read once more first: by the time the program answers, it has had the Alt
+    # back (the reader starts a fresh interpreter, and the program answers its calls and takes
+    # its keys in the order they came).
+    reader.tree()
     g.xs.xdotool("key", letter)
     g.xs.xdotool("keyup", "Alt_L")
     popup = g.xs.wait_for(f"the Alt+{letter} popup", lambda: next(
@@ -271,10 +309,17 @@ def screen_reader(ctx, orca, reader, bus):
     _, first = ctx.replay.run([])
     g = ctx.start(args=["--scores", scores],
                   env={**bus.env, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
-    g.focus()
-    heard = orca.wait_heard(BOARD_DESCRIPTION, 0)
-
     tree = reader.wait_for("the main window", lambda t: window(t, "frame", TITLE))
+    g.focus()
+    # The window takes the focus as it opens. Qt joins the accessibility bus alongside, and
+    # under load the focus can come first, unseen by Orca; then the window is left and taken
+    # again, as a player would, and Orca hears the board with its description then.
+    try:
+        heard = orca.wait_heard(BOARD_DESCRIPTION, 0, timeout=15.0)
+    except Failure:
+        ctx.xs.xdotool("windowfocus", "--sync", ctx.xs.xlib.root)
+        g.focus()
+        heard = orca.wait_heard(BOARD_DESCRIPTION, 0)
     check_board(tree, first)
     check(status_of(tree) == "You score : 0                Beginner",
           f"the status line reads {status_of(tree)!r}")

@@ -64,21 +64,31 @@ TEST(ScreenReader, TheBoardIsATableOfNineRowsOfTenNamedCells) {
   EXPECT_EQ(table->selectedCells()[0], table->cellAt(0, 2));
 }
 
-TEST(ScreenReader, TheBoardsLongDescriptionIsGivenUntilTheBoardFirstLosesTheFocus) {
+TEST(ScreenReader, TheBoardsLongDescriptionIsGivenUntilItHasBeenHeardOnce) {
   auto window = seed123Window();
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  ASSERT_TRUE(window->view().hasFocus());
   QAccessibleInterface* board = QAccessible::queryAccessibleInterface(&window->view());
   ASSERT_NE(board, nullptr);
-  EXPECT_TRUE(board->text(QAccessible::Description).contains("arrow keys"));
-  EXPECT_EQ(board->text(QAccessible::Name), "Board");
-  // The focus goes elsewhere, as to a menu or dialog, and comes back.
   QLineEdit elsewhere(window.get());
   elsewhere.show();
-  elsewhere.setFocus();
-  EXPECT_EVENTUALLY(elsewhere.hasFocus());
-  window->view().setFocus();
-  EXPECT_EVENTUALLY(window->view().hasFocus());
+  // The focus goes elsewhere, as to a menu or dialog, and comes back.
+  const auto awayAndBack = [&] {
+    elsewhere.setFocus();
+    EXPECT_EVENTUALLY(elsewhere.hasFocus());
+    window->view().setFocus();
+    EXPECT_EVENTUALLY(window->view().hasFocus());
+  };
+  // Nobody asked for it during the first focus (no screen reader followed it yet): it is
+  // still there after the focus came back.
+  awayAndBack();
+  EXPECT_TRUE(board->text(QAccessible::Description).contains("arrow keys"));
+  // Asked for while the board had the focus, it is heard once the focus leaves.
+  EXPECT_TRUE(board->text(QAccessible::Description).contains("arrow keys"));
+  awayAndBack();
+  EXPECT_EQ(board->text(QAccessible::Description), "");
+  awayAndBack();
   EXPECT_EQ(board->text(QAccessible::Description), "");
   EXPECT_EQ(board->text(QAccessible::Name), "Board");
 }
