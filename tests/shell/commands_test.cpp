@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -19,6 +20,8 @@
 #include "shell/board_view.h"
 #include "shell/command_menu.h"
 #include "shell/statistics_window.h"
+#include "shell/status_font.h"
+#include "shell/status_line_text.h"
 #include "shell_fixture.h"
 
 namespace velmora::test {
@@ -323,6 +326,41 @@ TEST(Commands, ShortTextLastsUntilTheNextClickOrGameCommand) {
   window->dispatchCommand(CMD_COLORS);
   window->dispatchCommand(CMD_RESTART);
   EXPECT_EQ(window->view().shownStatusText(), QString::fromStdString(statusLine(0, 5)));
+}
+
+// Only a paint of the window over the status band brings the full line back, on screen and
+// for a screen reader alike; a paint elsewhere leaves the band as it shows.
+TEST(Commands, ShortTextLastsThroughAPaintAwayFromTheStatusBand) {
+  const QString shortText = QStringLiteral("You score : 0");
+  const QString full = QString::fromStdString(statusLine(0, 5));
+  auto window = shownMainWindow();
+  // Inside the full line's rectangle, right of where the short text ends.
+  const int pastShort =
+      StatusOrigin.x() + QFontMetrics(window->view().statusFont()).horizontalAdvance(shortText) + 2;
+  struct Case {
+    const char* what;
+    QRect painted;
+    const QString& text;
+  };
+  const Case cases[] = {
+      {"the top left corner", QRect(0, 0, 20, 20), shortText},
+      {"the board above the band", QRect(0, 0, 320, StatusOrigin.y()), shortText},
+      {"the band past the short text", QRect(pastShort, StatusOrigin.y(), 4, 4), full},
+      {"the whole client", QRect(0, 0, 320, 320), full},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    window->dispatchCommand(CMD_COLORS);
+    ASSERT_EQ(window->view().shownStatusText(), shortText);
+    window->view().repaint(c.painted);
+    EXPECT_EQ(window->view().paintedRegion(), QRegion(c.painted));
+    EXPECT_EQ(window->view().shownStatusText().toStdString(), c.text.toStdString());
+    EXPECT_EQ(window->statusLineText().text().toStdString(), c.text.toStdString());
+    EXPECT_EQ(window->session().statusText(), c.text.toStdString());
+    window->view().update();
+    EXPECT_EVENTUALLY(window->view().shownStatusText() == full);
+    EXPECT_EQ(window->statusLineText().text().toStdString(), full.toStdString());
+  }
 }
 
 TEST(Commands, InfoAndTopTenDialogsRunAndTheClientIsRepaintedAfter) {
