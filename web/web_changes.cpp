@@ -28,7 +28,7 @@ void PageChanges::add(const SessionUpdate& update) {
 }
 
 const std::int32_t* PageChanges::take(Session& session, PagePicture& shown,
-                                      const KeyboardCursor& cursor, bool everything) {
+                                      const KeyboardCursor& cursor, bool everything, bool figures) {
   std::int32_t flags = 0;
   words_[PicturePixels] = static_cast<std::int32_t>(
       reinterpret_cast<std::uintptr_t>(shown.update(session.picture(), session.takeDirtyRegion())));
@@ -71,7 +71,7 @@ const std::int32_t* PageChanges::take(Session& session, PagePicture& shown,
 
   if (countsChanged_ || everything) {
     flags |= CountsChanged;
-    figures_ = statisticsJson(session.statisticsCounts());
+    figures_ = figures ? statisticsJson(session.statisticsCounts()) : "[]";
   }
   countsChanged_ = false;
   words_[StatisticsFigures] = address(figures_);

@@ -35,7 +35,8 @@ enum ChangeWord : int {
   CursorInner,
   CursorText,  // the cursor's cell in words; empty while the cursor is hidden
   AnnouncementText,
-  StatisticsFigures,  // JSON: [{text:[x,y,"…"], box:[l,t,size], lines:[[x0,y0,x1,y1]…]}]
+  StatisticsFigures,  // JSON: [{text:[x,y,"…"], box:[l,t,size], lines:[[x0,y0,x1,y1]…]}],
+                      // when the counts changed and the figures were asked for
   Request,            // a FrontEndRequest the page carries out (Statistic, Exit)
   ChangeWordCount
 };
@@ -72,10 +73,11 @@ class PageChanges {
   // Takes in what one event of the session changed.
   void add(const SessionUpdate& update);
   // The block of what changed since the last call; `everything` reports every part as
-  // changed (a first paint, a new scale, a box just opened). The block and its texts stay
+  // changed (a first paint, a new scale, a box just opened). The statistics figures are
+  // made only when `figures` asks for them (the box is open). The block and its texts stay
   // valid until the next call.
   const std::int32_t* take(Session& session, PagePicture& shown, const KeyboardCursor& cursor,
-                           bool everything);
+                           bool everything, bool figures);
 
  private:
   std::array<std::int32_t, ChangeWordCount> words_{};

@@ -169,9 +169,11 @@ EMSCRIPTEN_KEEPALIVE void velmora_painted() {
 }
 
 // Everything the events changed since the last call, as the block of words of
-// web_changes.h; `everything` 1 reports every part as changed.
-EMSCRIPTEN_KEEPALIVE const std::int32_t* velmora_changes(int everything) {
-  return page->changes.take(page->session, page->shown, page->cursor, everything != 0);
+// web_changes.h; bit 0 of `asked` reports every part as changed, bit 1 asks for the
+// statistics figures.
+EMSCRIPTEN_KEEPALIVE const std::int32_t* velmora_changes(int asked) {
+  return page->changes.take(page->session, page->shown, page->cursor, (asked & 1) != 0,
+                            (asked & 2) != 0);
 }
 
 // The table as the data file holds it, for a download.

@@ -161,24 +161,43 @@ TEST(Menu, OnlyCheckedEntriesShowAMark) {
 }
 
 TEST(Commands, MarksFollowTheLevelSwitchAndEachSwitchStartsAGame) {
-  // (command, Beginner mark, Expert mark, Level) after each step, from the start.
+  // (command, Beginner mark, Expert mark, Level, the finished game's score) for each step,
+  // from the start. A score that enters the table brings the name entry and the top ten,
+  // and the menu shows the new level's marks while they are open.
   struct Step {
     std::uint16_t command;
     bool beginner, expert;
     std::int16_t level;
+    std::int16_t score;
   };
   const Step steps[] = {
-      {CMD_BEGINNER, true, false, 5},  // the level in force: the same mark flipped twice
-      {CMD_EXPERT, false, true, 6},
-      {CMD_EXPERT, false, true, 6},
-      {CMD_BEGINNER, true, false, 5},
+      {CMD_BEGINNER, true, false, 5, 1},  // the level in force: the same mark flipped twice
+      {CMD_EXPERT, false, true, 6, 1},    {CMD_EXPERT, false, true, 6, 1},
+      {CMD_BEGINNER, true, false, 5, 1},  {CMD_EXPERT, false, true, 6, 30},  // enters the table
+      {CMD_BEGINNER, true, false, 5, 30},
   };
   auto window = shownMainWindow();
+  std::vector<MenuMarks> inDialogs;
+  QTimer answer;
+  answer.setInterval(0);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible()) return;
+    inDialogs.push_back(marks(*window));
+    QTest::keyClick(modal, Qt::Key_Return);
+  });
+  answer.start();
   for (const Step& step : steps) {
     SCOPED_TRACE(step.command);
-    window->game().score = 1;  // a new game sets it back to 0
+    SCOPED_TRACE(step.score);
+    inDialogs.clear();
+    window->game().score = step.score;  // a new game sets it back to 0
     window->dispatchCommand(step.command);
-    EXPECT_EQ(marks(*window), (MenuMarks{false, true, step.beginner, step.expert}));
+    const MenuMarks expected{false, true, step.beginner, step.expert};
+    EXPECT_EQ(marks(*window), expected);
+    const std::vector<MenuMarks> dialogsMarks =
+        step.score > 1 ? std::vector<MenuMarks>{expected, expected} : std::vector<MenuMarks>{};
+    EXPECT_EQ(inDialogs, dialogsMarks);
     EXPECT_EQ(window->game().level, step.level);
     EXPECT_EQ(window->game().score, 0);
     EXPECT_EQ(window->view().shownStatusText(), QString::fromStdString(statusLine(0, step.level)));

@@ -4,7 +4,7 @@
 
 // The Emscripten module once it runs (null before), and the game's constants: every id,
 // limit, file and placement the page uses, handed over by the game at start-up.
-export const game = { M: null, C: null, busy: false, ended: false };
+export const game = { M: null, C: null, busy: false, ended: false, wantsFigures: () => false };
 
 export function takeConstants(module) {
   game.M = module;
@@ -28,7 +28,7 @@ let lastAnnouncement = '';
 // call only: the next one replaces them.
 export function showChanges(everything = false) {
   const { M, C } = game;
-  const at = M._velmora_changes(everything ? 1 : 0) >> 2;
+  const at = M._velmora_changes((everything ? 1 : 0) | (game.wantsFigures() ? 2 : 0)) >> 2;
   const word = (name) => M.HEAP32[at + C.changeWord[name]];
   const text = (name) => M.UTF8ToString(word(name));
   const flags = word('flags');

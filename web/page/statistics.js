@@ -1,6 +1,6 @@
 // The statistics box: the tiles dealt of each kind, drawn by the desktop's drawing code,
 // in a box of its own that the player moves by its caption.
-import { $, game, onChange } from './game.js';
+import { $, game, onChange, showChanges } from './game.js';
 import { pictureScale, pictureUnit } from './picture.js';
 
 const statistic = $('statistic');
@@ -53,10 +53,16 @@ function placeAt({ left, top }) {
   statistic.style.top = top + 'px';
 }
 
+// The figures are made only while the box is open; opened, it asks for them once the
+// changes at hand are shown.
+game.wantsFigures = () => !statistic.hidden;
+
 export function openStatistics() {
   statistic.hidden = false;
+  figures = [];
   paintStatistics();
   placeAt(openingPlace());
+  queueMicrotask(() => showChanges(true));
 }
 
 export function closeStatistics() {

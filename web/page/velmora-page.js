@@ -57,6 +57,15 @@ window.Module = {
     beginScoresSave,
     storeScores: () => storeScores(),
   },
+  // The game's code as compiled while the page loaded (see index.html).
+  instantiateWasm: (imports, receive) => {
+    const compiled = window.velmoraWasm ??
+        Promise.reject(new Error('the page was not loaded from a web server'));
+    compiled.then((module) => WebAssembly.instantiate(module, imports)
+      .then((instance) => receive(instance, module)))
+      .catch((error) => window.velmoraStartFailure('wasm', String(error)));
+    return {};
+  },
   // The .wasm could not be fetched or compiled, or this browser runs no WebAssembly.
   onAbort: (what) => window.velmoraStartFailure(
       typeof WebAssembly === 'object' ? 'wasm' : 'nowasm', String(what)),

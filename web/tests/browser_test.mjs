@@ -1362,10 +1362,7 @@ test('the board has a name and description; the live region tells a moved cursor
 // Each case breaks the start in one way; the page must show the message of that kind (and
 // what to do), and nothing of the window.
 const brokenStarts = [
-  // Firefox loads the page's modules and its .wasm from file:// and so starts there; the
-  // case holds where the browser refuses them, as chromium does.
   { what: 'the page opened from the disk (file://)', kind: 'file', says: /file:\/\/.*make web-run/,
-    only: ['chromium'], why: 'Firefox loads a page\'s modules and .wasm from file://: the game starts',
     open: async (page, { dir }) => page.goto(pathToFileURL(join(dir, 'index.html')).href) },
   { what: 'a browser without WebAssembly', kind: 'nowasm', says: /does not run WebAssembly/,
     open: async (page, { url }) => {
