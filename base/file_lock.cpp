@@ -10,6 +10,7 @@
 #include <chrono>
 
 #include "base/file_target.h"
+#include "base/same_file.h"
 
 namespace velmora {
 
@@ -35,10 +36,6 @@ Try lockBefore([[maybe_unused]] int fd, [[maybe_unused]] Clock::time_point deadl
     usleep(static_cast<useconds_t>(std::chrono::microseconds(Poll).count()));
   }
 #endif
-}
-
-bool sameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "base/file_attributes.h"
 #include "base/file_target.h"
 #include "base/in_place_rewrite.h"
+#include "base/same_file.h"
 #include "base/temporary_files.h"
 
 // Linux's unnamed temporary files; elsewhere (and in the browser's file system) a named one.
@@ -161,8 +162,7 @@ bool PendingFile::throughOpenFile(std::string& error) {
   struct stat opened {};
   if (fstat(fd_, &opened) != 0 || !S_ISREG(opened.st_mode)) return true;
   struct stat output {};
-  if (fstat(STDOUT_FILENO, &output) == 0 && output.st_dev == opened.st_dev &&
-      output.st_ino == opened.st_ino) {
+  if (fstat(STDOUT_FILENO, &output) == 0 && sameFile(output, opened)) {
     close(fd_);
     fd_ = -1;
     mode_ = Mode::StandardOutput;

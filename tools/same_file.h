@@ -1,7 +1,7 @@
 // Telling whether two of the replay tool's files are one file, links and "-" included.
 #pragma once
 
-#include <sys/types.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
@@ -10,9 +10,9 @@
 namespace velmora {
 
 struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-  // For a file not made yet: the name it will have in the directory (device, inode).
+  // The file's status, or for a file not made yet its directory's.
+  struct stat status {};
+  // For a file not made yet: the name it will have in that directory.
   std::string newName;
   // Written by replacing it (a regular file, or none yet), not by writing through it.
   bool replaced = false;
