@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "board/cell.h"
+
 namespace velmora {
 namespace {
 
@@ -108,15 +110,23 @@ bool inRange(std::int16_t value, int low, int high) {
   return value >= low && value <= high;
 }
 
+// A cell as the rules leave it: the empty template, or a catalogue tile turned 0 to 3
+// quarter turns. The selected look is only ever drawn; the board keeps the tile.
+bool madeByTheRules(const Cell& cell) {
+  if (cell == TileCatalogue[0]) return true;
+  for (std::size_t kind = 1; kind < TileCatalogue.size(); ++kind) {
+    Cell shape = TileCatalogue[kind];
+    for (int turn = 0; turn < 4; ++turn, turnTile(shape)) {
+      if (cell == shape) return true;
+    }
+  }
+  return false;
+}
+
 bool plausible(const RulesState& state) {
   for (const auto& column : state.board) {
     for (const Cell& cell : column) {
-      if (!inRange(cell.state, CellEmpty, CellSelected) || !inRange(cell.pointCount, 0, 5)) {
-        return false;
-      }
-      for (const std::int16_t point : cell.points) {
-        if (!inRange(point, 0, 15)) return false;
-      }
+      if (!madeByTheRules(cell)) return false;
     }
   }
   if (state.level != LevelBeginner && state.level != LevelExpert) return false;
@@ -125,6 +135,8 @@ bool plausible(const RulesState& state) {
       !inRange(s.row, 0, BoardRows - 1)) {
     return false;
   }
+  // A selection always names a tile.
+  if (s.flag == 1 && state.board[s.column][s.row].state != CellTile) return false;
   for (const auto& column : state.loopMarks) {
     for (const std::uint8_t mark : column) {
       if (mark > 1) return false;

@@ -70,8 +70,9 @@ SessionUpdate Session::command(std::uint16_t id) {
       repaint = Repaint::View;
       break;
     case CMD_RESTART:
-      restart();
+      // Cleared first: the new game's dialogs show over the full status line.
       shortStatus_ = false;
+      restart();
       repaint = Repaint::ViewAndStatistics;
       break;
     case CMD_EXIT:
@@ -83,8 +84,8 @@ SessionUpdate Session::command(std::uint16_t id) {
       // the same mark twice. The level is set before the score is offered.
       toggleMark(commandOfLevel(game_.level));
       toggleMark(id);
-      chooseLevel(*levelOfCommand(id));
       shortStatus_ = false;
+      chooseLevel(*levelOfCommand(id));
       repaint = Repaint::ViewAndStatistics;
       break;
     case CMD_STATISTIC:

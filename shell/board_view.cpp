@@ -131,10 +131,13 @@ void BoardView::refreshFrame() {
 void BoardView::paintEvent(QPaintEvent* event) {
   paintedRegion_ = event->region();
   refreshFrame();
-  // The window's own paint shows the full line again: the short text after Colors lasts
-  // until then. The cursor's own paint leaves the text as it was, so that moving the cursor
-  // never brings the level name back early.
-  if (request_ == PaintRequest::Window) session_.viewRepainted();
+  // The window's own paint over the status band shows the full line again: the short text
+  // after Colors lasts until then. A paint elsewhere leaves the band on screen as it is,
+  // and the cursor's own paint leaves the text as it was, so that neither brings the level
+  // name back early.
+  if (request_ == PaintRequest::Window &&
+      event->region().intersects(statusTextRect(QString::fromStdString(session_.statusLine()))))
+    session_.viewRepainted();
   if (request_ != PaintRequest::Cursor || shownStatusText_.isEmpty()) {
     const QString text = QString::fromStdString(session_.statusText());
     shownStatusRect_ = statusTextRect(text);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <utility>
 
+#include "shell/exit_save.h"
 #include "shell/main_window.h"
 #include "shell/program_options.h"
 #include "shell/scores_location.h"
@@ -81,10 +82,12 @@ int main(int argc, char** argv) {
   velmora::MainWindow window(std::move(windowOptions));
   window.show();
   const int code = QApplication::exec();
+  // The window's timer that tries a busy save again ends with the loop.
+  velmora::saveBeforeExit(window.highScores());
   // Qt 6.4's Wayland platform can hang for good while it closes its connection (its event
-  // thread waits for a read that never comes). Nothing is left to do at the end: scores are
-  // saved when they are made and nothing is freed on purpose. So the process ends here, and
-  // the compositor takes its windows down with the connection.
+  // thread waits for a read that never comes). Nothing is left to do at the end: the scores
+  // had their last save just now and nothing is freed on purpose. So the process ends here,
+  // and the compositor takes its windows down with the connection.
   if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
     std::fflush(nullptr);
     std::_Exit(code);

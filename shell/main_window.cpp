@@ -50,7 +50,10 @@ std::int16_t picturePixel(double logical, int origin, double ratio) {
 
 MainWindow::MainWindow(MainWindowOptions options)
     : options_(std::move(options)),
-      topTen_(*this, session_.game(), [this] { view_->update(); }),
+      // The session set the new level's marks before the game whose dialogs these are.
+      topTen_(
+          *this, session_.game(), [this] { menu_->showMarks(session_.marks()); },
+          [this] { view_->update(); }),
       cursorReader_([] { return QCursor::pos(); }) {
   session_.setClock(options_.clock);
   session_.setDialogs(&topTen_);

@@ -7,13 +7,17 @@
 
 namespace velmora {
 
-WindowTopTenDialogs::WindowTopTenDialogs(QWidget& owner, Game& game, std::function<void()> repaint)
+WindowTopTenDialogs::WindowTopTenDialogs(QWidget& owner, Game& game,
+                                         std::function<void()> showMarks,
+                                         std::function<void()> repaint)
     : owner_(owner),
       game_(game),
+      showMarks_(std::move(showMarks)),
       repaint_(std::move(repaint)),
       saveFailure_(owner, game.highScores) {}
 
 void WindowTopTenDialogs::askPlayerName() {
+  if (showMarks_) showMarks_();
   runNameEntryDialog(&owner_, game_.highScores);
   if (repaint_) repaint_();
 }
@@ -21,6 +25,7 @@ void WindowTopTenDialogs::askPlayerName() {
 // The entry was inserted and its save tried just before this.
 void WindowTopTenDialogs::showTopTen() {
   saveFailure_.afterSave();
+  if (showMarks_) showMarks_();
   runTopTenDialog(&owner_, game_.highScores, game_.level);
   if (repaint_) repaint_();
   saveFailure_.afterTopTen();

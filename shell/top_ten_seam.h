@@ -12,8 +12,10 @@ namespace velmora {
 
 class WindowTopTenDialogs final : public TopTenDialogs {
  public:
-  // `repaint` runs after each dialog, as the window's whole client is repainted then.
-  WindowTopTenDialogs(QWidget& owner, Game& game, std::function<void()> repaint);
+  // `showMarks` runs before each dialog, so the menu shows the new game's marks while it is
+  // open; `repaint` runs after each dialog, as the window's whole client is repainted then.
+  WindowTopTenDialogs(QWidget& owner, Game& game, std::function<void()> showMarks,
+                      std::function<void()> repaint);
 
   void askPlayerName() override;
   void showTopTen() override;
@@ -21,6 +23,7 @@ class WindowTopTenDialogs final : public TopTenDialogs {
  private:
   QWidget& owner_;
   Game& game_;
+  std::function<void()> showMarks_;
   std::function<void()> repaint_;
   SaveFailureNotice saveFailure_;
 };

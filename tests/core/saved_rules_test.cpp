@@ -95,6 +95,27 @@ TEST(SavedRules, ADamagedTextIsRefused) {
     EXPECT_FALSE(decodeRulesState(c.text).has_value()) << c.what;
 }
 
+// The first cell of the kept game whose state is `state`, column by column.
+Cell& firstCell(RulesState& s, std::int16_t state) {
+  for (auto& column : s.board) {
+    for (Cell& cell : column) {
+      if (cell.state == state) return cell;
+    }
+  }
+  ADD_FAILURE() << "no cell with state " << state;
+  return s.board[0][0];
+}
+
+CellPosition firstEmptyCell(const RulesState& s) {
+  for (std::int16_t c = 0; c < BoardColumns; ++c) {
+    for (std::int16_t r = 0; r < BoardRows; ++r) {
+      if (s.board[c][r].state == CellEmpty) return {c, r};
+    }
+  }
+  ADD_FAILURE() << "no empty cell";
+  return {0, 0};
+}
+
 // Whole texts with a sound check sum that hold what the rules never make: refused, so
 // that a crafted or mis-written state cannot index past the board or the tile points.
 TEST(SavedRules, ValuesTheRulesNeverMakeAreRefused) {
@@ -120,6 +141,33 @@ TEST(SavedRules, ValuesTheRulesNeverMakeAreRefused) {
        }},
       {"loop mark 2", [](RulesState& s) { s.loopMarks[3][3] = 2; }},
       {"spawn turn 4", [](RulesState& s) { s.spawnTurns = 4; }},
+      // The selected look is drawn only; the board keeps the tile's state 1.
+      {"a tile in state 2", [](RulesState& s) { firstCell(s, CellTile).state = CellSelected; }},
+      {"a selection naming an empty cell",
+       [](RulesState& s) {
+         const CellPosition at = firstEmptyCell(s);
+         s.selection = {1, at.column, at.row};
+       }},
+      {"a tile of no shape",
+       [](RulesState& s) {
+         firstCell(s, CellTile) = {CellTile, 3, {14, 10, 12, 0, 0}};
+       }},
+      {"a shape with a point too many",
+       [](RulesState& s) {
+         firstCell(s, CellTile) = {CellTile, 4, {14, 10, 11, 0, 0}};
+       }},
+      {"a point past the tile's count",
+       [](RulesState& s) {
+         firstCell(s, CellTile) = {CellTile, 3, {14, 10, 11, 0, 7}};
+       }},
+      {"a tile without points",
+       [](RulesState& s) {
+         firstCell(s, CellTile) = {CellTile, 0, {0, 0, 0, 0, 0}};
+       }},
+      {"an empty cell holding points",
+       [](RulesState& s) {
+         firstCell(s, CellEmpty) = {CellEmpty, 3, {14, 10, 11, 0, 0}};
+       }},
   };
   for (const auto& c : cases) {
     RulesState spoilt = base;
@@ -127,6 +175,25 @@ TEST(SavedRules, ValuesTheRulesNeverMakeAreRefused) {
     EXPECT_FALSE(decodeRulesState(encodeRulesState(spoilt)).has_value()) << c.what;
   }
   EXPECT_TRUE(decodeRulesState(encodeRulesState(base)).has_value());
+}
+
+// Every tile the rules can deal or turn comes back: each catalogue shape at each of its
+// four quarter turns, also under the selection.
+TEST(SavedRules, EveryShapeAtEveryTurnIsKept) {
+  const RulesState base = played(35, 1, false);
+  const CellPosition at = firstEmptyCell(base);
+  for (std::size_t kind = 1; kind < TileCatalogue.size(); ++kind) {
+    Cell shape = TileCatalogue[kind];
+    for (int turn = 0; turn < 4; ++turn, turnTile(shape)) {
+      SCOPED_TRACE("kind " + std::to_string(kind) + ", turn " + std::to_string(turn));
+      RulesState kept = base;
+      kept.board[at.column][at.row] = shape;
+      kept.selection = {1, at.column, at.row};
+      const auto back = decodeRulesState(encodeRulesState(kept));
+      ASSERT_TRUE(back.has_value());
+      EXPECT_EQ(*back, kept);
+    }
+  }
 }
 
 // A session resumed from the text shows the same picture as the one it was kept from,

@@ -185,6 +185,35 @@ TEST(SessionCommands, ShortStatusAfterColorsLastsUntilAPressRepaintOrCommand) {
   }
 }
 
+// What the status line reads while a new game's dialogs are open.
+class StatusInDialogs final : public TopTenDialogs {
+ public:
+  explicit StatusInDialogs(const Session& session) : session_(session) {}
+  void askPlayerName() override { seen.push_back(session_.statusText()); }
+  void showTopTen() override { seen.push_back(session_.statusText()); }
+  std::vector<std::string> seen;
+
+ private:
+  const Session& session_;
+};
+
+// A new game started after Colors runs its name entry and top ten over the full line.
+TEST(SessionCommands, ANewGamesDialogsAfterColorsSeeTheFullStatusLine) {
+  const std::uint16_t commands[] = {CMD_RESTART, CMD_BEGINNER, CMD_EXPERT};
+  for (const std::uint16_t id : commands) {
+    SCOPED_TRACE(id);
+    auto session = startedSession();
+    StatusInDialogs dialogs(*session);
+    session->setDialogs(&dialogs);
+    session->command(CMD_COLORS);
+    session->game().score = 12;
+    const std::string level = id == CMD_EXPERT ? "Expert" : "Beginner";
+    session->command(id);
+    const std::string full = "You score : 12                " + level;
+    EXPECT_EQ(dialogs.seen, (std::vector<std::string>{full, full}));
+  }
+}
+
 TEST(SessionCommands, UpdatesReportOnlyWhatChangedSinceTheLastOne) {
   auto session = startedSession();
   SessionUpdate first = session->update();

@@ -20,13 +20,13 @@ import traceback
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e import (TITLE, Context, Failure, Keyboard, cell_centre, check,  # noqa: E402
-                 read_script, tile_cells)
+from e2e import TITLE, Context, Failure, Keyboard, check, read_script  # noqa: E402
 from xharness import HarnessError, XServer, spawn, stop_process  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # Where Debian and other distributions keep the bus launcher.
-BUS_LAUNCHER_PLACES = ["/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher",
+BUS_LAUNCHER_PLACES = ["/usr/libexec/at-spi-bus-launcher",
+                       "/usr/lib/at-spi2-core/at-spi-bus-launcher",
                        "/usr/lib/at-spi2/at-spi-bus-launcher"]
 # Generous: under load Orca may take seconds to turn an event into speech.
 HEARD_TIMEOUT = 60.0
@@ -240,7 +240,8 @@ def cell_words(state, column, row):
 
 def check_board(frame, state):
     tables = children(frame, "table", "Board")
-    check(len(tables) == 1, f"no table named Board in the window: {[c['role'] for c in children(frame)]}")
+    roles = [c["role"] for c in children(frame)]
+    check(len(tables) == 1, f"no table named Board in the window: {roles}")
     table = tables[0]["table"]
     check((table["rows"], table["columns"]) == (9, 10),
           f"the board is a table of {table['rows']} rows and {table['columns']} columns")
@@ -262,8 +263,9 @@ def status_of(frame):
 
 def place_words(state, block):
     table = state["HighScoreTable"]
-    return [f"Place {k + 1}, {table[block + k]['name'] or 'no name'}, score {table[block + k]['score']}"
-            for k in range(10)]
+    entries = [table[block + k] for k in range(10)]
+    return [f"Place {k + 1}, {e['name'] or 'no name'}, score {e['score']}"
+            for k, e in enumerate(entries)]
 
 
 def open_menu(g, orca, reader, letter, item):
@@ -342,7 +344,8 @@ def screen_reader(ctx, orca, reader, bus):
     # The statistics window's counts, in the order the window shows them.
     open_menu(g, orca, reader, "o", "s")
     stats = reader.wait_for("the statistics window",
-                            lambda t: window(t, "frame", "Statistic") or window(t, "window", "Statistic"))
+                            lambda t: (window(t, "frame", "Statistic")
+                                       or window(t, "window", "Statistic")))
     labels = [c["name"] for c in children(stats, "label")]
     wanted = [f"Kind {k}, {PICTOGRAMS[k - 1]}: {n} tile" + ("" if n == 1 else "s")
               for k, n in zip(range(1, 9), state["KindCounts"][1:])]

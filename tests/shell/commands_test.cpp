@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -19,6 +20,8 @@
 #include "shell/board_view.h"
 #include "shell/command_menu.h"
 #include "shell/statistics_window.h"
+#include "shell/status_font.h"
+#include "shell/status_line_text.h"
 #include "shell_fixture.h"
 
 namespace velmora::test {
@@ -161,24 +164,43 @@ TEST(Menu, OnlyCheckedEntriesShowAMark) {
 }
 
 TEST(Commands, MarksFollowTheLevelSwitchAndEachSwitchStartsAGame) {
-  // (command, Beginner mark, Expert mark, Level) after each step, from the start.
+  // (command, Beginner mark, Expert mark, Level, the finished game's score) for each step,
+  // from the start. A score that enters the table brings the name entry and the top ten,
+  // and the menu shows the new level's marks while they are open.
   struct Step {
     std::uint16_t command;
     bool beginner, expert;
     std::int16_t level;
+    std::int16_t score;
   };
   const Step steps[] = {
-      {CMD_BEGINNER, true, false, 5},  // the level in force: the same mark flipped twice
-      {CMD_EXPERT, false, true, 6},
-      {CMD_EXPERT, false, true, 6},
-      {CMD_BEGINNER, true, false, 5},
+      {CMD_BEGINNER, true, false, 5, 1},  // the level in force: the same mark flipped twice
+      {CMD_EXPERT, false, true, 6, 1},    {CMD_EXPERT, false, true, 6, 1},
+      {CMD_BEGINNER, true, false, 5, 1},  {CMD_EXPERT, false, true, 6, 30},  // enters the table
+      {CMD_BEGINNER, true, false, 5, 30},
   };
   auto window = shownMainWindow();
+  std::vector<MenuMarks> inDialogs;
+  QTimer answer;
+  answer.setInterval(0);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible()) return;
+    inDialogs.push_back(marks(*window));
+    QTest::keyClick(modal, Qt::Key_Return);
+  });
+  answer.start();
   for (const Step& step : steps) {
     SCOPED_TRACE(step.command);
-    window->game().score = 1;  // a new game sets it back to 0
+    SCOPED_TRACE(step.score);
+    inDialogs.clear();
+    window->game().score = step.score;  // a new game sets it back to 0
     window->dispatchCommand(step.command);
-    EXPECT_EQ(marks(*window), (MenuMarks{false, true, step.beginner, step.expert}));
+    const MenuMarks expected{false, true, step.beginner, step.expert};
+    EXPECT_EQ(marks(*window), expected);
+    const std::vector<MenuMarks> dialogsMarks =
+        step.score > 1 ? std::vector<MenuMarks>{expected, expected} : std::vector<MenuMarks>{};
+    EXPECT_EQ(inDialogs, dialogsMarks);
     EXPECT_EQ(window->game().level, step.level);
     EXPECT_EQ(window->game().score, 0);
     EXPECT_EQ(window->view().shownStatusText(), QString::fromStdString(statusLine(0, step.level)));
@@ -304,6 +326,41 @@ TEST(Commands, ShortTextLastsUntilTheNextClickOrGameCommand) {
   window->dispatchCommand(CMD_COLORS);
   window->dispatchCommand(CMD_RESTART);
   EXPECT_EQ(window->view().shownStatusText(), QString::fromStdString(statusLine(0, 5)));
+}
+
+// Only a paint of the window over the status band brings the full line back, on screen and
+// for a screen reader alike; a paint elsewhere leaves the band as it shows.
+TEST(Commands, ShortTextLastsThroughAPaintAwayFromTheStatusBand) {
+  const QString shortText = QStringLiteral("You score : 0");
+  const QString full = QString::fromStdString(statusLine(0, 5));
+  auto window = shownMainWindow();
+  // Inside the full line's rectangle, right of where the short text ends.
+  const int pastShort =
+      StatusOrigin.x() + QFontMetrics(window->view().statusFont()).horizontalAdvance(shortText) + 2;
+  struct Case {
+    const char* what;
+    QRect painted;
+    const QString& text;
+  };
+  const Case cases[] = {
+      {"the top left corner", QRect(0, 0, 20, 20), shortText},
+      {"the board above the band", QRect(0, 0, 320, StatusOrigin.y()), shortText},
+      {"the band past the short text", QRect(pastShort, StatusOrigin.y(), 4, 4), full},
+      {"the whole client", QRect(0, 0, 320, 320), full},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    window->dispatchCommand(CMD_COLORS);
+    ASSERT_EQ(window->view().shownStatusText(), shortText);
+    window->view().repaint(c.painted);
+    EXPECT_EQ(window->view().paintedRegion(), QRegion(c.painted));
+    EXPECT_EQ(window->view().shownStatusText().toStdString(), c.text.toStdString());
+    EXPECT_EQ(window->statusLineText().text().toStdString(), c.text.toStdString());
+    EXPECT_EQ(window->session().statusText(), c.text.toStdString());
+    window->view().update();
+    EXPECT_EVENTUALLY(window->view().shownStatusText() == full);
+    EXPECT_EQ(window->statusLineText().text().toStdString(), full.toStdString());
+  }
 }
 
 TEST(Commands, InfoAndTopTenDialogsRunAndTheClientIsRepaintedAfter) {

@@ -5,7 +5,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,6 +17,7 @@
 
 #include "session/commands.h"
 #include "shell/board_view.h"
+#include "shell/exit_save.h"
 #include "shell/program_options.h"
 #include "shell/scores_location.h"
 #include "shell_fixture.h"
@@ -242,6 +247,82 @@ TEST_F(ScoresLocationTest, AFailedSaveIsToldOnceAfterTheTopTen) {
     EXPECT_EQ(entryName(saved.table, 0), "Anonimus");
     EXPECT_EQ(saved.table.scores[0], 13u);
     EXPECT_EQ(saved.table.scores[1], 12u);
+  }
+}
+
+// As the program ends, an entry still out of the file gets one last save that waits for
+// the lock; when that fails too, standard error says so. With nothing unsaved the lock is
+// not even waited for.
+TEST_F(ScoresLocationTest, AnEntryLeftUnsavedHasALastSaveAtExit) {
+  enum class Lock { Free, LetGoWhileWaiting, HeldThroughout };
+  struct Case {
+    const char* what;
+    const char* file;
+    bool newEntry;
+    Lock lock;
+    int patienceMilliseconds;
+    bool saved;
+    const char* message;  // a part of the line on standard error, or null for none
+  };
+  const std::filesystem::path here(directory_.path().toStdString());
+  std::ofstream(here / "plain") << "a file, not a directory\n";
+  const Case cases[] = {
+      {"the lock let go while the last save waits", "velmora.dat", true, Lock::LetGoWhileWaiting,
+       ExitSavePatienceMilliseconds, true, nullptr},
+      {"the lock held throughout", "velmora.dat", true, Lock::HeldThroughout, 50, false,
+       "holds the lock"},
+      {"below a regular file", "plain/velmora.dat", true, Lock::Free, 50, false, "Not a directory"},
+      {"nothing unsaved, the lock held", "velmora.dat", false, Lock::HeldThroughout,
+       ExitSavePatienceMilliseconds, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path file = here / c.file;
+    if (c.lock != Lock::Free) std::ofstream(file) << "old 5\r\n";
+    const int holder = c.lock != Lock::Free ? ::open(file.c_str(), O_RDONLY) : -1;
+    if (c.lock != Lock::Free) {
+      ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    }
+    MainWindowOptions options;
+    options.scoresFile = file;
+    auto window = shownMainWindow(std::move(options));
+    if (c.newEntry) {
+      DialogAnswerer answerer;
+      window->game().score = 12;
+      window->dispatchCommand(CMD_RESTART);
+      ASSERT_EQ(window->game().highScores.unsaved.size(), 1u);
+    }
+    std::thread letGo;
+    if (c.lock == Lock::LetGoWhileWaiting) {
+      letGo = std::thread([holder] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        close(holder);
+      });
+    }
+    std::FILE* messages = std::tmpfile();
+    ASSERT_NE(messages, nullptr);
+    EXPECT_EQ(saveBeforeExit(window->game().highScores, c.patienceMilliseconds, messages), c.saved);
+    if (letGo.joinable()) letGo.join();
+    if (c.lock == Lock::HeldThroughout) close(holder);
+    std::rewind(messages);
+    std::string told;
+    for (int ch = std::fgetc(messages); ch != EOF; ch = std::fgetc(messages))
+      told += static_cast<char>(ch);
+    std::fclose(messages);
+    if (c.message == nullptr) {
+      EXPECT_EQ(told, "");
+    } else {
+      EXPECT_TRUE(told.starts_with("velmora: the high score was not saved: ")) << told;
+      EXPECT_NE(told.find(file.string()), std::string::npos) << told;
+      EXPECT_NE(told.find(c.message), std::string::npos) << told;
+      EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    }
+    EXPECT_EQ(window->game().highScores.unsaved.empty(), c.saved);
+    if (c.lock == Lock::Free) continue;
+    HighScores onDisk;
+    loadHighScores(onDisk, file);
+    EXPECT_EQ(onDisk.table.scores[0], c.newEntry && c.saved ? 12u : 5u);
+    EXPECT_EQ(entryName(onDisk.table, 0), c.newEntry && c.saved ? "Anonimus" : "old");
   }
 }
 
