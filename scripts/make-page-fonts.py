@@ -4,7 +4,8 @@ fonts-liberation2, cut down to the characters the dialogs show (ASCII, Latin-1 a
 of Windows-1252, which names in the scores file use), as woff2, with the licence beside.
 
 The licence reserves the font's name for the unmodified font, so the cut-down copies carry a
-name of their own. Their metrics are the original's: the dialogs come out at the same sizes.
+name of their own. Their metrics are the unmodified font's: the dialogs come out at the same
+sizes.
 
 usage: /usr/bin/python3 scripts/make-page-fonts.py [OUT_DIR]   (default web/page/fonts)
 needs: fonts-liberation2, python3-fonttools, python3-brotli

@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QSize>
 
+#include "render/picture.h"
 #include "ui/placements.h"
 
 namespace velmora {
@@ -12,7 +13,7 @@ namespace velmora {
 // Where the status text starts in the client, and the room it has there: to the client's
 // right and bottom edges.
 inline constexpr QPoint StatusOrigin{StatusTextAt.x, StatusTextAt.y};
-inline constexpr QSize StatusRoom{320 - StatusOrigin.x(), 320 - StatusOrigin.y()};
+inline constexpr QSize StatusRoom{ImageWidth - StatusOrigin.x(), ImageHeight - StatusOrigin.y()};
 
 // `font` itself when the widest status line there can be fits in StatusRoom (every default
 // desktop font does); otherwise the largest smaller size of it that fits, so that a large
