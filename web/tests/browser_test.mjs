@@ -609,6 +609,40 @@ for (const d of dialogCases) {
     } });
 }
 
+// Ten top cuts each text off at its box, as the desktop's does: a long name does not print
+// over its score. The scores' boxes look the same beside a long name as beside a short one.
+pageFaults.push({
+  fault: 'Ten top cuts long names off at their boxes',
+  run: async (page) => {
+    const scoreBoxes = async (table) => {
+      await h.storeScores(page, Buffer.from(table, 'latin1'));
+      await h.reload(page);
+      await h.chooseByKeys(page, 'f', 't');
+      await page.waitForSelector('#dialog-tentop');
+      const boxes = await page.$$eval('#dialog-tentop .control', (list) => list
+        .filter((e) => /^\d+$/.test(e.textContent) && e.getBoundingClientRect().left > 100)
+        .slice(0, 2).map((e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; }));
+      const shot = await page.screenshot({ encoding: 'base64' });
+      await page.keyboard.press('Enter');
+      await h.settle(page, null);
+      return h.readPixels(page, async ([data, rects]) => {
+        const image = new Image();
+        image.src = 'data:image/png;base64,' + data;
+        await image.decode();
+        const c = document.createElement('canvas');
+        c.width = image.naturalWidth;
+        c.height = image.naturalHeight;
+        const context = c.getContext('2d');
+        context.drawImage(image, 0, 0);
+        const [x, y, w, h] = rects[0];
+        return { width: w, height: h, data: context.getImageData(x, y, w, h).data };
+      }, [shot, boxes]);
+    };
+    const short = await scoreBoxes('Al 32767\r\nBo 7\r\n');
+    const long = await scoreBoxes(`${'W'.repeat(14)} 32767\r\nBo 7\r\n`);
+    assertEqual(long.rgb.equals(short.rgb), true, 'the first score\'s box beside a long name');
+  } });
+
 // The focused element: its id, or its role and text.
 const focused = (page) => page.evaluate(() => {
   const e = document.activeElement;
