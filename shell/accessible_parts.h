@@ -1,8 +1,10 @@
 // Pieces the program's own accessible interfaces share: an object without a QObject of its
-// own (a board cell, a count, a line of a dialog), and the children a parent makes of them.
+// own (a board cell, a count, a line of a dialog), the children a parent makes of them, and
+// the factory that gives a kind of object its interface.
 #pragma once
 
 #include <QAccessible>
+#include <QWidget>
 #include <functional>
 #include <vector>
 
@@ -19,6 +21,31 @@ class LeafAccessible : public QAccessibleInterface {
   QAccessibleInterface* childAt(int, int) const override { return nullptr; }
   void setText(QAccessible::Text, const QString&) override {}
 };
+
+// A leaf read as a line of text of a window: read-only, and invisible while that window is
+// hidden or gone.
+class TextLineAccessible : public LeafAccessible {
+ public:
+  QAccessible::Role role() const override { return QAccessible::StaticText; }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    const QWidget* window = shownIn();
+    s.invisible = window == nullptr || !window->isVisible();
+    s.readOnly = true;
+    return s;
+  }
+
+ protected:
+  // The window the line is read in; null once it is gone.
+  virtual const QWidget* shownIn() const = 0;
+};
+
+// Makes `widget` an object for assistive technology alone: no size, no focus, no mouse.
+inline void keepOutOfSight(QWidget& widget) {
+  widget.setGeometry(0, 0, 0, 0);
+  widget.setFocusPolicy(Qt::NoFocus);
+  widget.setAttribute(Qt::WA_TransparentForMouseEvents);
+}
 
 // The leaves a parent interface makes as they are asked for, registered with Qt so that
 // assistive technology can address them, and deleted with the parent.
@@ -37,5 +64,19 @@ class MadeChildren {
  private:
   std::vector<QAccessible::Id> ids_;
 };
+
+// Gives every `Object` the accessible interface `Interface` (made from an `Object*`), from
+// the first call on; later calls do nothing.
+template <class Object, class Interface>
+void installAccessibleFactory() {
+  static const bool installed = [] {
+    QAccessible::installFactory([](const QString&, QObject* object) -> QAccessibleInterface* {
+      if (auto* found = qobject_cast<Object*>(object)) return new Interface(found);
+      return nullptr;
+    });
+    return true;
+  }();
+  (void)installed;
+}
 
 }  // namespace velmora

@@ -3,6 +3,8 @@
 
 #include <QAccessibleWidget>
 
+#include "shell/accessible_parts.h"
+
 namespace velmora {
 
 namespace {
@@ -18,23 +20,12 @@ class AnnouncerAccessible final : public QAccessibleWidget {
   }
 };
 
-QAccessibleInterface* announcerFactory(const QString&, QObject* object) {
-  if (auto* announcer = qobject_cast<Announcer*>(object)) return new AnnouncerAccessible(announcer);
-  return nullptr;
-}
-
 }  // namespace
 
 Announcer::Announcer(QWidget* parent) : QWidget(parent) {
-  static const bool installed = [] {
-    QAccessible::installFactory(announcerFactory);
-    return true;
-  }();
-  (void)installed;
+  installAccessibleFactory<Announcer, AnnouncerAccessible>();
   // Nothing of it is ever on screen, and it never takes the focus.
-  setGeometry(0, 0, 0, 0);
-  setFocusPolicy(Qt::NoFocus);
-  setAttribute(Qt::WA_TransparentForMouseEvents);
+  keepOutOfSight(*this);
   hide();
 }
 

@@ -204,19 +204,10 @@ std::function<void(const QAccessibleEvent&)>& reportObserver() {
   return observer;
 }
 
-QAccessibleInterface* boardFactory(const QString&, QObject* object) {
-  if (auto* view = qobject_cast<BoardView*>(object)) return new BoardAccessible(view);
-  return nullptr;
-}
-
 }  // namespace
 
 void installBoardAccessibility() {
-  static const bool installed = [] {
-    QAccessible::installFactory(boardFactory);
-    return true;
-  }();
-  (void)installed;
+  installAccessibleFactory<BoardView, BoardAccessible>();
 }
 
 void observeCursorReports(std::function<void(const QAccessibleEvent&)> observer) {

@@ -31,7 +31,7 @@ const LinesHolder* holderOf(const QObject* dialog) {
 }
 
 // Line `index` of a dialog: no object of its own, made and deleted by the dialog's interface.
-class LineAccessible final : public LeafAccessible {
+class LineAccessible final : public TextLineAccessible {
  public:
   LineAccessible(QDialog* dialog, int index) : dialog_(dialog), index_(index) {}
 
@@ -51,13 +51,9 @@ class LineAccessible final : public LeafAccessible {
     if (shown == nullptr) return {};
     return QRect(dialog_->mapToGlobal(shown->area.topLeft()), shown->area.size());
   }
-  QAccessible::Role role() const override { return QAccessible::StaticText; }
-  QAccessible::State state() const override {
-    QAccessible::State s;
-    s.invisible = dialog_ == nullptr || !dialog_->isVisible();
-    s.readOnly = true;
-    return s;
-  }
+
+ protected:
+  const QWidget* shownIn() const override { return dialog_; }
 
  private:
   const ReadingLine* line() const {
@@ -116,19 +112,10 @@ class ReadingDialogAccessible final : public QAccessibleWidget {
   mutable MadeChildren lines_;
 };
 
-QAccessibleInterface* dialogFactory(const QString&, QObject* object) {
-  if (auto* dialog = qobject_cast<QDialog*>(object)) return new ReadingDialogAccessible(dialog);
-  return nullptr;
-}
-
 }  // namespace
 
 void installReadingLines() {
-  static const bool installed = [] {
-    QAccessible::installFactory(dialogFactory);
-    return true;
-  }();
-  (void)installed;
+  installAccessibleFactory<QDialog, ReadingDialogAccessible>();
 }
 
 void setReadingLines(QDialog& dialog, std::vector<ReadingLine> lines) {

@@ -17,7 +17,7 @@ constexpr int KindTexts = 8;
 
 // The count of kind `index + 1`: a text with no object of its own, made and deleted by the
 // window's interface.
-class KindCountAccessible final : public LeafAccessible {
+class KindCountAccessible final : public TextLineAccessible {
  public:
   KindCountAccessible(StatisticsWindow* window, int index) : window_(window), index_(index) {}
 
@@ -40,13 +40,9 @@ class KindCountAccessible final : public LeafAccessible {
     const QRect area(row.boxLeft, row.boxTop, 70, StatisticsBoxSize);
     return QRect(window_->mapToGlobal(area.topLeft()), area.size());
   }
-  QAccessible::Role role() const override { return QAccessible::StaticText; }
-  QAccessible::State state() const override {
-    QAccessible::State s;
-    s.invisible = window_ == nullptr || !window_->isVisible();
-    s.readOnly = true;
-    return s;
-  }
+
+ protected:
+  const QWidget* shownIn() const override { return window_; }
 
  private:
   QPointer<StatisticsWindow> window_;
@@ -80,20 +76,10 @@ class StatisticsAccessible final : public QAccessibleWidget {
   mutable MadeChildren texts_;
 };
 
-QAccessibleInterface* statisticsFactory(const QString&, QObject* object) {
-  if (auto* window = qobject_cast<StatisticsWindow*>(object))
-    return new StatisticsAccessible(window);
-  return nullptr;
-}
-
 }  // namespace
 
 void installStatisticsAccessibility() {
-  static const bool installed = [] {
-    QAccessible::installFactory(statisticsFactory);
-    return true;
-  }();
-  (void)installed;
+  installAccessibleFactory<StatisticsWindow, StatisticsAccessible>();
 }
 
 void reportStatisticsChanges(StatisticsWindow& window, const KindCounts& before) {

@@ -4,6 +4,8 @@
 #include <QAccessibleWidget>
 #include <utility>
 
+#include "shell/accessible_parts.h"
+
 namespace velmora {
 
 namespace {
@@ -57,22 +59,11 @@ class StatusLineAccessible final : public QAccessibleWidget, public QAccessibleT
   QString shown() const { return static_cast<const StatusLineText*>(widget())->text(); }
 };
 
-QAccessibleInterface* statusLineFactory(const QString&, QObject* object) {
-  if (auto* line = qobject_cast<StatusLineText*>(object)) return new StatusLineAccessible(line);
-  return nullptr;
-}
-
 }  // namespace
 
 StatusLineText::StatusLineText(QWidget* parent) : QWidget(parent) {
-  static const bool installed = [] {
-    QAccessible::installFactory(statusLineFactory);
-    return true;
-  }();
-  (void)installed;
-  setGeometry(0, 0, 0, 0);
-  setFocusPolicy(Qt::NoFocus);
-  setAttribute(Qt::WA_TransparentForMouseEvents);
+  installAccessibleFactory<StatusLineText, StatusLineAccessible>();
+  keepOutOfSight(*this);
 }
 
 void StatusLineText::setText(const QString& text) {
