@@ -17,10 +17,6 @@ namespace velmora {
 
 namespace {
 
-// A file this program writes is a few kilobytes at most; reading stops after this much,
-// so a huge or endless file cannot exhaust memory.
-constexpr std::size_t MaxFileBytes = 1 << 20;
-
 bool isSpace(unsigned char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
 }
@@ -170,7 +166,7 @@ void loadHighScores(HighScores& highScores, const std::filesystem::path& path) {
   }
   std::string bytes;
   int failure = 0;
-  const FileReadResult result = readRegularFile(path, MaxFileBytes, bytes, &failure);
+  const FileReadResult result = readRegularFile(path, MaxScoresFileBytes, bytes, &failure);
   switch (result) {
     case FileReadResult::Missing:
       highScores.table = defaultHighScores();
@@ -224,7 +220,8 @@ bool saveHighScores(HighScores& highScores, std::string* error) {
   if (!highScores.unsaved.empty()) {
     std::string bytes;
     int failure = 0;
-    const FileReadResult result = readRegularFile(highScores.path, MaxFileBytes, bytes, &failure);
+    const FileReadResult result =
+        readRegularFile(highScores.path, MaxScoresFileBytes, bytes, &failure);
     if (result == FileReadResult::Read) {
       merged = HighScoreTable{};
       parseHighScores(bytes, merged);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -11,6 +12,12 @@
 namespace velmora {
 
 // One block of ten places per level (base/level.h): the Beginner block is the first.
+// The file's name, wherever a front end keeps it.
+inline constexpr const char* ScoresFileName = "velmora.dat";
+// A file this program writes is a few kilobytes at most; reading stops after this much,
+// so a huge or endless file cannot exhaust memory.
+inline constexpr std::size_t MaxScoresFileBytes = std::size_t{1} << 20;
+
 inline constexpr int TopTenPlaces = 10;
 inline constexpr int HighScoreEntries = 2 * TopTenPlaces;
 inline constexpr int HighScoreNameSize = 64;

@@ -5,9 +5,10 @@
 #include <filesystem>
 #include <optional>
 
+#include "scores/high_scores.h"
+
 namespace velmora {
 
-inline constexpr const char* ScoresFileName = "velmora.dat";
 inline constexpr const char* NoDataDirectoryNotice =
     "velmora: no usable per-user data directory (neither HOME nor XDG_DATA_HOME names a "
     "place where it can be made); the high scores are kept for this run only\n";

@@ -70,11 +70,11 @@ std::string constantsJson() {
           .add("openStatistics", static_cast<int>(FrontEndRequest::OpenStatistics))
           .add("closeStatistics", static_cast<int>(FrontEndRequest::CloseStatistics))
           .add("exit", static_cast<int>(FrontEndRequest::Exit));
-  std::string templates = "[";
-  for (const char* name : DialogTemplateNames) {
-    templates += (templates.size() > 1 ? "," : "") + jsonString(name);
-  }
-  templates += "]";
+  const JsonObject dialogs = JsonObject()
+                                 .add("about", AboutDialog)
+                                 .add("help", HelpDialog)
+                                 .add("nameEntry", NameEntryDialog)
+                                 .add("topTen", TopTenDialog);
   JsonObject words;
   for (int k = 0; k < ChangeWordCount; ++k)
     words.add(ChangeWordNames[k], k);
@@ -92,9 +92,11 @@ std::string constantsJson() {
       .add("nameMaxChars", PlayerNameMaxLength)
       .add("nameMaxBytes", PlayerNameMaxLength)
       .add("scoresFolder", ScoresFolder)
-      .add("scoresFile", ScoresFile)
+      .add("scoresFile", jsonString(scoresFilePath()))
+      .add("scoresFileName", ScoresFileName)
+      .add("maxScoresFileBytes", static_cast<int>(MaxScoresFileBytes))
       .add("uploadFile", UploadFile)
-      .add("templates", templates)
+      .add("dialog", dialogs)
       .add("pictureSize", ImageWidth)
       .add("statusAt", placement(StatusTextAt))
       .add("statisticsFromWindow", placement(statisticsFromWindow))

@@ -88,7 +88,7 @@ EMSCRIPTEN_KEEPALIVE void velmora_start(int clockMillisecond) {
     page->session.setClock([] { return static_cast<std::uint16_t>(page->frozenClock); });
   }
   page->session.setDialogs(&page->dialogs);
-  page->session.start(ScoresFile);
+  page->session.start(scoresFilePath());
 }
 
 // The game under way as a short text, for the page to keep across a reload.
@@ -150,10 +150,10 @@ EMSCRIPTEN_KEEPALIVE void velmora_command(int id) {
   page->changes.add(update);
   switch (update.request) {
     case FrontEndRequest::ShowAbout:
-      askInfoDialog(0);
+      askInfoDialog(AboutDialog);
       break;
     case FrontEndRequest::ShowHelp:
-      askInfoDialog(1);
+      askInfoDialog(HelpDialog);
       break;
     case FrontEndRequest::ShowTopTen:
       page->dialogs.showTopTen();
@@ -205,7 +205,7 @@ EMSCRIPTEN_KEEPALIVE int velmora_load_scores() {
 // brought the stored file in first). A file that cannot be read leaves the table alone.
 EMSCRIPTEN_KEEPALIVE void velmora_reread_scores() {
   HighScores fresh;
-  loadHighScores(fresh, ScoresFile);
+  loadHighScores(fresh, scoresFilePath());
   if (!fresh.saveAllowed) return;
   page->session.highScores().table = fresh.table;
 }
@@ -235,11 +235,10 @@ EMSCRIPTEN_KEEPALIVE const char* velmora_menu() {
   return page->text.c_str();
 }
 
-// The template DialogTemplateNames[which]; null for another number.
+// The template of dialog `which` (PageDialog); null for another number.
 EMSCRIPTEN_KEEPALIVE const char* velmora_dialog(int which) {
-  page->text = which >= 0 && which < static_cast<int>(DialogTemplateNames.size())
-                   ? dialogJson(DialogTemplateNames[which])
-                   : "null";
+  const DialogTemplate* dialog = pageDialogTemplate(which);
+  page->text = dialog != nullptr ? dialogJson(*dialog) : "null";
   return page->text.c_str();
 }
 

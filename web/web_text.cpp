@@ -46,22 +46,16 @@ std::string menuJson() {
   return out;
 }
 
-std::string dialogJson(std::string_view name) {
-  const DialogTemplate* found = nullptr;
-  for (const DialogTemplate* t :
-       {&aboutTemplate(), &helpTemplate(), &nameEntryTemplate(), &topTenTemplate()}) {
-    if (t->name == name) found = t;
-  }
-  if (found == nullptr) return "null";
+std::string dialogJson(const DialogTemplate& dialog) {
   std::string out =
-      "{\"name\":" + jsonString(found->name) + ",\"caption\":" + jsonString(found->caption) + ",";
-  appendInt(out, "x", found->x);
-  appendInt(out, "y", found->y);
-  appendInt(out, "width", found->width);
-  appendInt(out, "height", found->height);
+      "{\"name\":" + jsonString(dialog.name) + ",\"caption\":" + jsonString(dialog.caption) + ",";
+  appendInt(out, "x", dialog.x);
+  appendInt(out, "y", dialog.y);
+  appendInt(out, "width", dialog.width);
+  appendInt(out, "height", dialog.height);
   out += "\"controls\":[";
   bool first = true;
-  for (const ControlTemplate& c : found->controls) {
+  for (const ControlTemplate& c : dialog.controls) {
     if (!first) out += ',';
     first = false;
     const char* kind = c.kind == ControlClass::Static ? "static"

@@ -2,7 +2,8 @@
 #pragma once
 
 #include <string>
-#include <string_view>
+
+#include "ui/template_format.h"
 
 namespace velmora {
 
@@ -10,6 +11,6 @@ namespace velmora {
 std::string menuJson();
 // A dialog template: {name, caption, x, y, width, height, controls:[{kind,id,x,y,width,height,
 // text,center,defaultButton}]}.
-std::string dialogJson(std::string_view name);
+std::string dialogJson(const DialogTemplate& dialog);
 
 }  // namespace velmora

@@ -29,8 +29,8 @@ async function units() {
   return dialogUnits;
 }
 
-function template(name) {
-  const which = game.C.templates.indexOf(name);
+// The template of dialog `which`, a number of game.C.dialog.
+function template(which) {
   return JSON.parse(game.M.UTF8ToString(game.M._velmora_dialog(which)));
 }
 
@@ -38,8 +38,8 @@ function template(name) {
 // Esc and every other way out are ignored; Enter is OK.
 // About and Help ignore Space, as the desktop's do. Sizes and places are the desktop's in
 // picture pixels: the client area at its template's place from the window's client area.
-async function runDialog(name, fill, { ignoresSpace = false } = {}) {
-  const t = template(name);
+async function runDialog(which, fill, { ignoresSpace = false } = {}) {
+  const t = template(which);
   const u = await units();
   return new Promise((resolve) => {
     const frame = document.createElement('div');
@@ -244,12 +244,12 @@ function readRowByRow(controls) {
 // What the game calls while it waits in a dialog (see web_dialogs.cpp).
 export const dialogCalls = {
   infoDialog: async (which) => {
-    await runDialog(which === 0 ? 'ABOUT' : 'HELP', null, { ignoresSpace: true });
+    await runDialog(which, null, { ignoresSpace: true });
     repaintAfterDialog();
   },
 
   askName: async () => {
-    const controls = await runDialog('EXMPDLG', (c) => {
+    const controls = await runDialog(game.C.dialog.nameEntry, (c) => {
       const field = c.get(game.C.control.nameField);
       // The field's label is the dialog's static text that asks for the name.
       const asks = Array.from(c.values()).find((e) => e.tagName === 'DIV' && /:\s*$/.test(e.textContent));
@@ -262,7 +262,7 @@ export const dialogCalls = {
   },
 
   showTopTen: async (table) => {
-    await runDialog('TENTOP', (c) => {
+    await runDialog(game.C.dialog.topTen, (c) => {
       const { levelName, firstPlaceName, firstPlaceScore } = game.C.control;
       c.get(levelName).textContent = table.level;
       table.places.forEach(([name, score], k) => {

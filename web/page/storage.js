@@ -147,7 +147,7 @@ $('download').addEventListener('click', () => {
   const bytes = M.HEAPU8.slice(start, end);
   const link = document.createElement('a');
   link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
-  link.download = 'velmora.dat';
+  link.download = game.C.scoresFileName;
   link.click();
   setTimeout(() => URL.revokeObjectURL(link.href), 1000);
 });
@@ -175,8 +175,8 @@ $('upload').addEventListener('change', async (event) => {
   let taken = 0;
   let why = null;
   try {
-    // The table file is a few kilobytes; the loader reads at most its first megabyte.
-    const bytes = new Uint8Array(await file.slice(0, 1 << 20).arrayBuffer());
+    // The table file is a few kilobytes; the loader reads no more than this of it.
+    const bytes = new Uint8Array(await file.slice(0, game.C.maxScoresFileBytes).arrayBuffer());
     why = notScoresText(bytes);
     if (why === null) {
       await takeLock();
