@@ -23,10 +23,6 @@ QString textOf(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-std::uint32_t kindOf(const ControlTemplate& control) {
-  return control.style & control_style::KindMask;
-}
-
 // A caption but no close box, no system menu; a window manager may still add its own.
 constexpr Qt::WindowFlags DialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 
@@ -75,8 +71,7 @@ QWidget* DialogWindow::makeControl(const ControlTemplate& control) {
       label->setTextFormat(Qt::PlainText);
       // One line per control: a text too wide runs past its box and is clipped there.
       label->setWordWrap(false);
-      const Qt::Alignment horizontal =
-          kindOf(control) == control_style::StaticCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+      const Qt::Alignment horizontal = isCentredText(control) ? Qt::AlignHCenter : Qt::AlignLeft;
       label->setAlignment(horizontal | Qt::AlignTop);
       label->setText(textOf(control.text));
       return label;
@@ -90,7 +85,7 @@ QWidget* DialogWindow::makeControl(const ControlTemplate& control) {
     }
     case ControlClass::Button: {
       auto* button = new QPushButton(textOf(control.text), this);
-      button->setDefault(kindOf(control) == control_style::DefaultPushButton);
+      button->setDefault(isDefaultButton(control));
       if (control.id == DialogOkId) {
         connect(button, &QPushButton::clicked, this, &QDialog::accept);
       }

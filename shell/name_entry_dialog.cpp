@@ -32,12 +32,8 @@ void runNameEntryDialog(QWidget* owner, HighScores& highScores) {
   field->setValidator(new FittingNameValidator(*field, PlayerNameMaxLength));
   // Named for assistive technology, and labelled by the text above it.
   field->setAccessibleName(QStringLiteral("Your name"));
-  // The template puts the field just before its label.
-  const std::vector<QWidget*>& controls = dialog->controls();
-  for (std::size_t k = 0; k + 1 < controls.size(); ++k) {
-    auto* label = qobject_cast<QLabel*>(controls[k + 1]);
-    if (controls[k] == field && label != nullptr) label->setBuddy(field);
-  }
+  const std::size_t asks = controlIndex(nameEntryTemplate(), ControlRole::NameLabel);
+  if (auto* label = qobject_cast<QLabel*>(dialog->controls()[asks])) label->setBuddy(field);
 
   // Every change is copied at once, and once more at
   // the end so that however the dialog ends the name is the field's last text.

@@ -22,27 +22,26 @@ void setText(const DialogWindow& dialog, int id, const QString& text) {
   static_cast<QLabel*>(dialog.control(id))->setText(text);
 }
 
-// The template's controls: the column header, "Current level : ", the level, then the ten
-// place labels.
-constexpr std::size_t LevelCaption = 1;
-constexpr std::size_t FirstPlaceLabel = 3;
+QWidget* controlFor(const DialogWindow& dialog, ControlRole role, int nth = 0) {
+  return dialog.controls()[controlIndex(topTenTemplate(), role, nth)];
+}
 
 // A screen reader reads the level, then each place as one line: rank, name, score.
 void setTopTenReading(DialogWindow& dialog, std::int16_t level, const std::vector<QString>& names,
                       const std::vector<int>& scores) {
   std::vector<ReadingLine> lines;
-  lines.push_back(
-      {QString::fromStdString(describeTopTenLevel(level)),
-       dialog.controls()[LevelCaption]->geometry() | dialog.control(LevelNameId)->geometry()});
+  lines.push_back({QString::fromStdString(describeTopTenLevel(level)),
+                   controlFor(dialog, ControlRole::LevelLabel)->geometry() |
+                       controlFor(dialog, ControlRole::LevelName)->geometry()});
   for (int k = 0; k < TopTenPlaces; ++k) {
     const QByteArray name = names[static_cast<std::size_t>(k)].toUtf8();
     lines.push_back(
         {QString::fromStdString(describePlace(
              k + 1, std::string_view(name.constData(), static_cast<std::size_t>(name.size())),
              scores[static_cast<std::size_t>(k)])),
-         dialog.controls()[FirstPlaceLabel + static_cast<std::size_t>(k)]->geometry() |
-             dialog.control(FirstPlaceNameId + k)->geometry() |
-             dialog.control(FirstPlaceScoreId + k)->geometry()});
+         controlFor(dialog, ControlRole::PlaceRank, k)->geometry() |
+             controlFor(dialog, ControlRole::PlaceName, k)->geometry() |
+             controlFor(dialog, ControlRole::PlaceScore, k)->geometry()});
   }
   setReadingLines(dialog, std::move(lines));
 }

@@ -16,12 +16,13 @@ constexpr std::uint32_t OkButton = Child | Visible | TabStop | DefaultPushButton
 constexpr std::uint32_t NameField = Child | Visible | Border | TabStop | EditLeft;
 
 constexpr ControlTemplate text(int x, int y, int width, std::string_view label,
-                               std::uint32_t style = CenteredText, int id = NoControlId) {
-  return {ControlClass::Static, id, x, y, width, 9, style, label};
+                               std::uint32_t style = CenteredText, int id = NoControlId,
+                               ControlRole role = ControlRole::Text) {
+  return {ControlClass::Static, id, x, y, width, 9, style, label, role};
 }
 
 constexpr ControlTemplate ok(int x, int y, int width, int height) {
-  return {ControlClass::Button, DialogOkId, x, y, width, height, OkButton, "OK"};
+  return {ControlClass::Button, DialogOkId, x, y, width, height, OkButton, "OK", ControlRole::Ok};
 }
 
 // The text lines are 78 units wide in a 75-unit dialog: they run past its right edge.
@@ -41,9 +42,9 @@ constexpr std::array HelpControls{
 // The field comes before its label in the template, on purpose: that decides the tab order.
 constexpr std::array NameEntryControls{
     text(27, 6, 78, "Congratulations !"),
-    ControlTemplate{ControlClass::Edit, NameFieldId, 36, 32, 60, 12, NameField, "Anonimus"},
-    ControlTemplate{ControlClass::Static, NoControlId, 32, 20, 67, 9, CenteredText,
-                    "Enter Your name :"},
+    ControlTemplate{ControlClass::Edit, NameFieldId, 36, 32, 60, 12, NameField, "Anonimus",
+                    ControlRole::NameField},
+    text(32, 20, 67, "Enter Your name :", CenteredText, NoControlId, ControlRole::NameLabel),
     ok(45, 60, 36, 12),
 };
 
@@ -56,14 +57,18 @@ constexpr auto TopTenControls = [] {
   std::array<ControlTemplate, 3 + 3 * TopTenPlaces + 1> controls{};
   std::size_t n = 0;
   controls[n++] = text(1, 15, 78, " N     Name           Score", LeftText);
-  controls[n++] = text(1, 5, 78, "Current level : ", LeftText);
-  controls[n++] = text(45, 5, 28, "", LeftText, LevelNameId);
+  controls[n++] =
+      text(1, 5, 78, "Current level : ", LeftText, NoControlId, ControlRole::LevelLabel);
+  controls[n++] = text(45, 5, 28, "", LeftText, LevelNameId, ControlRole::LevelName);
   for (int k = 0; k < TopTenPlaces; ++k)
-    controls[n++] = text(1, 25 + 10 * k, 10, PlaceLabels[k], LeftText);
+    controls[n++] =
+        text(1, 25 + 10 * k, 10, PlaceLabels[k], LeftText, NoControlId, ControlRole::PlaceRank);
   for (int k = 0; k < TopTenPlaces; ++k)
-    controls[n++] = text(10, 25 + 10 * k, 50, "", LeftText, FirstPlaceNameId + k);
+    controls[n++] =
+        text(10, 25 + 10 * k, 50, "", LeftText, FirstPlaceNameId + k, ControlRole::PlaceName);
   for (int k = 0; k < TopTenPlaces; ++k)
-    controls[n++] = text(60, 25 + 10 * k, 20, "", LeftText, FirstPlaceScoreId + k);
+    controls[n++] =
+        text(60, 25 + 10 * k, 20, "", LeftText, FirstPlaceScoreId + k, ControlRole::PlaceScore);
   controls[n++] = ok(25, 125, 25, 15);
   return controls;
 }();

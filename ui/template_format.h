@@ -1,6 +1,7 @@
 // The shape of every dialog template, as plain data: caption, frame and controls in dialog units.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -28,6 +29,20 @@ inline constexpr std::uint32_t DefaultPushButton = 0x1;
 // Controls without an id of their own.
 inline constexpr int NoControlId = -1;
 
+// What a control is for, so that every front end finds the one it fills or labels the same
+// way, whatever its place in the template.
+enum class ControlRole {
+  Text,        // a fixed text
+  Ok,          // the button that ends the dialog
+  NameField,   // the field the player types the name into
+  NameLabel,   // the text that asks for the name
+  LevelLabel,  // "Current level : "
+  LevelName,   // the level shown
+  PlaceRank,   // a place's number, one for each of the ten places in order
+  PlaceName,   // a place's name
+  PlaceScore,  // a place's score
+};
+
 struct ControlTemplate {
   ControlClass kind = ControlClass::Static;
   int id = NoControlId;
@@ -37,7 +52,19 @@ struct ControlTemplate {
   int height = 0;
   std::uint32_t style = 0;
   std::string_view text;
+  ControlRole role = ControlRole::Text;
 };
+
+// A static text drawn centred in its box.
+constexpr bool isCentredText(const ControlTemplate& control) {
+  return control.kind == ControlClass::Static &&
+         (control.style & control_style::KindMask) == control_style::StaticCenter;
+}
+// The button that Enter presses.
+constexpr bool isDefaultButton(const ControlTemplate& control) {
+  return control.kind == ControlClass::Button &&
+         (control.style & control_style::KindMask) == control_style::DefaultPushButton;
+}
 
 // Position relative to the owner's client area; the size is that of the dialog's client area.
 struct DialogTemplate {
@@ -49,5 +76,14 @@ struct DialogTemplate {
   int height = 0;
   std::span<const ControlTemplate> controls;
 };
+
+// The place in `dialog`'s controls of the `nth` control (from 0) with `role`; the number of
+// controls when there is none.
+constexpr std::size_t controlIndex(const DialogTemplate& dialog, ControlRole role, int nth = 0) {
+  for (std::size_t k = 0; k < dialog.controls.size(); ++k) {
+    if (dialog.controls[k].role == role && nth-- == 0) return k;
+  }
+  return dialog.controls.size();
+}
 
 }  // namespace velmora

@@ -46,6 +46,35 @@ std::string menuJson() {
   return out;
 }
 
+namespace {
+
+// A control's role as the script names it.
+const char* roleName(ControlRole role) {
+  switch (role) {
+    case ControlRole::Text:
+      return "text";
+    case ControlRole::Ok:
+      return "ok";
+    case ControlRole::NameField:
+      return "nameField";
+    case ControlRole::NameLabel:
+      return "nameLabel";
+    case ControlRole::LevelLabel:
+      return "levelLabel";
+    case ControlRole::LevelName:
+      return "levelName";
+    case ControlRole::PlaceRank:
+      return "placeRank";
+    case ControlRole::PlaceName:
+      return "placeName";
+    case ControlRole::PlaceScore:
+      return "placeScore";
+  }
+  return "text";
+}
+
+}  // namespace
+
 std::string dialogJson(const DialogTemplate& dialog) {
   std::string out =
       "{\"name\":" + jsonString(dialog.name) + ",\"caption\":" + jsonString(dialog.caption) + ",";
@@ -61,20 +90,15 @@ std::string dialogJson(const DialogTemplate& dialog) {
     const char* kind = c.kind == ControlClass::Static ? "static"
                        : c.kind == ControlClass::Edit ? "edit"
                                                       : "button";
-    const std::uint32_t style = c.style & control_style::KindMask;
     out += std::string("{\"kind\":\"") + kind + "\",";
     appendInt(out, "id", c.id);
     appendInt(out, "x", c.x);
     appendInt(out, "y", c.y);
     appendInt(out, "width", c.width);
     appendInt(out, "height", c.height);
-    out += std::string("\"center\":") +
-           (c.kind == ControlClass::Static && style == control_style::StaticCenter ? "true"
-                                                                                   : "false") +
-           ",\"defaultButton\":" +
-           (c.kind == ControlClass::Button && style == control_style::DefaultPushButton ? "true"
-                                                                                        : "false") +
-           ",\"text\":" + jsonString(c.text) + "}";
+    out += std::string("\"center\":") + (isCentredText(c) ? "true" : "false") +
+           ",\"defaultButton\":" + (isDefaultButton(c) ? "true" : "false") + ",\"role\":\"" +
+           roleName(c.role) + "\",\"text\":" + jsonString(c.text) + "}";
   }
   out += "]}";
   return out;

@@ -10,7 +10,7 @@ namespace velmora {
 // The menu bar from the menu table: [{text, id, help, entries:[{text,id,checkable}|null]}].
 std::string menuJson();
 // A dialog template: {name, caption, x, y, width, height, controls:[{kind,id,x,y,width,height,
-// text,center,defaultButton}]}.
+// center,defaultButton,role,text}]}.
 std::string dialogJson(const DialogTemplate& dialog);
 
 }  // namespace velmora

@@ -89,6 +89,7 @@ async function runDialog(which, fill, { ignoresSpace = false } = {}) {
       element.style.height = u.y(c.height) + 'px';
       body.append(element);
       controls.set(c.id, element);
+      element.dataset.role = c.role;
     }
     if (fill) fill(controls);
     const finish = () => {
@@ -251,8 +252,8 @@ export const dialogCalls = {
   askName: async () => {
     const controls = await runDialog(game.C.dialog.nameEntry, (c) => {
       const field = c.get(game.C.control.nameField);
-      // The field's label is the dialog's static text that asks for the name.
-      const asks = Array.from(c.values()).find((e) => e.tagName === 'DIV' && /:\s*$/.test(e.textContent));
+      // The field's label is the dialog's text that asks for the name.
+      const asks = field.parentElement.querySelector('[data-role="nameLabel"]');
       if (asks) field.setAttribute('aria-label', asks.textContent.replace(/\s*:\s*$/, ''));
       // The room the field draws its text in: inside its border and its blank of 2 on each side.
       field.addEventListener('input', nameFitter(field, parseFloat(field.style.width) - 2 - 4));

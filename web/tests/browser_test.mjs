@@ -1423,7 +1423,7 @@ for (const c of brokenStarts) {
     try {
       if (c.spoil) c.spoil(dir);
       const context = await browser.createBrowserContext();
-      const page = await context.newPage();
+      const page = await h.newPageIn(context);
       await (c.open ?? ((p) => p.goto(url)))(page, { dir, url });
       await page.waitForFunction(() => document.body.dataset.startFailure !== undefined, { timeout: 20000 });
       const shown = await page.evaluate(() => ({
@@ -1444,7 +1444,7 @@ for (const c of brokenStarts) {
 
 test('with scripts off the page says that it needs them', async ({ browser, url }) => {
   const context = await browser.createBrowserContext();
-  const page = await context.newPage();
+  const page = await h.newPageIn(context);
   await page.setJavaScriptEnabled(false);
   await page.goto(url);
   const text = await page.$eval('noscript', (e) => e.textContent);
@@ -1458,7 +1458,7 @@ test('with scripts off the page says that it needs them', async ({ browser, url 
 
 // A second tab of the same browser profile (same IndexedDB, locks and channels).
 async function secondTab(context, address) {
-  const page = await context.newPage();
+  const page = await h.newPageIn(context);
   await page.setViewport({ width: 720, height: 560 });
   await page.goto(address);
   await h.waitReady(page);

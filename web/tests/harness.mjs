@@ -83,21 +83,24 @@ export async function startServer(dist, options = {}) {
   return { server, url: `http://127.0.0.1:${server.address().port}/` };
 }
 
+// A new tab in `context`. Firefox at times refuses one while another context closes ("no
+// such frame"); a second attempt gets one.
+export async function newPageIn(context) {
+  for (let attempt = 1; ; ++attempt) {
+    try {
+      return await context.newPage();
+    } catch (error) {
+      if (attempt >= 3 || !/no such frame|BrowsingContext does no longer exist/.test(error.message)) throw error;
+    }
+  }
+}
+
 // A page in a fresh browser context, so its IndexedDB starts empty. `scale` emulates a
 // device pixel ratio; null keeps the browser's own. `viewport` may give another width and
 // height than 720 x 560.
 export async function openPage(browser, url, { clock = null, scale = 1, viewport = {} } = {}) {
   const context = await browser.createBrowserContext();
-  let page;
-  for (let attempt = 1; !page; ++attempt) {
-    try {
-      page = await context.newPage();
-    } catch (error) {
-      // Firefox at times refuses a new tab while another context closes ("no such frame");
-      // a second attempt gets one.
-      if (attempt >= 3 || !/no such frame|BrowsingContext does no longer exist/.test(error.message)) throw error;
-    }
-  }
+  const page = await newPageIn(context);
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   page.on('response', (response) => {
