@@ -50,6 +50,15 @@ def cell_centre(column, row):
     return 31 * column + 20, 31 * row + 20
 
 
+def turns_until_the_game_ends(ctx, script, turn):
+    """How many times `turn` after `script` it takes to fill the board, by the replay tool."""
+    for turns in range(1, 90):
+        _, state = ctx.replay.run(script + [turn] * turns)
+        if state["finishedGames"]:
+            return turns
+    raise Failure("turning one tile never filled the board")
+
+
 def read_script(name):
     with open(os.path.join(SCRIPTS, name)) as f:
         return [line.rstrip("\n") for line in f if line.strip() and not line.startswith("#")]
@@ -1015,13 +1024,7 @@ def keyboard_play(ctx):
     tile = (8, 3)
     check(state["board"][tile[0]][tile[1]]["state"] == 1, "no tile to turn at column 8, row 3")
     turn = "R %d %d" % cell_centre(*tile)
-    turns = 0
-    while True:
-        turns += 1
-        check(turns < 90, "turning one tile never filled the board")
-        _, st = ctx.replay.run(script + [turn] * turns)
-        if st["finishedGames"]:
-            break
+    turns = turns_until_the_game_ends(ctx, script, turn)
     keys.play([turn, turn])
     g.expect_board(ctx.replay.run(script + [turn, turn])[0], "two quarter turns by keys",
                    exclude=keys.cursor_rect())
@@ -1221,13 +1224,7 @@ def held_enter_at_a_games_end(ctx):
     turn = "R %d %d" % cell_centre(*tile)
     # Turns until the next dealing ends the game (every turn and every move deals one tile
     # on Beginner); then a move instead of the last turn, whose dealing ends it.
-    turns = 0
-    while True:
-        turns += 1
-        check(turns < 90, "turning one tile never filled the board")
-        _, st = ctx.replay.run(script + [turn] * turns)
-        if st["finishedGames"]:
-            break
+    turns = turns_until_the_game_ends(ctx, script, turn)
     lines = script + [turn] * (turns - 1)
     _, st = ctx.replay.run(lines)
     ending = None
