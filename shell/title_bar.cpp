@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEnterEvent>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLayout>
@@ -27,6 +28,7 @@ constexpr QColor BarEdge{46, 52, 54};
 constexpr QColor ActiveText{255, 255, 255};
 constexpr QColor InactiveText{238, 238, 236};
 constexpr QColor ButtonFace{211, 215, 207};
+constexpr QColor ButtonHovered{238, 238, 236};
 constexpr QColor ButtonDown{186, 189, 182};
 constexpr QColor Ink{46, 52, 54};
 
@@ -55,10 +57,20 @@ class TitleBarButton : public QAbstractButton {
   }
 
  protected:
+  // Lit while the pointer is over it: the button is live.
+  void enterEvent(QEnterEvent* event) override {
+    QAbstractButton::enterEvent(event);
+    update();
+  }
+  void leaveEvent(QEvent* event) override {
+    QAbstractButton::leaveEvent(event);
+    update();
+  }
+
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     const QRect box = rect();
-    painter.fillRect(box, isDown() ? ButtonDown : ButtonFace);
+    painter.fillRect(box, isDown() ? ButtonDown : underMouse() ? ButtonHovered : ButtonFace);
     // Filled pixel rectangles, whole device pixels at every scale.
     painter.fillRect(QRect(box.topLeft(), QSize(box.width(), 1)), Ink);
     painter.fillRect(QRect(box.bottomLeft(), QSize(box.width(), 1)), Ink);

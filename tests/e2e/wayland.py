@@ -25,7 +25,7 @@ OUTPUT = (1024, 768)
 # and the line along its bottom; its buttons' face, seen along the row just inside their top
 # edge, 3 pixels below the bar's top.
 ACTIVE_BAR, INACTIVE_BAR, BAR_EDGE = (52, 101, 164), (136, 138, 133), (46, 52, 54)
-BUTTON_FACE, BUTTON_ROW = (211, 215, 207), 4
+BUTTON_FACE, BUTTON_HOVERED, BUTTON_ROW = (211, 215, 207), (238, 238, 236), 4
 WHITE = (255, 255, 255)
 
 
@@ -232,7 +232,7 @@ def bar_buttons(shot):
     """The title bar's buttons, left to right, as (left, right) spans of the buffer."""
     spans, start = [], None
     for x in range(shot.width + 1):
-        face = x < shot.width and shot.at(x, BUTTON_ROW) == BUTTON_FACE
+        face = x < shot.width and shot.at(x, BUTTON_ROW) in (BUTTON_FACE, BUTTON_HOVERED)
         if face and start is None:
             start = x
         elif not face and start is not None:
@@ -371,6 +371,29 @@ class Session:
         finally:
             self.weston.send("button BTN_LEFT 0")
         return self.weston.window(title)
+
+    def click_bar_button(self, title, index):
+        """Clicks button `index` of the window's title bar as a person does: the pointer goes
+        over it, and the press comes once the button is lit under the pointer. Right after a
+        menu closed, the program may not yet follow the pointer into another window, and a
+        press there would go to the window the menu was in."""
+        window = self.weston.window(title)
+        shot = self.active_capture(title)
+        left, right = bar_buttons(shot)[index]
+        middle = (left + right) // 2
+        x, y = window.on_bar(middle, bar_height(shot) // 2)
+        nudge = [0]
+
+        def lit():
+            self.program.check_running(f"while pointing at the {title} window's button")
+            nudge[0] ^= 1
+            self.weston.send(f"motion {x - nudge[0]} {y}")
+            c = self.weston.capture(title)
+            return c is not None and c.at(middle, BUTTON_ROW) == BUTTON_HOVERED
+
+        wait_for(f"the {title} window's button {index} lit under the pointer", lit)
+        self.weston.send("button BTN_LEFT 1", "button BTN_LEFT 0")
+        return x, y
 
     def open_and_close(self, title, buttons, open_keys, close_keys, focus_main=None):
         """A window opened by keys and closed by keys, with its own title bar and `buttons`
@@ -524,11 +547,13 @@ def wayland(s):
     w.menu("KEY_LEFTALT+KEY_O", "KEY_S")
     statistics = wait_for("the Statistic window", lambda: w.window("Statistic"))
     wait_for("the Statistic window to have the keys", lambda: w.window("Statistic").focused)
-    shot = s.active_capture("Statistic")
-    left, right_end = bar_buttons(shot)[0]
-    w.click(*statistics.on_bar((left + right_end) // 2, bar_height(shot) // 2))
-    wait_for("the Statistic window closed by its close button",
-             lambda: w.window("Statistic") is None)
+    press = s.click_bar_button("Statistic", 0)
+    try:
+        wait_for("the Statistic window closed by its close button",
+                 lambda: w.window("Statistic") is None)
+    except Failure as e:
+        raise Failure(f"{e}; clicked at {press} of {statistics}; the desktop shows "
+                      f"{w.windows()}") from None
     g.check_running("after the Statistic window's close button")
     wait_for("the main window to have the keys again", lambda: s.main_window().focused)
     w.menu("KEY_LEFTALT+KEY_O", "KEY_S")
@@ -551,9 +576,8 @@ def wayland(s):
 
 @scenario
 def wayland_minimise(s):
-    main, shot, origin, state = started(s)
-    left, right = bar_buttons(shot)[0]
-    s.weston.click(*main.on_bar((left + right) // 2, bar_height(shot) // 2))
+    started(s)
+    s.click_bar_button(TITLE, 0)
     wait_for("the main window minimised by its title bar's button",
              lambda: s.program.check_running("after the minimise button") or (
                  s.main_window() is None))
