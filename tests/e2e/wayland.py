@@ -5,6 +5,7 @@
 #
 #   wayland.py --program BIN --replay BIN --seat-module MODULE.so SCENARIO
 import argparse
+import functools
 import os
 import shutil
 import signal
@@ -12,12 +13,12 @@ import subprocess
 import sys
 import tempfile
 import time
-import traceback
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e import (FROZEN_TIME, PICTURE, STATUS_BAND, TITLE, Failure, Replay,  # noqa: E402
-                 cell_centre, check, tile_cells)
+                 cell_centre, check, run_scenario, tile_cells)
+import xharness  # noqa: E402
 from xharness import HarnessError, faketime_library, read_ppm, spawn, stop_process  # noqa: E402
 
 OUTPUT = (1024, 768)
@@ -177,15 +178,9 @@ class Weston:
         self.send(f"motion {x} {y}", f"button {button} 1", f"button {button} 0")
 
 
-def wait_for(what, predicate, timeout=20.0, interval=0.03):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out waiting for {what}")
-        time.sleep(interval)
+# The compositor's windows come slower than the X server's: a longer patience, and a
+# window that never comes fails the scenario.
+wait_for = functools.partial(xharness.wait_for, timeout=20.0, interval=0.03, error=Failure)
 
 
 class Program:
@@ -449,30 +444,16 @@ def main():
     if shutil.which("weston") is None:
         sys.exit("FAIL: weston is not installed (scripts/install-deps.sh installs it)")
     workdir = tempfile.mkdtemp(prefix=f"velmora-wayland-{args.scenario}-")
-    ok = False
-    try:
+
+    def scenario():
         with Weston(os.path.abspath(args.seat_module), workdir) as weston:
             s = Session(args, weston, workdir)
             try:
                 SCENARIOS[args.scenario](s)
-                ok = True
             finally:
                 if s.program:
                     s.program.stop()
-    except (Failure, HarnessError) as e:
-        print(f"FAIL {args.scenario}: {e}")
-        for name in ("program.stderr", "weston.log"):
-            path = os.path.join(workdir, name)
-            if os.path.exists(path):
-                print(f"{name}:\n" + open(path, errors="replace").read()[-4000:])
-    except Exception:
-        traceback.print_exc()
-    if ok:
-        shutil.rmtree(workdir, ignore_errors=True)
-        print(f"PASS {args.scenario}")
-    else:
-        print(f"(kept {workdir})")
-        sys.exit(1)
+    run_scenario(args.scenario, workdir, scenario, logs=("program.stderr", "weston.log"), tail=4000)
 
 
 if __name__ == "__main__":
