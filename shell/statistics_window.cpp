@@ -22,7 +22,7 @@ QString statisticCountText(std::int16_t count) {
 
 StatisticsWindow::StatisticsWindow(const Session& session, QWidget* owner, QPoint at,
                                    const QString& title)
-    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : QWidget(owner, ownedToolWindowType() | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       session_(session) {
   installStatisticsAccessibility();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QPoint>
+#include <Qt>
 
 class QWidget;
 
@@ -39,6 +40,12 @@ void requestDecorations(QWidget& window, WindowDecorations decorations);
 // go back to its fixed size whenever it is a normal window again. From its first show on, or
 // at once if it is shown already.
 void acceptWindowSystemSizes(QWidget& window);
+
+// The window type of a window that belongs to another and stays in front of it: Qt::Tool,
+// except under an X window manager that puts every tool window with an owner on its owner's
+// corner whatever place it asks for (Weston's), where it is a plain window, which that window
+// manager puts where it asks.
+Qt::WindowType ownedToolWindowType();
 
 // Tells the window manager that `window` belongs to `owner`, so that it stays in front of it,
 // without making it part of the owner's window for Qt: a dialog over the owner then leaves

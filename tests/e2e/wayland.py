@@ -5,19 +5,21 @@
 #
 #   wayland.py --program BIN --replay BIN --seat-module MODULE.so SCENARIO
 import argparse
+import functools
 import os
+import re
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
 import time
-import traceback
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e import (FROZEN_TIME, PICTURE, STATUS_BAND, TITLE, Failure, Replay,  # noqa: E402
-                 cell_centre, check, tile_cells)
+                 cell_centre, check, run_scenario, tile_cells)
+import xharness  # noqa: E402
 from xharness import HarnessError, faketime_library, read_ppm, spawn, stop_process  # noqa: E402
 
 OUTPUT = (1024, 768)
@@ -49,8 +51,9 @@ class Window:
 class Weston:
     """A private headless Weston with the tests' seat, reached through its FIFO."""
 
-    def __init__(self, module, workdir):
-        self.module, self.workdir = module, workdir
+    def __init__(self, module, workdir, xwayland=False):
+        self.module, self.workdir, self.xwayland = module, workdir, xwayland
+        self.display = None
         self.runtime = os.path.join(workdir, "runtime")
         self.fifo = os.path.join(workdir, "seat.fifo")
         self.socket = "velmora-test"
@@ -71,9 +74,9 @@ class Weston:
         self.proc = spawn(["weston", "--backend=headless-backend.so", "--use-pixman",
                            f"--width={OUTPUT[0]}", f"--height={OUTPUT[1]}", "--idle-time=0",
                            f"--config={config}", f"--socket={self.socket}",
-                           f"--modules={self.module}",
-                           f"--log={self.log}"], env=env, stdout=subprocess.DEVNULL,
-                          stderr=subprocess.DEVNULL)
+                           f"--modules={self.module}", f"--log={self.log}"]
+                          + (["--xwayland"] if self.xwayland else []), env=env,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         # Opened for writing only once Weston reads it; until then this open waits.
         deadline = time.monotonic() + 30
         while True:
@@ -90,7 +93,15 @@ class Weston:
         self.commands = os.fdopen(fd, "w", buffering=1)
         wait_for("the desktop shell", lambda: self.windows() is not None
                  and os.path.exists(os.path.join(self.runtime, self.socket)))
+        if self.xwayland:
+            # Xwayland itself starts with its first client; the display is taken at once.
+            self.display = wait_for("Xwayland's display", self._x_display)
         return self
+
+    def _x_display(self):
+        with open(self.log, errors="replace") as f:
+            found = re.search(r"xserver listening on display (:\d+)", f.read())
+        return found and found.group(1)
 
     def __exit__(self, *exc):
         try:
@@ -100,7 +111,11 @@ class Weston:
         stop_process(self.proc)
 
     def env(self):
-        return {"XDG_RUNTIME_DIR": self.runtime, "WAYLAND_DISPLAY": self.socket}
+        """The environment of a client: the Wayland display, and Xwayland's where it runs."""
+        env = {"XDG_RUNTIME_DIR": self.runtime, "WAYLAND_DISPLAY": self.socket}
+        if self.display:
+            env["DISPLAY"] = self.display
+        return env
 
     def send(self, *lines):
         check(self.proc.poll() is None, f"weston ended with {self.proc.returncode}")
@@ -132,7 +147,8 @@ class Weston:
         return next((w for w in self.windows() or [] if w.title == title and not w.popup), None)
 
     def popups(self):
-        return [w for w in self.windows() or [] if w.popup]
+        # Through Xwayland a menu is a window of its own, which Qt names after the program.
+        return [w for w in self.windows() or [] if w.popup or w.title in ("", "velmora")]
 
     def capture(self, title):
         """The window's whole buffer, its title bar and borders included; None if the window
@@ -173,31 +189,26 @@ class Weston:
         self.send(f"motion {x} {y}", f"button {button} 1", f"button {button} 0")
 
 
-def wait_for(what, predicate, timeout=20.0, interval=0.03):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out waiting for {what}")
-        time.sleep(interval)
+# The compositor's windows come slower than the X server's: a longer patience, and a
+# window that never comes fails the scenario.
+wait_for = functools.partial(xharness.wait_for, timeout=20.0, interval=0.03, error=Failure)
 
 
 class Program:
     """The game, started on the Weston display with its stderr kept apart."""
 
-    def __init__(self, weston, program, workdir):
+    def __init__(self, weston, program, workdir, platform="wayland"):
         self.weston, self.workdir = weston, workdir
-        env = {**os.environ, **weston.env(), "QT_QPA_PLATFORM": "wayland",
+        env = {**os.environ, "QT_QPA_PLATFORM": platform,
                "HOME": workdir, "XDG_DATA_HOME": os.path.join(workdir, "data"),
                "XDG_CONFIG_HOME": os.path.join(workdir, "config"),
                "LD_PRELOAD": faketime_library(), "FAKETIME": FROZEN_TIME,
                "FAKETIME_DONT_FAKE_MONOTONIC": "1", "LC_ALL": "C.UTF-8"}
-        for k in ("DISPLAY", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
+        for k in ("DISPLAY", "WAYLAND_DISPLAY", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
                   "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING",
                   "QT_WAYLAND_DECORATION", "QT_WAYLAND_DISABLE_WINDOWDECORATION"):
             env.pop(k, None)
+        env.update(weston.env())
         self.stderr_path = os.path.join(workdir, "program.stderr")
         self.stderr = open(self.stderr_path, "wb")
         self.proc = spawn([program], env=env, cwd=workdir, stdout=subprocess.DEVNULL,
@@ -294,8 +305,8 @@ class Session:
         self.replay = Replay(args.replay, workdir)
         self.program = None
 
-    def start(self):
-        self.program = Program(self.weston, self.args.program, self.workdir)
+    def start(self, platform="wayland"):
+        self.program = Program(self.weston, self.args.program, self.workdir, platform)
         return self.program
 
     def main_window(self):
@@ -585,6 +596,48 @@ def wayland_minimise(s):
     check(s.program.errors() == "", f"the program wrote to stderr:\n{s.program.errors()}")
 
 
+# Where the main window and the statistics window ask their frames' outer corners to be.
+MAIN_FRAME_AT, STATISTICS_FRAME_AT = (10, 10), (335, 10)
+# The frame that Weston's X window manager draws: its border and title bar.
+XWM_BORDER, XWM_TITLE = 6, 27
+
+
+@scenario
+def xwayland(s):
+    """As an X11 program under Weston's own X window manager: each window lands where it
+    asks, the statistics window beside the board instead of on the main window's corner."""
+    g = s.start("xcb")
+    main = wait_for("the main window", s.main_window)
+    check((main.x, main.y) == MAIN_FRAME_AT, f"the main window is {main}, not at {MAIN_FRAME_AT}")
+    w = s.weston
+    wait_for("the main window to have the keys", lambda: s.main_window().focused)
+    w.menu("KEY_LEFTALT+KEY_O", "KEY_S")
+    try:
+        shown = wait_for("the Statistic window", lambda: w.window("Statistic"))
+    except Failure as e:
+        raise Failure(f"{e}; the desktop shows {w.windows()}") from None
+    check((shown.x, shown.y) == STATISTICS_FRAME_AT,
+          f"the statistics window is {shown}, not at {STATISTICS_FRAME_AT}; the main window "
+          f"is {s.main_window()}")
+    g.check_running("after the statistics window opened")
+    # Closed by the menu again, from the main window. A press on the title bar there starts a
+    # move; one on the menu bar between Game and Help does nothing but give the window the keys.
+    w.click(main.x + XWM_BORDER + 200, main.y + XWM_TITLE + 8)
+    wait_for("the main window to take the keys", lambda: s.main_window().focused)
+    w.menu("KEY_LEFTALT+KEY_O", "KEY_S")
+    wait_for("the Statistic window to close", lambda: w.window("Statistic") is None)
+    check(s.main_window() is not None and (s.main_window().x, s.main_window().y) == MAIN_FRAME_AT,
+          f"the main window moved to {s.main_window()}")
+    w.menu("KEY_LEFTALT+KEY_F", "KEY_E")
+    try:
+        code = g.proc.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"File, Exit did not end the program; the desktop shows {w.windows()}") \
+            from None
+    check(code == 0, f"Exit ended the program with {code}")
+    check(g.errors() == "", f"the program wrote to stderr:\n{g.errors()}")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
@@ -597,30 +650,17 @@ def main():
     if shutil.which("weston") is None:
         sys.exit("FAIL: weston is not installed (scripts/install-deps.sh installs it)")
     workdir = tempfile.mkdtemp(prefix=f"velmora-wayland-{args.scenario}-")
-    ok = False
-    try:
-        with Weston(os.path.abspath(args.seat_module), workdir) as weston:
+
+    def scenario():
+        with Weston(os.path.abspath(args.seat_module), workdir,
+                    xwayland=args.scenario == "xwayland") as weston:
             s = Session(args, weston, workdir)
             try:
                 SCENARIOS[args.scenario](s)
-                ok = True
             finally:
                 if s.program:
                     s.program.stop()
-    except (Failure, HarnessError) as e:
-        print(f"FAIL {args.scenario}: {e}")
-        for name in ("program.stderr", "weston.log"):
-            path = os.path.join(workdir, name)
-            if os.path.exists(path):
-                print(f"{name}:\n" + open(path, errors="replace").read()[-4000:])
-    except Exception:
-        traceback.print_exc()
-    if ok:
-        shutil.rmtree(workdir, ignore_errors=True)
-        print(f"PASS {args.scenario}")
-    else:
-        print(f"(kept {workdir})")
-        sys.exit(1)
+    run_scenario(args.scenario, workdir, scenario, logs=("program.stderr", "weston.log"), tail=4000)
 
 
 if __name__ == "__main__":
