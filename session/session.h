@@ -39,8 +39,6 @@ class Session {
   // The front end repainted its view on its own (shown again, after a dialog, exposed):
   // the full status line shows from then on.
   SessionUpdate viewRepainted();
-  // What changed since the last update handed back, without an event (after start-up).
-  SessionUpdate update();
   // Puts a kept game in place of the one under way and draws its board whole, the
   // selected tile included; the level's marks follow it. Nothing is offered to the table.
   SessionUpdate resume(const RulesState& rules);

@@ -15,11 +15,11 @@ import sys
 import tempfile
 import threading
 import time
-import traceback
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e import PICTURE, Failure, Replay, cell_centre, check, tile_cells  # noqa: E402
+from e2e import (PICTURE, Failure, Replay, cell_centre, check, run_scenario,  # noqa: E402
+                 tile_cells)
 from wayland import WHITE, Program, board_matches, wait_for  # noqa: E402
 from xharness import HarnessError, Image, spawn, stop_process  # noqa: E402
 
@@ -394,30 +394,17 @@ def main():
     if missing:
         sys.exit(f"FAIL: missing {', '.join(missing)} (scripts/install-deps.sh installs them)")
     workdir = tempfile.mkdtemp(prefix=f"velmora-mutter-{args.scenario}-")
-    ok = False
-    try:
+
+    def scenario():
         with Mutter(workdir) as m:
             s = Session(args, m, workdir)
             try:
                 SCENARIOS[args.scenario](s)
-                ok = True
             finally:
                 if s.program:
                     s.program.stop()
-    except (Failure, HarnessError) as e:
-        print(f"FAIL {args.scenario}: {e}")
-        for name in ("program.stderr", "mutter.log"):
-            path = os.path.join(workdir, name)
-            if os.path.exists(path):
-                print(f"{name}:\n" + open(path, errors="replace").read()[-4000:])
-    except Exception:
-        traceback.print_exc()
-    if ok:
-        shutil.rmtree(workdir, ignore_errors=True)
-        print(f"PASS {args.scenario}")
-    else:
-        print(f"(kept {workdir})")
-        sys.exit(1)
+    run_scenario(args.scenario, workdir, scenario, logs=("program.stderr", "mutter.log"),
+                 tail=4000)
 
 
 if __name__ == "__main__":
