@@ -1,8 +1,10 @@
 # velmora_layer(TARGET [QT] [PROGRAM] SOURCES file... [HEADERS file...] [LINKS target...]): one
 # layer built from the current folder, a static library (or, with PROGRAM, the program of a
 # front end). Its headers are reachable as "<folder>/name.h" by the layer itself and by
-# whatever links it, and by nothing else: each layer's include directory holds only a link to
-# its own folder, so a lower layer that includes a higher layer's header fails to build.
+# whatever links it, and by nothing else: each layer's include directory holds, under
+# <folder>/, one generated header for each header in HEADERS that includes the real one by
+# its full path (no link into the source tree), so a lower layer that includes a higher
+# layer's header fails to build.
 # Only a layer marked QT may include a Qt header or link a Qt library.
 #
 # Two checks are part of the normal build, so that they fail `make`, not only a test:
@@ -26,7 +28,22 @@ function(velmora_layer target)
   endif()
   set(root ${PROJECT_BINARY_DIR}/include_roots/${folder})
   file(MAKE_DIRECTORY ${root})
-  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
+  # A build tree made when the root was a link to the folder: only the link goes.
+  if(IS_SYMLINK ${root}/${folder})
+    file(REMOVE ${root}/${folder})
+  endif()
+  # One forwarding header per listed header, rewritten only when its text changes; one of a
+  # header no longer listed goes.
+  file(GLOB forwarded RELATIVE ${root}/${folder} ${root}/${folder}/*.h)
+  foreach(header ${forwarded})
+    if(NOT header IN_LIST LAYER_HEADERS)
+      file(REMOVE ${root}/${folder}/${header})
+    endif()
+  endforeach()
+  foreach(header ${LAYER_HEADERS})
+    file(CONFIGURE OUTPUT ${root}/${folder}/${header}
+      CONTENT "#pragma once\n#include \"${CMAKE_CURRENT_SOURCE_DIR}/${header}\"\n")
+  endforeach()
   if(LAYER_PROGRAM)
     add_executable(${target} ${LAYER_SOURCES})
     target_include_directories(${target} PRIVATE ${root})

@@ -26,9 +26,9 @@ packages=(
   # the screen-reader scenario: a private D-Bus session with the accessibility bus, read
   # through pyatspi (Debian's own python3) and heard through Orca's log
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 orca
-  # the Wayland scenario: Weston's headless back end, Qt's Wayland platform, and libweston's
-  # headers for the tests' own seat module
-  weston libweston-10-dev qt6-wayland
+  # the Wayland scenarios: Weston's headless back end, Qt's Wayland platform, libweston's
+  # headers for the tests' own seat module, and Xwayland under Weston
+  weston libweston-10-dev qt6-wayland xwayland
   # keeping every core busy while the end-to-end tests repeat (README)
   stress-ng
   # packaging checks

@@ -106,10 +106,6 @@ SessionUpdate Session::viewRepainted() {
   return finish(Repaint::Nothing, FrontEndRequest::None);
 }
 
-SessionUpdate Session::update() {
-  return finish(Repaint::Nothing, FrontEndRequest::None);
-}
-
 SessionUpdate Session::resume(const KeptGame& kept) {
   const RulesState& rules = kept.rules;
   game_.rules() = rules;

@@ -40,8 +40,6 @@ class Session {
   // The front end repainted its view on its own (shown again, after a dialog, exposed):
   // the full status line shows from then on.
   SessionUpdate viewRepainted();
-  // What changed since the last update handed back, without an event (after start-up).
-  SessionUpdate update();
   // Puts a kept game in place of the one under way and draws its board whole in the kept
   // colours, the selected tile included; the level's marks and the Colors mark follow it.
   // Nothing is offered to the table.

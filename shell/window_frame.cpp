@@ -2,8 +2,6 @@
 #include "shell/window_frame.h"
 
 #include <QEvent>
-#include <QFont>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
@@ -14,6 +12,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#include "shell/title_bar.h"
 
 #if VELMORA_HAVE_XCB
 #include <QtGui/qguiapplication_platform.h>
@@ -31,7 +31,7 @@ bool compositorDecidesGeometry() {
   return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
-// Whether Qt draws the title bar itself: on Wayland, unless told not to or to use another
+// Whether Qt would draw the title bar itself: on Wayland, unless told not to or to use another
 // decoration than its own.
 bool qtDrawsTitleBar() {
   if (!compositorDecidesGeometry() ||
@@ -41,28 +41,13 @@ bool qtDrawsTitleBar() {
   return decoration.isEmpty() || decoration == "bradient";
 }
 
-// The client width at which Qt's own title bar shows `title` whole. That bar (a 3-pixel frame
-// on each side) centres the title over its whole width as measured in the application font,
-// draws it in a 14-pixel font, and clips it 5 pixels before its three buttons, which take the
-// last 72 pixels, and after the window icon, which takes the first 35.
-int widthHolding(const QString& title) {
-  const int laidOut = QFontMetrics(QGuiApplication::font()).horizontalAdvance(title);
-  QFont drawn = QGuiApplication::font();
-  drawn.setPixelSize(14);
-  const int shown = QFontMetrics(drawn).horizontalAdvance(title);
-  constexpr int Frame = 3, Icon = 35, Buttons = 72, Gap = 5, Spare = 6;
-  const int frameWidth =
-      std::max(2 * shown - laidOut + 2 * (Buttons + Gap), laidOut + 2 * Icon) + Spare;
-  return frameWidth - 2 * Frame;
-}
-
 // Keeps a fixed-size window at its size while it is a normal window, and lets it take any
 // size the window system gives it while maximised or full-screen. Its content stays where it
 // is, at the top-left; what a larger window adds is its background (a main window's client
 // grows with it and fills that itself).
 class SizeKeeper : public QObject {
  public:
-  // With `holdTitle`, a window too narrow for its title in Qt's own title bar is made wider.
+  // With `holdTitle`, a window too narrow for its title in its own title bar is made wider.
   SizeKeeper(QWidget& window, bool holdTitle)
       : QObject(&window), window_(window), holdTitle_(holdTitle) {
     window.installEventFilter(this);
@@ -88,8 +73,7 @@ class SizeKeeper : public QObject {
       layout->setSizeConstraint(QLayout::SetNoConstraint);
     }
     normal_ = window_.size();
-    if (holdTitle_)
-      normal_.setWidth(std::max(normal_.width(), widthHolding(window_.windowTitle())));
+    if (holdTitle_) normal_.setWidth(std::max(normal_.width(), widthHoldingTitleBar(window_)));
     window_.setMinimumSize(normal_);
     window_.resize(normal_);
     window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -113,6 +97,11 @@ class SizeKeeper : public QObject {
 // Whether a window manager may put a frame around `window`. On X11 a running window manager
 // names its check window on the root window; other window systems always frame.
 bool windowManagerMayFrame(QWidget& window);
+
+// Whether the X window manager is Weston's. It takes a window's place from where the window
+// was made, as its frame's corner, and only when nothing moved it before it was mapped: it
+// answers every move request of a window by putting it back inside its frame.
+bool westonWindowManager();
 
 // Asks for the frame's place when the window is about to be mapped, then checks the result
 // once, when the window manager has framed and activated the window (or a moment after it was
@@ -201,6 +190,38 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
   return atom;
 }
 
+// The running X window manager's name, from its check window; empty without one.
+QByteArray windowManagerName() {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || x11->connection() == nullptr) return {};
+  xcb_connection_t* connection = x11->connection();
+  const xcb_atom_t check = internAtom(connection, "_NET_SUPPORTING_WM_CHECK");
+  const xcb_atom_t name = internAtom(connection, "_NET_WM_NAME");
+  const xcb_atom_t utf8 = internAtom(connection, "UTF8_STRING");
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+  if (check == XCB_ATOM_NONE || name == XCB_ATOM_NONE || screen == nullptr) return {};
+  xcb_get_property_reply_t* property = xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, screen->root, check, XCB_ATOM_WINDOW, 0, 1),
+      nullptr);
+  if (property == nullptr) return {};
+  xcb_window_t wm = XCB_WINDOW_NONE;
+  if (xcb_get_property_value_length(property) == sizeof wm)
+    std::memcpy(&wm, xcb_get_property_value(property), sizeof wm);
+  std::free(property);
+  if (wm == XCB_WINDOW_NONE) return {};
+  property = xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, wm, name, utf8, 0, 64), nullptr);
+  if (property == nullptr) return {};
+  const QByteArray found(static_cast<const char*>(xcb_get_property_value(property)),
+                         xcb_get_property_value_length(property));
+  std::free(property);
+  return found;
+}
+
+bool westonWindowManager() {
+  return windowManagerName() == "Weston WM";
+}
+
 bool windowManagerMayFrame(QWidget& window) {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   if (x11 == nullptr || x11->connection() == nullptr) return true;
@@ -274,6 +295,10 @@ class DecorationsWriter : public QObject {
 bool windowManagerMayFrame(QWidget&) {
   return true;
 }
+
+bool westonWindowManager() {
+  return false;
+}
 #endif
 
 }  // namespace
@@ -282,7 +307,15 @@ void placeFrameAt(QWidget& window, QPoint at) {
   // Until the window is framed, its place is its client's.
   window.move(at);
   // Where the window system places windows itself, a later move would only fight it.
-  if (!compositorDecidesGeometry()) new FramePlacer(window, at);
+  if (compositorDecidesGeometry()) return;
+  if (westonWindowManager()) {
+    // Its frame goes where the window was made, unless the window was moved or resized before
+    // it was mapped: the window is made at its final size, so that nothing needs to change.
+    window.ensurePolished();
+    if (QLayout* layout = window.layout()) layout->activate();
+    return;
+  }
+  new FramePlacer(window, at);
 }
 
 void acceptWindowSystemSizes(QWidget& window) {
@@ -290,7 +323,12 @@ void acceptWindowSystemSizes(QWidget& window) {
 }
 
 void requestDecorations(QWidget& window, WindowDecorations decorations) {
-  if (compositorDecidesGeometry()) new SizeKeeper(window, qtDrawsTitleBar());
+  if (compositorDecidesGeometry()) {
+    // Qt's own title bar there offers maximise on every window, whatever the window asks for.
+    const bool ownBar = qtDrawsTitleBar();
+    if (ownBar) addTitleBar(window, decorations);
+    new SizeKeeper(window, ownBar);
+  }
 #if VELMORA_HAVE_XCB
   new DecorationsWriter(window, decorations);
 #else
@@ -299,10 +337,18 @@ void requestDecorations(QWidget& window, WindowDecorations decorations) {
 #endif
 }
 
+Qt::WindowType ownedToolWindowType() {
+  // Weston's X window manager puts a tool window that has an owner on its owner's corner, over
+  // it; a plain window it puts where the window asks.
+  return westonWindowManager() ? Qt::Window : Qt::Tool;
+}
+
 void keepInFrontOf(QWidget& window, QWidget& owner) {
 #if VELMORA_HAVE_XCB
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (x11 == nullptr || x11->connection() == nullptr) return;
+  // Weston's X window manager reads it while it maps the window, and then places the window
+  // itself instead of where it asked.
+  if (x11 == nullptr || x11->connection() == nullptr || westonWindowManager()) return;
   // Written after the window was mapped: window managers follow a change of this property, and
   // Qt writes it only when it maps the window.
   const auto ownerId = static_cast<xcb_window_t>(owner.window()->winId());

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QPoint>
+#include <Qt>
 
 class QWidget;
 
@@ -29,8 +30,9 @@ void placeFrameAt(QWidget& window, QPoint at);
 // Asks the window manager for exactly `decorations` when the window is first shown. Call it
 // before that, once the window has its fixed size; on window systems without such hints it
 // does nothing. Where the window system sizes windows itself (Wayland), it also makes the
-// window accept the sizes it is given (acceptWindowSystemSizes), and where Qt draws the title
-// bar there, a window too narrow to show its title whole is made wider.
+// window accept the sizes it is given (acceptWindowSystemSizes). Where Qt would draw the title
+// bar there (its own offers maximise on every window), the window gets a title bar of its own
+// instead (addTitleBar), and a window too narrow to show its title whole there is made wider.
 void requestDecorations(QWidget& window, WindowDecorations decorations);
 
 // Makes a fixed-size window take any size while it is maximised or full-screen, its content at
@@ -38,6 +40,12 @@ void requestDecorations(QWidget& window, WindowDecorations decorations);
 // go back to its fixed size whenever it is a normal window again. From its first show on, or
 // at once if it is shown already.
 void acceptWindowSystemSizes(QWidget& window);
+
+// The window type of a window that belongs to another and stays in front of it: Qt::Tool,
+// except under an X window manager that puts every tool window with an owner on its owner's
+// corner whatever place it asks for (Weston's), where it is a plain window, which that window
+// manager puts where it asks.
+Qt::WindowType ownedToolWindowType();
 
 // Tells the window manager that `window` belongs to `owner`, so that it stays in front of it,
 // without making it part of the owner's window for Qt: a dialog over the owner then leaves

@@ -1,6 +1,8 @@
 // Converting what the session drew into the RGBA bytes the page's canvas takes.
 #include "web/web_picture.h"
 
+#include <algorithm>
+
 namespace velmora {
 
 const std::uint32_t* PagePicture::update(const Picture& picture, const PictureRegion& drawn) {
@@ -17,10 +19,17 @@ const std::uint32_t* PagePicture::update(const Picture& picture, const PictureRe
     // Little-endian memory order R, G, B, A.
     colours[v] = 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
   }
+  // Row by row straight from each half: a call per pixel would cost more than the rest of
+  // a press together.
+  const int split = std::clamp(HalfWidth, region.left, region.right);
   for (int y = region.top; y < region.bottom; ++y) {
     std::uint32_t* out = rgba_ + static_cast<std::size_t>(y) * ImageWidth;
-    for (int x = region.left; x < region.right; ++x)
-      out[x] = colours[picture.pixel(x, y)];
+    const std::uint8_t* left = picture.image.left.data() + halfRowStart(y);
+    const std::uint8_t* right = picture.image.right.data() + halfRowStart(y);
+    for (int x = region.left; x < split; ++x)
+      out[x] = colours[left[x]];
+    for (int x = split; x < region.right; ++x)
+      out[x] = colours[right[x - HalfWidth]];
   }
   dirty_[0] = region.left;
   dirty_[1] = region.top;

@@ -9,6 +9,7 @@ import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
 import * as h from '../../web/tests/harness.mjs';
+import { median, pressTimes } from './press.mjs';
 
 const [dist, ...asked] = process.argv.slice(2);
 if (!dist) {
@@ -18,11 +19,6 @@ if (!dist) {
 const engines = asked.length > 0 ? asked : h.Engines;
 const targets = { chromium: 100, firefox: 150 };
 
-const median = (list) => {
-  const sorted = [...list].sort((a, b) => a - b);
-  const mid = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
-};
 const kb = (bytes) => (bytes / 1024).toFixed(1) + ' KB';
 
 console.log('VELMORA web figures');
@@ -72,31 +68,13 @@ try {
         stages.scores.push(marks.scores);
       }
 
-      // One press with its repaint: a right press on a tile, as a real pointer event,
-      // handled and painted inside the event; timed in runs of 100 so that a coarse clock
-      // still measures it.
+      // One press with its repaint (press.mjs).
       const context = await browser.createBrowserContext();
       const page = await context.newPage();
       await page.goto(`${url}?clock=1`);
       await h.waitReady(page);
       const isolated = await page.evaluate(() => crossOriginIsolated);
-      const perPress = await page.evaluate(() => {
-        const canvas = document.getElementById('picture');
-        const box = canvas.getBoundingClientRect();
-        const runs = [];
-        for (let run = 0; run < 20; ++run) {
-          const start = performance.now();
-          for (let i = 0; i < 100; ++i) {
-            // Cells (3, 0) to (7, 0) in turn; a full board starts a new game as in play.
-            const event = new PointerEvent('pointerdown', {
-              button: 2, clientX: box.left + 113 + 31 * (i % 5), clientY: box.top + 20,
-              pointerType: 'mouse', bubbles: true });
-            canvas.dispatchEvent(event);
-          }
-          runs.push((performance.now() - start) / 100);
-        }
-        return runs;
-      });
+      const perPress = await pressTimes(page);
       await context.close();
 
       console.log(`  ${engine}:`);

@@ -171,7 +171,6 @@ TEST(SessionCommands, ShortStatusAfterColorsLastsUntilAPressRepaintOrCommand) {
       // Opening or closing the statistics window leaves the main window as it is.
       {"Statistic", [](Session& s) { s.command(CMD_STATISTIC); }, true},
       {"Exit", [](Session& s) { s.command(CMD_EXIT); }, true},
-      {"an update without an event", [](Session& s) { s.update(); }, true},
   };
   for (const StatusCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -216,7 +215,8 @@ TEST(SessionCommands, ANewGamesDialogsAfterColorsSeeTheFullStatusLine) {
 
 TEST(SessionCommands, UpdatesReportOnlyWhatChangedSinceTheLastOne) {
   auto session = startedSession();
-  SessionUpdate first = session->update();
+  // The front end's first paint after start-up: everything is new to it.
+  SessionUpdate first = session->viewRepainted();
   EXPECT_EQ(first.status, "You score : 0                Beginner");
   EXPECT_TRUE(first.marksChanged);
   EXPECT_TRUE(first.countsChanged);
@@ -248,7 +248,7 @@ TEST(SessionCommands, UpdatesReportOnlyWhatChangedSinceTheLastOne) {
   EXPECT_TRUE(statistic.marks.statistic);
 
   session->game().kindCounts[4] += 1;
-  SessionUpdate counts = session->update();
+  SessionUpdate counts = session->viewRepainted();
   EXPECT_TRUE(counts.countsChanged);
   EXPECT_EQ(counts.counts[4], session->statisticsCounts()[4]);
 }

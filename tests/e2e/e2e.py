@@ -41,6 +41,31 @@ class Failure(Exception):
     pass
 
 
+def run_scenario(name, workdir, body, logs=("program.log",), tail=None):
+    """Runs `body()`, one scenario with its harness, and tells how it went: PASS and the
+    work folder removed; or FAIL with the reason and each of `logs` in the work folder (its
+    last `tail` characters, or all of it), the folder kept and exit status 1."""
+    ok = False
+    try:
+        body()
+        ok = True
+    except (Failure, HarnessError) as e:
+        print(f"FAIL {name}: {e}")
+        for log in logs:
+            path = os.path.join(workdir, log)
+            if os.path.exists(path):
+                text = open(path, errors="replace").read()
+                print(f"{log}:\n" + (text if tail is None else text[-tail:]))
+    except Exception:
+        traceback.print_exc()
+    if ok:
+        shutil.rmtree(workdir, ignore_errors=True)
+        print(f"PASS {name}")
+    else:
+        print(f"(kept {workdir})")
+        sys.exit(1)
+
+
 def check(condition, message):
     if not condition:
         raise Failure(message)
@@ -1301,6 +1326,22 @@ def keys_reach_the_board(ctx, g, start, what):
     g.expect_board(start, f"{what}: the cursor hidden again")
 
 
+def keys_stay_in_statistics(ctx, g, stats, start):
+    """The menus' Alt keys typed in the statistics window open no popup and reach no window
+    behind it (no Help); the board stays as it was."""
+    ctx.xs.xdotool("windowfocus", "--sync", stats[0])
+    before = {w[0] for w in ctx.xs.xlib.top_windows() if w[2]}
+    for key in ("alt+f", "alt+g", "alt+h"):
+        ctx.xs.xdotool("key", "--clearmodifiers", key)
+    deadline = time.monotonic() + 0.5
+    while time.monotonic() < deadline:
+        opened = new_popup(ctx, before)
+        check(opened is None and not g.windows("Help"),
+              f"a key typed in the statistics window reached the main window (popup {opened})")
+        time.sleep(0.03)
+    g.expect_board(start, "the board after keys typed in the statistics window")
+
+
 @scenario
 def focus_without_a_window_manager(ctx):
     # Nothing gives the program the keyboard from outside: it takes it at start and back
@@ -1325,16 +1366,7 @@ def focus_without_a_window_manager(ctx):
 
     ctx.xs.xdotool("key", "--delay", "60", "alt+o", "s")
     stats = ctx.xs.wait_for("the statistics window", lambda: (g.windows("Statistic") or [None])[0])
-    ctx.xs.xdotool("windowfocus", "--sync", stats[0])
-    before = {w[0] for w in ctx.xs.xlib.top_windows() if w[2]}
-    for key in ("alt+f", "alt+g", "alt+h"):
-        ctx.xs.xdotool("key", "--clearmodifiers", key)
-    deadline = time.monotonic() + 0.5
-    while time.monotonic() < deadline:
-        opened = new_popup(ctx, before)
-        check(opened is None, f"a key typed in the statistics window opened {opened}")
-        time.sleep(0.03)
-    g.expect_board(start, "the board after keys typed in the statistics window")
+    keys_stay_in_statistics(ctx, g, stats, start)
 
 
 @scenario
@@ -1369,17 +1401,7 @@ def dialogs_under_a_window_manager(ctx):
 
             g.menu("alt+o", "s")
             stats = ctx.xs.wait_for("the statistics window", lambda: wm.find_client("Statistic"))
-            ctx.xs.xdotool("windowfocus", "--sync", stats[0])
-            before = {w[0] for w in ctx.xs.xlib.top_windows() if w[2]}
-            for key in ("alt+f", "alt+g", "alt+h"):
-                ctx.xs.xdotool("key", "--clearmodifiers", key)
-            deadline = time.monotonic() + 0.5
-            while time.monotonic() < deadline:
-                opened = new_popup(ctx, before)
-                check(opened is None and not g.windows("Help"),
-                      "a key typed in the statistics window reached the main window")
-                time.sleep(0.03)
-            g.expect_board(start, "the board after keys typed in the statistics window")
+            keys_stay_in_statistics(ctx, g, stats, start)
         finally:
             ctx.close()
 
@@ -1494,28 +1516,15 @@ def main():
     if not args.scenario:
         sys.exit("FAIL: name a scenario: " + ", ".join(sorted(SCENARIOS)))
     workdir = tempfile.mkdtemp(prefix=f"velmora-e2e-{args.scenario}-")
-    ok = False
-    try:
+
+    def scenario():
         with XServer() as xs:
             ctx = Context(args, xs, workdir)
             try:
                 SCENARIOS[args.scenario](ctx)
-                ok = True
             finally:
                 ctx.close()
-    except (Failure, HarnessError) as e:
-        print(f"FAIL {args.scenario}: {e}")
-        log = os.path.join(workdir, "program.log")
-        if os.path.exists(log):
-            print("program output:\n" + open(log, errors="replace").read())
-    except Exception:
-        traceback.print_exc()
-    if ok:
-        shutil.rmtree(workdir, ignore_errors=True)
-        print(f"PASS {args.scenario}")
-    else:
-        print(f"(kept {workdir})")
-        sys.exit(1)
+    run_scenario(args.scenario, workdir, scenario)
 
 
 if __name__ == "__main__":

@@ -16,11 +16,10 @@ import subprocess
 import sys
 import tempfile
 import time
-import traceback
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e import TITLE, Context, Failure, Keyboard, check, read_script  # noqa: E402
+from e2e import TITLE, Context, Failure, Keyboard, check, read_script, run_scenario  # noqa: E402
 from xharness import HarnessError, XServer, spawn, stop_process  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -391,8 +390,8 @@ def main():
     args = parser.parse_args()
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAIL: terminated"))
     workdir = tempfile.mkdtemp(prefix="velmora-e2e-screen_reader-")
-    ok = False
-    try:
+
+    def scenario():
         try:
             import pyatspi  # noqa: F401
         except ImportError:
@@ -403,23 +402,10 @@ def main():
             ctx = Context(args, xs, workdir)
             try:
                 screen_reader(ctx, orca, Reader(xs, bus), bus)
-                ok = True
             finally:
                 ctx.close()
                 orca.stop()
-    except (Failure, HarnessError) as e:
-        print(f"FAIL screen_reader: {e}")
-        log = os.path.join(workdir, "program.log")
-        if os.path.exists(log):
-            print("program output:\n" + open(log, errors="replace").read())
-    except Exception:
-        traceback.print_exc()
-    if ok:
-        shutil.rmtree(workdir, ignore_errors=True)
-        print("PASS screen_reader")
-    else:
-        print(f"(kept {workdir})")
-        sys.exit(1)
+    run_scenario("screen_reader", workdir, scenario)
 
 
 if __name__ == "__main__":

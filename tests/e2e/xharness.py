@@ -17,6 +17,19 @@ class HarnessError(Exception):
     pass
 
 
+def wait_for(what, predicate, timeout=15.0, interval=0.02, error=HarnessError):
+    """Polls `predicate` until it gives a true value, and returns that; raises `error` naming
+    `what` once `timeout` seconds have passed without one."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise error(f"timed out waiting for {what}")
+        time.sleep(interval)
+
+
 def require_tools(*names):
     """Fails, naming the Debian package, when a tool the run needs is missing."""
     packages = {
@@ -619,15 +632,7 @@ class XServer:
             region, _ = self._on_screen(window)
             return own, self.screenshot(region)
 
-    def wait_for(self, what, predicate, timeout=15.0, interval=0.02):
-        deadline = time.monotonic() + timeout
-        while True:
-            value = predicate()
-            if value:
-                return value
-            if time.monotonic() > deadline:
-                raise HarnessError(f"timed out waiting for {what}")
-            time.sleep(interval)
+    wait_for = staticmethod(wait_for)
 
 
 def temp_dir(prefix):

@@ -9,6 +9,7 @@ export const game = { M: null, C: null, busy: false, ended: false, wantsFigures:
 export function takeConstants(module) {
   game.M = module;
   game.C = JSON.parse(module.UTF8ToString(module._velmora_constants()));
+  showBusy(false);
 }
 
 const listeners = [];
@@ -43,19 +44,32 @@ export function showChanges(everything = false) {
   }
 }
 
-export function setBusy(on) {
-  game.busy = on;
+// The page's busy mark (body's data-busy), as last written: it is written only when it
+// changes, since each write has the browser look at the page's style again.
+let busyShown = null;
+function showBusy(on) {
+  if (on === busyShown) return;
+  busyShown = on;
   document.body.dataset.busy = on ? 'true' : 'false';
 }
 
+export function setBusy(on) {
+  game.busy = on;
+  showBusy(on);
+}
+
 // Presses and commands may pause in a dialog; while one runs the window takes no input.
-// One that does not pause is carried out and shown at once, inside its event.
+// One that does not pause is carried out and shown at once, inside its event: the page is
+// busy for no other code in between, so only one that pauses shows the busy mark.
 export async function run(name, args) {
   if (game.busy || game.ended) return;
-  setBusy(true);
+  game.busy = true;
   try {
     const result = game.M.ccall(name, null, args.map(() => 'number'), args);
-    if (result instanceof Promise) await result;
+    if (result instanceof Promise) {
+      showBusy(true);
+      await result;
+    }
   } finally {
     setBusy(false);
   }

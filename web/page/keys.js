@@ -53,6 +53,7 @@ document.addEventListener('keydown', () => {
   document.body.dataset.keyboard = '';
 }, true);
 document.addEventListener('pointerdown', () => {
+  if (byPointer) return;  // marked so already: the page has no keyboard mark to take off
   byPointer = true;
   delete document.body.dataset.keyboard;
 }, true);

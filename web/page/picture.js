@@ -13,6 +13,8 @@ let image = null;          // the picture's RGBA bytes in the module's memory
 let fullPaint = true;      // after a layout change the whole canvas is drawn again
 let shownCursor = '';      // the cursor as last drawn on its layer
 let cursorText = '';       // the cursor's cell in words, as the last changes gave it
+let cursorVisible = false; // whether the last changes showed the cursor
+let pictureBox = null;     // the canvas's box in the viewport, until the layout may change
 
 // The page's margin around the window, in picture pixels.
 const Margin = 10;
@@ -35,6 +37,7 @@ export function pictureScale() {
 // window's side borders (a 320 px wide phone at ratio 1), they go.
 export function layout() {
   fullPaint = true;
+  pictureBox = null;
   const ratio = window.devicePixelRatio || 1;
   const root = document.documentElement;
   const win = $('window').getBoundingClientRect();
@@ -104,6 +107,7 @@ function paint(changes) {
   }
   if (changes.has('status')) statusBox.textContent = changes.text('status');
   cursorText = changes.text('cursorText');
+  cursorVisible = changes.word('cursorVisible') !== 0;
   if (changes.has('cursor') || shownCursor === '') paintCursor(changes);
 }
 onChange(paint);
@@ -151,22 +155,36 @@ export function reportCursor() {
   cursorReport.textContent = cursorText;
 }
 
+// A cursor already hidden is left alone: a press then costs the game no extra call, and
+// the page no extra write.
 export function hideCursor() {
+  if (!cursorVisible) return;
   game.M._velmora_hide_cursor();
   cursorReport.textContent = '';
   showChanges();
 }
 
-// The picture pixel under a pointer event.
+// The picture pixel under a pointer event. The canvas's box is read once and kept until
+// something may move it (a new scale, a new size of the window or of its frame, a scroll):
+// read after the page changed, as after each press's words for assistive technology, it
+// would have the browser lay the page out inside the press.
 export function pictureXY(event) {
-  const rect = canvas.getBoundingClientRect();
+  pictureBox ??= canvas.getBoundingClientRect();
+  const rect = pictureBox;
   const size = game.C.pictureSize;
   return [Math.floor(((event.clientX - rect.left) * size) / rect.width),
           Math.floor(((event.clientY - rect.top) * size) / rect.height)];
 }
 
+const forgetPictureBox = () => {
+  pictureBox = null;
+};
+window.addEventListener('scroll', forgetPictureBox, { capture: true, passive: true });
+new ResizeObserver(forgetPictureBox).observe($('window'));
+
 // A new size of the browser's window may fit another scale.
 window.addEventListener('resize', () => {
+  pictureBox = null;
   if (!game.M) return;
   layout();
   showChanges(true);

@@ -38,7 +38,7 @@ canvas.addEventListener('pointerdown', (event) => {
   closeMenus();
   // Any mouse or touch press hides the keyboard cursor; board keys still reach the board.
   hideCursor();
-  canvas.focus({ preventScroll: true });
+  if (document.activeElement !== canvas) canvas.focus({ preventScroll: true });
   const [x, y] = pictureXY(event);
   if (event.pointerType === 'touch') {
     // A tap is a left press, a long press a right press, both where the finger went down.

@@ -132,7 +132,8 @@ function paintStatistics() {
   statisticCanvas.setAttribute('aria-label', 'Tiles dealt by kind: ' + counts.join(', '));
 }
 onChange((changes) => {
-  if (changes.has('counts')) figures = JSON.parse(changes.text('statistics'));
+  // The figures come only while the box is open (the page asks for them then).
+  if (changes.has('counts') && !statistic.hidden) figures = JSON.parse(changes.text('statistics'));
   if (changes.has('counts') || changes.everything) paintStatistics();
 });
 

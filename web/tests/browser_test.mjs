@@ -123,12 +123,12 @@ function differingPixels(actual, expected, scale, skip = null) {
   return differ;
 }
 
-// A screenshot of the canvas, decoded by the browser itself, and the status line's box in
-// device pixels of that screenshot.
-async function screenshotRgb(page, scale) {
-  const canvas = await page.$('#picture');
-  const png = await canvas.screenshot({ encoding: 'base64' });
-  const shot = await h.readPixels(page, async (data) => {
+// A PNG screenshot decoded by the browser itself: the whole of it; with `part` a number,
+// the part x part device pixels where the picture stands; with `part` [x, y, width,
+// height], that rectangle. As `extra`, the status line's box relative to the picture; both
+// at `ratio` device pixels per CSS pixel.
+function decodedShot(page, png, ratio, part = null) {
+  return h.readPixels(page, async ([data, ratio, part]) => {
     const image = new Image();
     image.src = 'data:image/png;base64,' + data;
     await image.decode();
@@ -139,9 +139,20 @@ async function screenshotRgb(page, scale) {
     context.drawImage(image, 0, 0);
     const at = document.getElementById('picture').getBoundingClientRect();
     const s = document.getElementById('status').getBoundingClientRect();
-    return { width: c.width, height: c.height, data: context.getImageData(0, 0, c.width, c.height).data,
-             extra: { x0: s.left - at.left, y0: s.top - at.top, x1: s.right - at.left, y1: s.bottom - at.top } };
-  }, png);
+    const [x, y, width, height] =
+        part === null ? [0, 0, c.width, c.height]
+        : Array.isArray(part) ? part
+        : [Math.round(at.left * ratio), Math.round(at.top * ratio), part, part];
+    return { width, height, data: context.getImageData(x, y, width, height).data,
+             extra: { x0: (s.left - at.left) * ratio, y0: (s.top - at.top) * ratio,
+                      x1: (s.right - at.left) * ratio, y1: (s.bottom - at.top) * ratio } };
+  }, [png, ratio, part]);
+}
+
+// A screenshot of the canvas, and the status line's box in device pixels of that shot.
+async function screenshotRgb(page, scale) {
+  const canvas = await page.$('#picture');
+  const shot = await decodedShot(page, await canvas.screenshot({ encoding: 'base64' }), 1);
   const box = shot.extra;
   const skip = { x0: Math.floor(box.x0 * scale), y0: Math.floor(box.y0 * scale),
                  x1: Math.ceil(box.x1 * scale), y1: Math.ceil(box.y1 * scale) };
@@ -236,13 +247,25 @@ test('touch tap and long press play like left and right presses', async ({ brows
 
 // ---- A scored game: name dialog, Ten top, the stored file after a reload ---------------
 
-test('a scored game asks the name, shows it in Ten top and keeps it after a reload',
-     async ({ browser, url }) => {
-  const script = readFileSync(join(opts.golden, 'high_score.replay'), 'utf8');
+// Plays `script`, a game that ends with a score, on a page with no stored scores (clock
+// 35): the name is asked, then Ten top shows. Gives the replay's outcome, the page and the
+// dialogs it showed.
+async function playScoredGame(browser, url, script) {
   const expected = replay(script, { clock: 35, startScores: Buffer.alloc(0) });
   const { page } = await h.openPage(browser, url, { clock: 35 });
   const dialogs = await h.playScript(page, script);
   assertEqual(dialogs.map((d) => d.dialog), ['dialog-exmpdlg', 'dialog-tentop'], 'dialogs');
+  return { expected, page, dialogs };
+}
+
+async function assertStoredScores(page, expected, what) {
+  assertEqual((await h.storedScores(page)).toString('latin1'), expected.scores.toString('latin1'), what);
+}
+
+test('a scored game asks the name, shows it in Ten top and keeps it after a reload',
+     async ({ browser, url }) => {
+  const script = readFileSync(join(opts.golden, 'high_score.replay'), 'utf8');
+  const { expected, page, dialogs } = await playScoredGame(browser, url, script);
   assertEqual(dialogs[0].texts, ['Congratulations !', 'Anonimus', 'Enter Your name :', 'OK'],
               'name-entry dialog');
   const table = expected.state.HighScoreTable;
@@ -253,8 +276,7 @@ test('a scored game asks the name, shows it in Ten top and keeps it after a relo
   assertEqual(top.slice(23, 33), table.slice(0, 10).map((e) => e.shown), 'top-ten scores');
   assert(top.slice(13, 23).includes(expected.state.PlayerName), 'the typed name is in the table');
   await h.reload(page);
-  assertEqual((await h.storedScores(page)).toString('latin1'),
-              expected.scores.toString('latin1'), 'stored file after reload');
+  await assertStoredScores(page, expected, 'stored file after reload');
   await h.chooseByMouse(page, 'File', 'Ten top');
   const again = await h.settle(page, null);
   assertEqual(again[0].texts.slice(13, 23), top.slice(13, 23), 'Ten top after reload');
@@ -268,14 +290,10 @@ test('a board filling up in a press asks the name from inside that press', async
       for (let r = 0; r < 9; ++r) script += `R ${31 * c + 20} ${31 * r + 20}\n`;
     }
   }
-  const expected = replay(script, { clock: 35, startScores: Buffer.alloc(0) });
+  const { expected, page } = await playScoredGame(browser, url, script);
   assertEqual(expected.state.finishedGames, [4], 'the replay ends one game of 4 points');
-  const { page } = await h.openPage(browser, url, { clock: 35 });
-  const dialogs = await h.playScript(page, script);
-  assertEqual(dialogs.map((d) => d.dialog), ['dialog-exmpdlg', 'dialog-tentop'], 'dialogs');
   assertEqual(differingPixels(await h.canvasRgb(page), expected.picture, 1), 0, 'canvas pixels differing');
-  assertEqual((await h.storedScores(page)).toString('latin1'), expected.scores.toString('latin1'),
-              'stored file');
+  await assertStoredScores(page, expected, 'stored file');
 });
 
 test('the window is repainted when the name dialog ends, behind Ten top', async ({ browser, url }) => {
@@ -300,17 +318,13 @@ for (const level of ['EXPERT', 'BEGINNER']) {
   test(`a scored game left by ${level} asks the name inside the switch`, async ({ browser, url }) => {
     const script = readFileSync(join(opts.golden, 'loop_scores.replay'), 'utf8') +
                    `\nNAME Lev ${level}\n${level}\n`;
-    const expected = replay(script, { clock: 35, startScores: Buffer.alloc(0) });
-    const { page } = await h.openPage(browser, url, { clock: 35 });
-    const dialogs = await h.playScript(page, script);
-    assertEqual(dialogs.map((d) => d.dialog), ['dialog-exmpdlg', 'dialog-tentop'], 'dialogs');
+    const { expected, page, dialogs } = await playScoredGame(browser, url, script);
     const shown = level === 'EXPERT' ? 'Expert' : 'Beginner';
     const block = expected.state.HighScoreTable.slice(shown === 'Expert' ? 10 : 0).slice(0, 10);
     assertEqual(dialogs[1].texts[2], shown, 'Ten top level');
     assertEqual(dialogs[1].texts.slice(13, 23), block.map((e) => e.name), 'Ten top names');
     assert(block.some((e) => e.name === `Lev ${level}`), 'the name is in the level\'s block');
-    assertEqual((await h.storedScores(page)).toString('latin1'), expected.scores.toString('latin1'),
-                'stored file');
+    await assertStoredScores(page, expected, 'stored file');
     assertEqual(differingPixels(await h.canvasRgb(page), expected.picture, 1), 0,
                 'canvas pixels differing');
   });
@@ -625,18 +639,7 @@ pageFaults.push({
       const shot = await page.screenshot({ encoding: 'base64' });
       await page.keyboard.press('Enter');
       await h.settle(page, null);
-      return h.readPixels(page, async ([data, rects]) => {
-        const image = new Image();
-        image.src = 'data:image/png;base64,' + data;
-        await image.decode();
-        const c = document.createElement('canvas');
-        c.width = image.naturalWidth;
-        c.height = image.naturalHeight;
-        const context = c.getContext('2d');
-        context.drawImage(image, 0, 0);
-        const [x, y, w, h] = rects[0];
-        return { width: w, height: h, data: context.getImageData(x, y, w, h).data };
-      }, [shot, boxes]);
+      return decodedShot(page, shot, 1, boxes[0]);
     };
     const short = await scoreBoxes('Al 32767\r\nBo 7\r\n');
     const long = await scoreBoxes(`${'W'.repeat(14)} 32767\r\nBo 7\r\n`);
@@ -797,23 +800,7 @@ for (const c of pageFaults) {
 // The picture's device pixels as the screen shows them: a shot of the whole viewport, cut at
 // the picture's place; and the status line's box there, to be left out.
 async function viewportPicture(page, dpr, scale) {
-  const png = await page.screenshot({ encoding: 'base64' });
-  const shot = await h.readPixels(page, async ([data, ratio, size]) => {
-    const image = new Image();
-    image.src = 'data:image/png;base64,' + data;
-    await image.decode();
-    const c = document.createElement('canvas');
-    c.width = image.naturalWidth;
-    c.height = image.naturalHeight;
-    const context = c.getContext('2d');
-    context.drawImage(image, 0, 0);
-    const at = document.getElementById('picture').getBoundingClientRect();
-    const s = document.getElementById('status').getBoundingClientRect();
-    const [x, y] = [Math.round(at.left * ratio), Math.round(at.top * ratio)];
-    return { width: size, height: size, data: context.getImageData(x, y, size, size).data,
-             extra: { x0: (s.left - at.left) * ratio, y0: (s.top - at.top) * ratio,
-                      x1: (s.right - at.left) * ratio, y1: (s.bottom - at.top) * ratio } };
-  }, [png, dpr, 320 * scale]);
+  const shot = await decodedShot(page, await page.screenshot({ encoding: 'base64' }), dpr, 320 * scale);
   // The status text is the browser's own, over the picture: a glyph's edge may reach one
   // picture pixel past its box.
   const box = shot.extra;
@@ -932,26 +919,22 @@ for (const c of menuCases) {
     assertEqual(await marksShown(page), ['Colors', 'Beginner'], 'marks at start');
     assertEqual(await h.status(page), line(0, 'Beginner'), 'status at start');
 
-    await c.colors(page);
-    await h.settle(page, null);
-    assertEqual(await marksShown(page), ['Beginner'], 'marks after Colors');
+    // A command chosen, then the marks it leaves.
+    const choose = async (command, marks, what) => {
+      await command(page);
+      await h.settle(page, null);
+      assertEqual(await marksShown(page), marks, what);
+    };
+    await choose(c.colors, ['Beginner'], 'marks after Colors');
     assertEqual(await h.status(page), 'You score : 0', 'status after Colors');
     const off = replay('COLORS\n', { clock: 1 });
     assertEqual(differingPixels(await h.canvasRgb(page), off.picture, 1), 0, 'Colors off picture');
-    await c.colors(page);
-    await h.settle(page, null);
-    assertEqual(await marksShown(page), ['Colors', 'Beginner'], 'marks after Colors twice');
+    await choose(c.colors, ['Colors', 'Beginner'], 'marks after Colors twice');
 
-    await c.expert(page);
-    await h.settle(page, null);
-    assertEqual(await marksShown(page), ['Colors', 'Expert'], 'marks on Expert');
+    await choose(c.expert, ['Colors', 'Expert'], 'marks on Expert');
     assertEqual(await h.status(page), line(0, 'Expert'), 'status on Expert');
-    await c.expert(page);
-    await h.settle(page, null);
-    assertEqual(await marksShown(page), ['Colors', 'Expert'], 'Expert chosen again');
-    await c.beginner(page);
-    await h.settle(page, null);
-    assertEqual(await marksShown(page), ['Colors', 'Beginner'], 'marks back on Beginner');
+    await choose(c.expert, ['Colors', 'Expert'], 'Expert chosen again');
+    await choose(c.beginner, ['Colors', 'Beginner'], 'marks back on Beginner');
     const levels = replay('EXPERT\nEXPERT\nBEGINNER\n', { clock: 1 });
     assertEqual(differingPixels(await h.canvasRgb(page), levels.picture, 1), 0, 'level games');
 
@@ -969,10 +952,8 @@ for (const c of menuCases) {
     await h.settle(page, null);
     assertEqual(await h.openDialog(page), null, 'About closed by OK');
 
-    await c.statistic(page);
-    await h.settle(page, null);
+    await choose(c.statistic, ['Statistic', 'Colors', 'Beginner'], 'Statistic marked');
     assert(await page.$eval('#statistic', (e) => !e.hidden), 'statistics box open');
-    assertEqual(await marksShown(page), ['Statistic', 'Colors', 'Beginner'], 'Statistic marked');
     const counts = () => page.$eval('#statistic-canvas', (e) => e.dataset.counts.split(' ').map(Number));
     assertEqual(await counts(), levels.state.KindCounts.slice(1), 'counts after the level games');
     await h.pressAt(page, 1, 113, 20);
@@ -1255,8 +1236,7 @@ test('a whole game by keys reaches the name dialog, Ten top and the stored file'
   assert(dialogs[1].texts.slice(13, 23).includes('Key Player'), 'the name is in Ten top');
   assertEqual(differingPixels(await h.canvasRgb(page), expected.picture, 1), 0,
               'canvas pixels differing');
-  assertEqual((await h.storedScores(page)).toString('latin1'), expected.scores.toString('latin1'),
-              'stored file');
+  await assertStoredScores(page, expected, 'stored file');
 });
 
 test('the cursor shows on the first cell or the selected tile and stops at the edges',

@@ -1,0 +1,48 @@
+// The press with its repaint of two builds of the page, side by side (not a test): A and B
+// are measured in turn in the same browser, under the same load, the order swapped each
+// round, each round in a fresh browser context. Prints each build's median per press and
+// the spread of the rounds' medians, per engine.
+//
+// usage: node bench/web/press_ab.mjs DIST_A DIST_B [ROUNDS] [ENGINE...]
+import * as h from '../../web/tests/harness.mjs';
+import { median, pressTimes } from './press.mjs';
+
+const [distA, distB, roundsArg, ...asked] = process.argv.slice(2);
+if (!distA || !distB) {
+  console.error('usage: node bench/web/press_ab.mjs DIST_A DIST_B [ROUNDS] [ENGINE...]');
+  process.exit(2);
+}
+const rounds = Number(roundsArg) || 8;
+const engines = asked.length > 0 ? asked : h.Engines;
+
+const servers = [await h.startServer(distA, { isolated: true }),
+                 await h.startServer(distB, { isolated: true })];
+const us = (ms) => (ms * 1000).toFixed(1);
+try {
+  console.log(`press with repaint, A = ${distA}, B = ${distB}, ${rounds} rounds of 20 runs of 100`);
+  for (const engine of engines) {
+    const { browser, close } = await h.launch(engine);
+    try {
+      const medians = [[], []];
+      for (let round = 0; round < rounds; ++round) {
+        for (const which of round % 2 ? [1, 0] : [0, 1]) {
+          const context = await browser.createBrowserContext();
+          const page = await h.newPageIn(context);
+          await page.goto(`${servers[which].url}?clock=1`);
+          await h.waitReady(page);
+          medians[which].push(median(await pressTimes(page)));
+          await context.close();
+        }
+      }
+      for (const [which, name] of [[0, 'A'], [1, 'B']]) {
+        const list = medians[which];
+        console.log(`  ${engine} ${name}: median ${us(median(list))} us (rounds ${us(Math.min(...list))}` +
+                    ` to ${us(Math.max(...list))}: ${list.map(us).join(' ')})`);
+      }
+    } finally {
+      await close();
+    }
+  }
+} finally {
+  for (const { server } of servers) server.close();
+}
