@@ -318,9 +318,9 @@ def mutter(s):
 
     # Maximised by mutter's key: the window takes the whole screen, the board stays at its
     # client's top-left, the rest is white, and a turn is played and painted there. The
-    # pointer rests on the board meanwhile, as a player's does: a window that grows under a
-    # pointer that has not moved since it lay outside missed the first press (mutter 43 with
-    # Qt 6.4).
+    # pointer rests on the board meanwhile, as a player's does. When a window grows under a
+    # pointer that has not moved since it lay outside the window, mutter 43 sends the program
+    # only the pointer's entry, not the press, of a click that comes with the next motion.
     m.move(at[0] + PICTURE // 2, at[1] + PICTURE // 2)
     m.keys("Super+Up")
 
