@@ -32,10 +32,11 @@ bool compositorDecidesGeometry() {
 }
 
 // Whether Qt would draw the title bar itself: on Wayland, unless told not to or to use another
-// decoration than its own.
+// decoration than its own. Qt reads the switch as a number: only a non-zero one turns its
+// title bar off ("0" or an empty value leaves it on, maximise button and all).
 bool qtDrawsTitleBar() {
   if (!compositorDecidesGeometry() ||
-      qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION"))
+      qEnvironmentVariableIntValue("QT_WAYLAND_DISABLE_WINDOWDECORATION") != 0)
     return false;
   const QByteArray decoration = qgetenv("QT_WAYLAND_DECORATION");
   return decoration.isEmpty() || decoration == "bradient";

@@ -197,7 +197,7 @@ wait_for = functools.partial(xharness.wait_for, timeout=20.0, interval=0.03, err
 class Program:
     """The game, started on the Weston display with its stderr kept apart."""
 
-    def __init__(self, weston, program, workdir, platform="wayland"):
+    def __init__(self, weston, program, workdir, platform="wayland", extra_env=None):
         self.weston, self.workdir = weston, workdir
         env = {**os.environ, "QT_QPA_PLATFORM": platform,
                "HOME": workdir, "XDG_DATA_HOME": os.path.join(workdir, "data"),
@@ -209,6 +209,7 @@ class Program:
                   "QT_WAYLAND_DECORATION", "QT_WAYLAND_DISABLE_WINDOWDECORATION"):
             env.pop(k, None)
         env.update(weston.env())
+        env.update(extra_env or {})
         self.stderr_path = os.path.join(workdir, "program.stderr")
         self.stderr = open(self.stderr_path, "wb")
         self.proc = spawn([program], env=env, cwd=workdir, stdout=subprocess.DEVNULL,
@@ -315,8 +316,8 @@ class Session:
         self.replay = Replay(args.replay, workdir)
         self.program = None
 
-    def start(self, platform="wayland"):
-        self.program = Program(self.weston, self.args.program, self.workdir, platform)
+    def start(self, platform="wayland", extra_env=None):
+        self.program = Program(self.weston, self.args.program, self.workdir, platform, extra_env)
         return self.program
 
     def main_window(self):
@@ -601,6 +602,45 @@ def wayland_minimise(s):
                  s.main_window() is None))
     s.program.check_running("minimised")
     check(s.program.errors() == "", f"the program wrote to stderr:\n{s.program.errors()}")
+
+
+# Qt's switches for its own title bar, and whether the windows then draw theirs. Qt leaves its
+# title bar (with a maximise button) on unless QT_WAYLAND_DISABLE_WINDOWDECORATION is a number
+# other than 0; wherever it would draw it, the windows draw their own instead.
+TITLE_BAR_SWITCHES = [
+    ({"QT_WAYLAND_DISABLE_WINDOWDECORATION": "0"}, True),
+    ({"QT_WAYLAND_DISABLE_WINDOWDECORATION": ""}, True),
+    ({"QT_WAYLAND_DECORATION": "bradient"}, True),
+    ({"QT_WAYLAND_DISABLE_WINDOWDECORATION": "1"}, False),
+]
+
+
+@scenario
+def wayland_title_bar_switches(s):
+    """Started with each of Qt's title-bar switches: the main window has its own title bar
+    with minimise and close, or no title bar at all; never Qt's, which frames the client."""
+    start, _ = s.replay.run([])
+    for env, own in TITLE_BAR_SWITCHES:
+        what = "with " + " ".join(f"{k}={v}" for k, v in env.items())
+        g = s.start(extra_env=env)
+        wait_for(f"the main window {what} to have the keys",
+                 lambda: (lambda w: w and w.focused)(s.main_window()))
+        try:
+            shot, origin = s.expect_board(start, f"the board {what}")
+        except Failure as e:
+            raise Failure(f"{e}; {what} the picture is not at the client's left edge: Qt's "
+                          "title bar frames the window") from None
+        check(origin == (0, shot.height - PICTURE) and shot.width == PICTURE,
+              f"{what} the picture is at {origin} of a {shot.width}x{shot.height} buffer")
+        if own:
+            bar = check_bar(s.active_capture(TITLE), TITLE, 2, what)
+            check(origin[1] > bar + 10, f"{what} the picture starts at {origin}, right below "
+                  f"the {bar}-pixel title bar")
+        else:
+            check(bar_height(shot) == 0, f"{what} the window draws a title bar of its own")
+        check(g.errors() == "", f"the program wrote to stderr {what}:\n{g.errors()}")
+        g.stop()
+        wait_for(f"the main window {what} to go", lambda: s.main_window() is None)
 
 
 # Where the main window and the statistics window ask their frames' outer corners to be.
