@@ -227,21 +227,6 @@ def differing_pixels(a, b):
     return count
 
 
-def alike_but_bars(a, b, at):
-    """Two pictures of the screen are alike but for the main window's title bar and menu bar,
-    above the board at `at`: Qt's title bar there is sometimes left drawn as inactive when a
-    window closes and the main window has the keys again."""
-    left, right = max(0, at[0] - 10), min(a.width, at[0] + PICTURE + 10)
-    row = 3 * a.width
-    for y in range(a.height):
-        x, z = a.data[y * row:(y + 1) * row], b.data[y * row:(y + 1) * row]
-        if at[1] - 80 <= y < at[1]:
-            x, z = x[:3 * left] + x[3 * right:], z[:3 * left] + z[3 * right:]
-        if x != z:
-            return False
-    return True
-
-
 class Session:
     def __init__(self, args, mutter, workdir):
         self.args, self.mutter, self.workdir = args, mutter, workdir
@@ -310,7 +295,7 @@ class Session:
                      and find_board(s, board) == at)
         close_keys()
         self.settled(f"the {what} window to close and the main window to be as before",
-                     lambda s: alike_but_bars(s, before, at))
+                     lambda s: s.data == before.data)
 
 
 SCENARIOS = {}
@@ -333,9 +318,9 @@ def mutter(s):
 
     # Maximised by mutter's key: the window takes the whole screen, the board stays at its
     # client's top-left, the rest is white, and a turn is played and painted there. The
-    # pointer rests on the board meanwhile, as a player's does: a window that grows under a
-    # pointer that has not moved since it lay outside missed the first press (mutter 43 with
-    # Qt 6.4).
+    # pointer rests on the board meanwhile, as a player's does. When a window grows under a
+    # pointer that has not moved since it lay outside the window, mutter 43 sends the program
+    # only the pointer's entry, not the press, of a click that comes with the next motion.
     m.move(at[0] + PICTURE // 2, at[1] + PICTURE // 2)
     m.keys("Super+Up")
 
@@ -372,13 +357,7 @@ def mutter(s):
     s.expect_board(turned, "the board after the windows", at=at)
 
     s.menu("Alt+f", "e", m.screen())
-    try:
-        code = g.proc.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        raise Failure(f"File, Exit did not end the program; see {s.save('not-ended.ppm')}") \
-            from None
-    check(code == 0, f"Exit ended the program with {code}")
-    check(g.errors() == "", f"the program wrote to stderr:\n{g.errors()}")
+    g.expect_exit(lambda: f"see {s.save('not-ended.ppm')}")
 
 
 def main():

@@ -226,6 +226,16 @@ class Program:
         check(self.alive(), f"the program ended with {self.proc.returncode} {what}; it said:\n"
               f"{self.errors()}")
 
+    def expect_exit(self, describe):
+        """The program ends with 0 and has written nothing to stderr; where it does not end,
+        `describe()` says what was left on the screen."""
+        try:
+            code = self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"File, Exit did not end the program; {describe()}") from None
+        check(code == 0, f"Exit ended the program with {code}")
+        check(self.errors() == "", f"the program wrote to stderr:\n{self.errors()}")
+
     def stop(self):
         stop_process(self.proc)
         self.stderr.close()
@@ -573,16 +583,13 @@ def wayland(s):
     s.expect_board(expected, "the board after the dialogs", origin=origin)
 
     w.menu("KEY_LEFTALT+KEY_F", "KEY_E")
-    try:
-        code = g.proc.wait(timeout=10)
-    except subprocess.TimeoutExpired:
+
+    def left_on_screen():
         shot = s.weston.capture(TITLE)
         if shot:
             shot.write_png(os.path.join(s.workdir, "not-ended.png"))
-        raise Failure(f"File, Exit did not end the program; the desktop shows "
-                      f"{s.weston.windows()}") from None
-    check(code == 0, f"Exit ended the program with {code}")
-    check(g.errors() == "", f"the program wrote to stderr:\n{g.errors()}")
+        return f"the desktop shows {s.weston.windows()}"
+    g.expect_exit(left_on_screen)
 
 
 @scenario
@@ -629,13 +636,7 @@ def xwayland(s):
     check(s.main_window() is not None and (s.main_window().x, s.main_window().y) == MAIN_FRAME_AT,
           f"the main window moved to {s.main_window()}")
     w.menu("KEY_LEFTALT+KEY_F", "KEY_E")
-    try:
-        code = g.proc.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        raise Failure(f"File, Exit did not end the program; the desktop shows {w.windows()}") \
-            from None
-    check(code == 0, f"Exit ended the program with {code}")
-    check(g.errors() == "", f"the program wrote to stderr:\n{g.errors()}")
+    g.expect_exit(lambda: f"the desktop shows {w.windows()}")
 
 
 def main():
