@@ -408,6 +408,12 @@ def free_cells(state):
     return [(c, r) for c in range(10) for r in range(9) if not state["board"][c][r]["state"]]
 
 
+def first_move(state):
+    """The two left presses that move the first tile to the first free cell."""
+    t, f = tile_cells(state)[0], free_cells(state)[0]
+    return ["L %d %d" % cell_centre(*t), "L %d %d" % cell_centre(*f)]
+
+
 @scenario
 def startup(ctx):
     expected, state = ctx.replay.run([])
@@ -475,8 +481,7 @@ def loop_scored(ctx):
 @scenario
 def restart_and_levels(ctx):
     first, state = ctx.replay.run([])
-    t, f = tile_cells(state)[0], free_cells(state)[0]
-    moves = ["L %d %d" % cell_centre(*t), "L %d %d" % cell_centre(*f)]
+    moves = first_move(state)
     g = ctx.start()
     start_band = g.status_band()
     game_menu_beginner = ctx.menu_image(g, "alt+g")
@@ -695,8 +700,7 @@ def exit_by_close_box(ctx):
 @scenario
 def menu_by_mouse(ctx):
     _, state = ctx.replay.run([])
-    t, f = tile_cells(state)[0], free_cells(state)[0]
-    moves = ["L %d %d" % cell_centre(*t), "L %d %d" % cell_centre(*f)]
+    moves = first_move(state)
     g = ctx.start()
     g.play(moves)
     g.expect_board(ctx.replay.run(moves)[0], "the moves before the menu")
