@@ -21,6 +21,24 @@ export function pressTimes(page, runs = 20) {
   }, runs);
 }
 
+// Waits until a page just loaded has done its start-up's work in the background: a page
+// that keeps its files for use offline has its service worker put them away first, which
+// would otherwise fall on the presses timed. Then half a second more of quiet.
+export function settle(page) {
+  return page.evaluate(async () => {
+    const workers = navigator.serviceWorker;
+    let registration;
+    for (let i = 0; workers && !registration && i < 20; ++i) {
+      registration = await workers.getRegistration();
+      if (!registration) await new Promise((done) => setTimeout(done, 50));
+    }
+    if (registration) {
+      await Promise.race([workers.ready, new Promise((done) => setTimeout(done, 20000))]);
+    }
+    await new Promise((done) => setTimeout(done, 500));
+  });
+}
+
 export const median = (list) => {
   const sorted = [...list].sort((a, b) => a - b);
   const mid = sorted.length >> 1;
