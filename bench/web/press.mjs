@@ -23,9 +23,12 @@ export function pressTimes(page, runs = 20) {
 
 // Waits until a page just loaded has done its start-up's work in the background: a page
 // that keeps its files for use offline has its service worker put them away first, which
-// would otherwise fall on the presses timed. Then half a second more of quiet.
-export function settle(page) {
-  return page.evaluate(async () => {
+// would otherwise fall on the presses timed. Then, unless `keepWorker`, the worker is
+// ended, as a browser ends one that has nothing to do (a driven Firefox keeps it running,
+// and a running worker there slows every press of the page by half); the page keeps what
+// it has. Then half a second more of quiet.
+export function settle(page, { keepWorker = false } = {}) {
+  return page.evaluate(async (keep) => {
     const workers = navigator.serviceWorker;
     let registration;
     for (let i = 0; workers && !registration && i < 20; ++i) {
@@ -34,9 +37,10 @@ export function settle(page) {
     }
     if (registration) {
       await Promise.race([workers.ready, new Promise((done) => setTimeout(done, 20000))]);
+      if (!keep) await registration.unregister();
     }
-    await new Promise((done) => setTimeout(done, 500));
-  });
+    await new Promise((done) => setTimeout(done, registration && !keep ? 1500 : 500));
+  }, keepWorker);
 }
 
 export const median = (list) => {

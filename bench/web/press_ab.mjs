@@ -4,13 +4,18 @@
 // runs of 100 presses (press.mjs). Prints per engine each build's median of the rounds'
 // medians with their spread, and the median of B - A over the rounds.
 //
-// usage: node bench/web/press_ab.mjs DIST_A DIST_B [ROUNDS] [ENGINE...]
+// With --keep-worker, a page's service worker stays running while it is timed (see
+// press.mjs).
+//
+// usage: node bench/web/press_ab.mjs [--keep-worker] DIST_A DIST_B [ROUNDS] [ENGINE...]
 import * as h from '../../web/tests/harness.mjs';
 import { median, pressTimes, settle } from './press.mjs';
 
-const [distA, distB, roundsArg, ...asked] = process.argv.slice(2);
+const words = process.argv.slice(2);
+const keepWorker = words[0] === '--keep-worker';
+const [distA, distB, roundsArg, ...asked] = keepWorker ? words.slice(1) : words;
 if (!distA || !distB) {
-  console.error('usage: node bench/web/press_ab.mjs DIST_A DIST_B [ROUNDS] [ENGINE...]');
+  console.error('usage: node bench/web/press_ab.mjs [--keep-worker] DIST_A DIST_B [ROUNDS] [ENGINE...]');
   process.exit(2);
 }
 const rounds = Number(roundsArg) || 8;
@@ -21,7 +26,7 @@ const servers = [await h.startServer(distA, { isolated: true }),
 const us = (ms) => (ms * 1000).toFixed(1);
 try {
   console.log(`press with repaint, A = ${distA}, B = ${distB}: ${rounds} rounds of ` +
-              '20 runs of 100 presses each');
+              `20 runs of 100 presses each${keepWorker ? ', service workers kept running' : ''}`);
   for (const engine of engines) {
     const { browser, close } = await h.launch(engine);
     try {
@@ -32,7 +37,7 @@ try {
           const page = await h.newPageIn(context);
           await page.goto(`${servers[which].url}?clock=1`);
           await h.waitReady(page);
-          await settle(page);
+          await settle(page, { keepWorker });
           medians[which].push(median(await pressTimes(page)));
           await context.close();
         }
