@@ -29,6 +29,10 @@ packages=(
   # the Wayland scenarios: Weston's headless back end, Qt's Wayland platform, libweston's
   # headers for the tests' own seat module, and Xwayland under Weston
   weston libweston-10-dev qt6-wayland xwayland
+  # the mutter scenario: mutter's headless back end in a private D-Bus session, its screen
+  # cast through PipeWire into GStreamer, and both driven from Debian's Python bindings
+  mutter pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-plugins-base
+  gir1.2-gstreamer-1.0 python3-gi python3-dbus
   # keeping every core busy while the end-to-end tests repeat (README)
   stress-ng
   # packaging checks

@@ -106,10 +106,13 @@ SessionUpdate Session::viewRepainted() {
   return finish(Repaint::Nothing, FrontEndRequest::None);
 }
 
-SessionUpdate Session::resume(const RulesState& rules) {
+SessionUpdate Session::resume(const KeptGame& kept) {
+  const RulesState& rules = kept.rules;
   game_.rules() = rules;
   marks_.beginner = rules.level == LevelBeginner;
   marks_.expert = rules.level == LevelExpert;
+  marks_.colors = kept.colorsOn;
+  picture_.lineColour = kept.colorsOn ? LineColourOn : LineColourOff;
   shortStatus_ = false;
   redrawBoard(picture_, game_.board);
   const Selection& selection = game_.selection;

@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "render/picture.h"
 #include "scores/high_scores.h"
+#include "session/kept_game.h"
 #include "session/session_update.h"
 
 namespace velmora {
@@ -39,9 +40,10 @@ class Session {
   // The front end repainted its view on its own (shown again, after a dialog, exposed):
   // the full status line shows from then on.
   SessionUpdate viewRepainted();
-  // Puts a kept game in place of the one under way and draws its board whole, the
-  // selected tile included; the level's marks follow it. Nothing is offered to the table.
-  SessionUpdate resume(const RulesState& rules);
+  // Puts a kept game in place of the one under way and draws its board whole in the kept
+  // colours, the selected tile included; the level's marks and the Colors mark follow it.
+  // Nothing is offered to the table.
+  SessionUpdate resume(const KeptGame& kept);
 
   bool colorsOn() const { return picture_.lineColour == LineColourOn; }
   const CheckMarks& marks() const { return marks_; }

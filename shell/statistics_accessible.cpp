@@ -6,6 +6,7 @@
 
 #include "shell/accessible_parts.h"
 #include "shell/statistics_window.h"
+#include "shell/title_bar.h"
 #include "ui/reader_texts.h"
 #include "ui/statistics_layout.h"
 
@@ -37,7 +38,8 @@ class KindCountAccessible final : public TextLineAccessible {
     if (window_ == nullptr) return {};
     // The kind's box and its count text beside it.
     const StatisticsRow& row = StatisticsLayout[static_cast<std::size_t>(index_)];
-    const QRect area(row.boxLeft, row.boxTop, 70, StatisticsBoxSize);
+    // Below the window's own title bar, where it has one.
+    const QRect area(row.boxLeft, row.boxTop + titleBarHeight(*window_), 70, StatisticsBoxSize);
     return QRect(window_->mapToGlobal(area.topLeft()), area.size());
   }
 

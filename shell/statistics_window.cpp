@@ -10,6 +10,7 @@
 
 #include "session/session.h"
 #include "shell/statistics_accessible.h"
+#include "shell/title_bar.h"
 #include "shell/window_frame.h"
 #include "ui/statistics_drawing.h"
 
@@ -70,6 +71,9 @@ bool StatisticsWindow::showsCurrentCounts() const {
 
 void StatisticsWindow::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
+  // The client starts below the window's own title bar, where it has one.
+  const QRect client(QPoint(0, titleBarHeight(*this)), QSize(ClientWidth, ClientHeight));
+  painter.translate(client.topLeft());
   painter.setPen(Qt::black);
   const QFontMetrics metrics = painter.fontMetrics();
 
@@ -97,7 +101,7 @@ void StatisticsWindow::paintEvent(QPaintEvent* event) {
   }
   // Only a paint of the whole window shows one set of counts everywhere. A paint of part
   // of it with other counts than those shown leaves a mix, which the next refresh repaints.
-  if (QRegion(rect()).subtracted(event->region()).isEmpty()) {
+  if (QRegion(client).subtracted(event->region()).isEmpty()) {
     const KindCounts before = std::exchange(shownCounts_, session_.statisticsCounts());
     painted_ = true;
     reportStatisticsChanges(*this, before);

@@ -2,8 +2,6 @@
 #include "shell/window_frame.h"
 
 #include <QEvent>
-#include <QFont>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
@@ -14,6 +12,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#include "shell/title_bar.h"
 
 #if VELMORA_HAVE_XCB
 #include <QtGui/qguiapplication_platform.h>
@@ -31,7 +31,7 @@ bool compositorDecidesGeometry() {
   return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
-// Whether Qt draws the title bar itself: on Wayland, unless told not to or to use another
+// Whether Qt would draw the title bar itself: on Wayland, unless told not to or to use another
 // decoration than its own.
 bool qtDrawsTitleBar() {
   if (!compositorDecidesGeometry() ||
@@ -41,28 +41,13 @@ bool qtDrawsTitleBar() {
   return decoration.isEmpty() || decoration == "bradient";
 }
 
-// The client width at which Qt's own title bar shows `title` whole. That bar (a 3-pixel frame
-// on each side) centres the title over its whole width as measured in the application font,
-// draws it in a 14-pixel font, and clips it 5 pixels before its three buttons, which take the
-// last 72 pixels, and after the window icon, which takes the first 35.
-int widthHolding(const QString& title) {
-  const int laidOut = QFontMetrics(QGuiApplication::font()).horizontalAdvance(title);
-  QFont drawn = QGuiApplication::font();
-  drawn.setPixelSize(14);
-  const int shown = QFontMetrics(drawn).horizontalAdvance(title);
-  constexpr int Frame = 3, Icon = 35, Buttons = 72, Gap = 5, Spare = 6;
-  const int frameWidth =
-      std::max(2 * shown - laidOut + 2 * (Buttons + Gap), laidOut + 2 * Icon) + Spare;
-  return frameWidth - 2 * Frame;
-}
-
 // Keeps a fixed-size window at its size while it is a normal window, and lets it take any
 // size the window system gives it while maximised or full-screen. Its content stays where it
 // is, at the top-left; what a larger window adds is its background (a main window's client
 // grows with it and fills that itself).
 class SizeKeeper : public QObject {
  public:
-  // With `holdTitle`, a window too narrow for its title in Qt's own title bar is made wider.
+  // With `holdTitle`, a window too narrow for its title in its own title bar is made wider.
   SizeKeeper(QWidget& window, bool holdTitle)
       : QObject(&window), window_(window), holdTitle_(holdTitle) {
     window.installEventFilter(this);
@@ -88,8 +73,7 @@ class SizeKeeper : public QObject {
       layout->setSizeConstraint(QLayout::SetNoConstraint);
     }
     normal_ = window_.size();
-    if (holdTitle_)
-      normal_.setWidth(std::max(normal_.width(), widthHolding(window_.windowTitle())));
+    if (holdTitle_) normal_.setWidth(std::max(normal_.width(), widthHoldingTitleBar(window_)));
     window_.setMinimumSize(normal_);
     window_.resize(normal_);
     window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -339,7 +323,12 @@ void acceptWindowSystemSizes(QWidget& window) {
 }
 
 void requestDecorations(QWidget& window, WindowDecorations decorations) {
-  if (compositorDecidesGeometry()) new SizeKeeper(window, qtDrawsTitleBar());
+  if (compositorDecidesGeometry()) {
+    // Qt's own title bar there offers maximise on every window, whatever the window asks for.
+    const bool ownBar = qtDrawsTitleBar();
+    if (ownBar) addTitleBar(window, decorations);
+    new SizeKeeper(window, ownBar);
+  }
 #if VELMORA_HAVE_XCB
   new DecorationsWriter(window, decorations);
 #else

@@ -30,8 +30,9 @@ void placeFrameAt(QWidget& window, QPoint at);
 // Asks the window manager for exactly `decorations` when the window is first shown. Call it
 // before that, once the window has its fixed size; on window systems without such hints it
 // does nothing. Where the window system sizes windows itself (Wayland), it also makes the
-// window accept the sizes it is given (acceptWindowSystemSizes), and where Qt draws the title
-// bar there, a window too narrow to show its title whole is made wider.
+// window accept the sizes it is given (acceptWindowSystemSizes). Where Qt would draw the title
+// bar there (its own offers maximise on every window), the window gets a title bar of its own
+// instead (addTitleBar), and a window too narrow to show its title whole there is made wider.
 void requestDecorations(QWidget& window, WindowDecorations decorations);
 
 // Makes a fixed-size window take any size while it is maximised or full-screen, its content at

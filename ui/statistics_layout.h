@@ -20,6 +20,14 @@ struct PictogramPoint {
 
 inline constexpr int StatisticsBoxSize = 30;
 
+// The count texts' font as the desktop program draws them where no desktop sets another
+// font: its default, DejaVu Sans at 9 points, 12 pixels at 96 dots per inch, 11 of them
+// above the base line and 14 from one line to the next. The page carries that font and
+// draws the counts with these figures.
+inline constexpr int StatisticsFontPixels = 12;
+inline constexpr int StatisticsFontAscent = 11;
+inline constexpr int StatisticsFontHeight = 14;
+
 // Kinds 1 to 8 in order: odd kinds on the left, two columns of four.
 inline constexpr std::array<StatisticsRow, 8> StatisticsLayout{{
     {5, 22, 40, 30},

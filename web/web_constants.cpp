@@ -13,6 +13,7 @@
 #include "ui/dialog_tables.h"
 #include "ui/keyboard_cursor.h"
 #include "ui/placements.h"
+#include "ui/statistics_layout.h"
 #include "web/web_changes.h"
 #include "web/web_dialogs.h"
 #include "web/web_files.h"
@@ -102,6 +103,10 @@ std::string constantsJson() {
       .add("statisticsFromWindow", placement(statisticsFromWindow))
       .add("statisticsSize",
            JsonObject().add("width", StatisticsClientWidth).add("height", StatisticsClientHeight))
+      .add("statisticsFont", JsonObject()
+                                 .add("pixels", StatisticsFontPixels)
+                                 .add("ascent", StatisticsFontAscent)
+                                 .add("height", StatisticsFontHeight))
       .add("dialogFont",
            JsonObject().add("averageWidth", DialogFontAverageWidth).add("height", DialogFontHeight))
       .add("changeWord", words)

@@ -9,7 +9,7 @@
 
 #include "render/icon.h"
 #include "session/commands.h"
-#include "session/saved_rules.h"
+#include "session/kept_game.h"
 #include "session/session.h"
 #include "ui/announced_events.h"
 #include "ui/cell_description.h"
@@ -91,18 +91,20 @@ EMSCRIPTEN_KEEPALIVE void velmora_start(int clockMillisecond) {
   page->session.start(scoresFilePath());
 }
 
-// The game under way as a short text, for the page to keep across a reload.
+// The game under way and the Colors choice as a short text, for the page to keep across
+// a reload.
 EMSCRIPTEN_KEEPALIVE const char* velmora_saved_game() {
-  page->text = encodeRulesState(page->session.game().rules());
+  page->text = encodeKeptGame({page->session.game().rules(), page->session.colorsOn()});
   return page->text.c_str();
 }
 
-// Puts back a game the page kept, in place of the one just started; the level's marks
-// follow it. 0, and the started game stays, when the text is damaged or of another version.
+// Puts back a game the page kept, in place of the one just started, in its colours; the
+// level's and Colors' marks follow it. 0, and the started game stays, when the text is
+// damaged or of another version.
 EMSCRIPTEN_KEEPALIVE int velmora_resume(const char* text) {
-  const std::optional<RulesState> state = decodeRulesState(text);
-  if (!state) return 0;
-  page->session.resume(*state);
+  const std::optional<KeptGame> kept = decodeKeptGame(text);
+  if (!kept) return 0;
+  page->session.resume(*kept);
   return 1;
 }
 
@@ -199,6 +201,12 @@ EMSCRIPTEN_KEEPALIVE int velmora_load_scores() {
   highScores.saveAllowed = true;
   saveHighScores(highScores);
   return 1;
+}
+
+// The stored table, read from the browser's storage once the first picture is up: loaded
+// as the start-up loads it (a file that cannot be read is never saved over).
+EMSCRIPTEN_KEEPALIVE void velmora_load_start_scores() {
+  loadHighScores(page->session.highScores(), scoresFilePath());
 }
 
 // Another tab stored the scores file: the table is read again from it (the page has

@@ -221,7 +221,7 @@ TEST(SavedRules, AResumedSessionDrawsAndPlaysOnAsTheKeptOne) {
     auto resumed = startedSession(1);  // another first game, replaced by the kept one
     const auto state = decodeRulesState(encodeRulesState(kept->game().rules()));
     ASSERT_TRUE(state.has_value());
-    resumed->resume(*state);
+    resumed->resume({*state});
     const auto samePicture = [&](const char* when) {
       int differ = 0;
       for (int y = 0; y < ImageHeight; ++y) {

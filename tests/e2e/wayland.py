@@ -23,15 +23,12 @@ import xharness  # noqa: E402
 from xharness import HarnessError, faketime_library, read_ppm, spawn, stop_process  # noqa: E402
 
 OUTPUT = (1024, 768)
-# Qt's own title bar and borders around a window's client on Wayland, in buffer pixels.
-FRAME_LEFT, FRAME_TOP = 3, 30
-# The title bar's buttons, from the right: close, maximise, minimise; 18 pixels wide, 5 apart,
-# 8 from the frame's right edge, centred in the bar.
-BUTTON, BUTTON_GAP, BUTTON_MARGIN = 18, 5, 8
+# Each window's own title bar across the top of its buffer: its colours, active and inactive,
+# and the line along its bottom; its buttons' face, seen along the row just inside their top
+# edge, 3 pixels below the bar's top.
+ACTIVE_BAR, INACTIVE_BAR, BAR_EDGE = (52, 101, 164), (136, 138, 133), (46, 52, 54)
+BUTTON_FACE, BUTTON_HOVERED, BUTTON_ROW = (211, 215, 207), (238, 238, 236), 4
 WHITE = (255, 255, 255)
-# Where the title bar shows the title: after the window icon, and up to 5 pixels before the
-# buttons, which take the last 72 pixels. A title cut short has ink at those edges.
-TITLE_LEFT, TITLE_RIGHT_GAP = 35, 77
 
 
 class Window:
@@ -46,10 +43,9 @@ class Window:
         return (f"{self.title!r} at {(self.x, self.y)} {self.width}x{self.height}"
                 f"{' maximised' if self.maximized else ''}{' focused' if self.focused else ''}")
 
-    def maximise_button(self):
-        """The middle of the title bar's maximise button, on the screen."""
-        right = self.x + self.width - BUTTON_MARGIN - 2 * BUTTON - BUTTON_GAP
-        return right + BUTTON // 2, self.y + FRAME_TOP // 2
+    def on_bar(self, x, y):
+        """A point of the window's title bar, from its corner, on the screen."""
+        return self.x + x, self.y + y
 
 
 class Weston:
@@ -230,29 +226,67 @@ class Program:
         check(self.alive(), f"the program ended with {self.proc.returncode} {what}; it said:\n"
               f"{self.errors()}")
 
+    def expect_exit(self, describe):
+        """The program ends with 0 and has written nothing to stderr; where it does not end,
+        `describe()` says what was left on the screen."""
+        try:
+            code = self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"File, Exit did not end the program; {describe()}") from None
+        check(code == 0, f"Exit ended the program with {code}")
+        check(self.errors() == "", f"the program wrote to stderr:\n{self.errors()}")
+
     def stop(self):
         stop_process(self.proc)
         self.stderr.close()
 
 
-def title_whole(shot):
-    """The title bar's title is not cut at either edge of the space it is shown in: no ink
-    (a pixel unlike the bar's own colour) in the two columns at each end of it."""
-    bar = shot.at(shot.width // 2, 2)
-    right = shot.width - TITLE_RIGHT_GAP
-    for x in (TITLE_LEFT, TITLE_LEFT + 1, right - 1, right):
-        for y in range(4, FRAME_TOP - 4):
-            if max(abs(a - b) for a, b in zip(shot.at(x, y), bar)) > 40:
-                return False
-    return True
+def bar_height(shot):
+    """How many rows at the top of a window's buffer its own title bar takes; 0 without one."""
+    y = 0
+    while y < shot.height and shot.at(1, y) in (ACTIVE_BAR, INACTIVE_BAR):
+        y += 1
+    return y + 1 if y and y < shot.height and shot.at(1, y) == BAR_EDGE else 0
+
+
+def bar_buttons(shot):
+    """The title bar's buttons, left to right, as (left, right) spans of the buffer."""
+    spans, start = [], None
+    for x in range(shot.width + 1):
+        face = x < shot.width and shot.at(x, BUTTON_ROW) in (BUTTON_FACE, BUTTON_HOVERED)
+        if face and start is None:
+            start = x
+        elif not face and start is not None:
+            spans.append((start, x))
+            start = None
+    return [s for s in spans if s[1] - s[0] >= 6]
+
+
+def bar_pixels(shot, width):
+    """The title bar's leftmost `width` columns, every row of it."""
+    return [shot.at(x, y) for y in range(bar_height(shot)) for x in range(width)]
+
+
+def check_bar(shot, title, buttons, what):
+    """The window has its own title bar, active, with exactly `buttons` buttons at its right
+    end; returns the bar's height."""
+    height = bar_height(shot)
+    check(height > 10, f"{what}: the {title} window has no title bar of its own")
+    check(shot.at(1, 1) == ACTIVE_BAR, f"{what}: the {title} window's title bar is not active")
+    found = bar_buttons(shot)
+    check(len(found) == buttons, f"{what}: the {title} window's title bar has {len(found)} "
+          f"buttons {found}, not {buttons}")
+    check(all(right > shot.width - 25 * buttons for _, right in found),
+          f"{what}: the {title} window's buttons {found} are not at the bar's right end")
+    return height
 
 
 def picture_origin(shot, expected):
     """Where the board's picture starts in a window's buffer: below the title bar and the
     menu bar, at the client's left edge; None while the picture is not (yet) there."""
     first = expected.data[:3 * PICTURE]
-    x = FRAME_LEFT
-    for y in range(FRAME_TOP, shot.height - PICTURE + 1):
+    x = 0
+    for y in range(shot.height - PICTURE + 1):
         row = shot.data[3 * (shot.width * y + x):3 * (shot.width * y + x + PICTURE)]
         if row == first:
             return x, y
@@ -328,26 +362,81 @@ class Session:
             raise
         return found["shot"], found["at"]
 
-    def open_and_close(self, title, open_keys, close_keys, focus_main=None):
-        """A window opened by keys and closed by keys; the program goes on meanwhile."""
+    def active_capture(self, title, size=None):
+        """The window's buffer once it shows its title bar active (at `size`, if given)."""
+        def shot():
+            self.program.check_running(f"while waiting for the {title} window's picture")
+            c = self.weston.capture(title)
+            ok = c and c.at(1, 1) == ACTIVE_BAR and (size is None or (c.width, c.height) == size)
+            return c if ok else None
+        return wait_for(f"the {title} window's picture with its title bar active", shot)
+
+    def drag_bar(self, title, at, by):
+        """Presses on the window's title bar at `at` (from the window's corner), drags by `by`
+        and lets go; returns the window as the drag left it. The compositor starts moving the
+        window when the program asks it to, so the pointer goes on reporting the drag's end
+        until the window is there."""
+        before = self.weston.window(title)
+        x, y = before.on_bar(*at)
+        goal = (before.x + by[0], before.y + by[1])
+        self.weston.send(f"motion {x} {y}", "button BTN_LEFT 1")
+
+        def moved():
+            self.program.check_running(f"while dragging the {title} window")
+            self.weston.send(f"motion {x + by[0]} {y + by[1]}")
+            w = self.weston.window(title)
+            return w if w and (w.x, w.y) == goal else None
+
+        try:
+            wait_for(f"the {title} window dragged by {by}", moved)
+        finally:
+            self.weston.send("button BTN_LEFT 0")
+        return self.weston.window(title)
+
+    def click_bar_button(self, title, index):
+        """Clicks button `index` of the window's title bar as a person does: the pointer goes
+        over it, and the press comes once the button is lit under the pointer. Right after a
+        menu closed, the program may not yet follow the pointer into another window, and a
+        press there would go to the window the menu was in."""
+        window = self.weston.window(title)
+        shot = self.active_capture(title)
+        left, right = bar_buttons(shot)[index]
+        middle = (left + right) // 2
+        x, y = window.on_bar(middle, bar_height(shot) // 2)
+        nudge = [0]
+
+        def lit():
+            self.program.check_running(f"while pointing at the {title} window's button")
+            nudge[0] ^= 1
+            self.weston.send(f"motion {x - nudge[0]} {y}")
+            c = self.weston.capture(title)
+            return c is not None and c.at(middle, BUTTON_ROW) == BUTTON_HOVERED
+
+        wait_for(f"the {title} window's button {index} lit under the pointer", lit)
+        self.weston.send("button BTN_LEFT 1", "button BTN_LEFT 0")
+        return x, y
+
+    def open_and_close(self, title, buttons, open_keys, close_keys, focus_main=None):
+        """A window opened by keys and closed by keys, with its own title bar and `buttons`
+        buttons on it; the program goes on meanwhile."""
         open_keys()
         try:
             shown = wait_for(f"the {title} window", lambda: self.weston.window(title))
         except Failure as e:
             raise Failure(f"{e}; the desktop shows {self.weston.windows()}") from None
-        shot = wait_for(f"the {title} window's picture", lambda: self.weston.capture(title))
         self.program.check_running(f"after {title} opened")
-        if not title_whole(shot):
-            path = os.path.join(self.workdir, f"{title}-title.png")
-            shot.write_png(path)
-            raise Failure(f"the {title} window's title bar cuts its title; see {path}")
-        # Maximised by the compositor's key and back: the window goes on and gets its size back.
         wait_for(f"the {title} window to have the keys",
                  lambda: (self.weston.window(title) or shown).focused)
+        shot = self.active_capture(title)
+        check_bar(shot, title, buttons, "opened")
+        # Maximised by the compositor's key and back: the window goes on and gets its size back.
         self.weston.keys(MAXIMISE_KEY)
         wait_for(f"the {title} window maximised", lambda: (
             self.program.check_running(f"after a maximise request for {title}")
             or (lambda w: w and w.maximized and w.width == OUTPUT[0])(self.weston.window(title))))
+        big = self.weston.window(title)
+        check_title_whole(shot, self.active_capture(title, (big.width, big.height)), title,
+                          self.workdir)
         self.weston.keys(MAXIMISE_KEY)
         wait_for(f"the {title} window back from maximised", lambda: (
             self.program.check_running(f"after {title} went back from maximised")
@@ -367,6 +456,18 @@ class Session:
         return shown
 
 
+def check_title_whole(shot, big, title, workdir):
+    """The title bar shows the title whole: left of its buttons, the bar is as it is in the
+    maximised window, whose bar has room for any title."""
+    found = bar_buttons(shot)
+    # Up to the first button's outline, left of its face.
+    width = found[0][0] - 1 if found else shot.width
+    if bar_pixels(shot, width) != bar_pixels(big, width):
+        path = os.path.join(workdir, f"{title}-title.png")
+        shot.write_png(path)
+        raise Failure(f"the {title} window's title bar does not show its title whole; see {path}")
+
+
 SCENARIOS = {}
 
 
@@ -378,74 +479,128 @@ def scenario(fn):
 MAXIMISE_KEY = "KEY_LEFTMETA+KEY_LEFTSHIFT+KEY_M"
 
 
-@scenario
-def wayland(s):
+def started(s):
+    """The program started, its board shown; the main window, its buffer with the title bar
+    active, the picture's origin and the replay's state at start."""
     start, state = s.replay.run([])
     g = s.start()
     main = wait_for("the main window", s.main_window)
     _, origin = s.expect_board(start, "the board at start")
-    normal = (main.width, main.height)
-    check(origin == (FRAME_LEFT, main.height - FRAME_LEFT - PICTURE),
-          f"the picture starts at {origin} of a {normal} window, not at the client's left "
+    check(origin == (0, main.height - PICTURE),
+          f"the picture starts at {origin} of a {main} window, not at the client's left "
           "edge right below the menu bar")
     check(g.errors() == "", f"the program wrote to stderr at start:\n{g.errors()}")
-    check(title_whole(s.weston.capture(TITLE)), "the main window's title bar cuts its title")
+    wait_for("the main window to have the keys", lambda: s.main_window().focused)
+    shot = s.active_capture(TITLE)
+    bar = check_bar(shot, TITLE, 2, "at start")
+    check(origin[1] > bar + 10, f"the picture starts at {origin}, right below the {bar}-pixel "
+          "title bar: no menu bar between them")
+    return main, shot, origin, state
 
-    # Maximised by the compositor's key and by the title bar's button: the window takes the
-    # size it is given, the board stays at its place, the rest is white, and play goes on.
+
+@scenario
+def wayland(s):
+    main, shot, origin, state = started(s)
+    g = s.program
+    normal = (main.width, main.height)
+    bar = bar_height(shot)
+
+    # The title bar offers no maximise: a click and a double click on it, off its buttons,
+    # leave the window as it is, and a turn played after them shows in the same window.
+    off_buttons = (bar_buttons(shot)[0][0] - 30, bar // 2)
+    for _ in range(2):
+        s.weston.click(*main.on_bar(*off_buttons))
     tile = tile_cells(state)[0]
-    script = []
-    for how in ("key", "button"):
-        if how == "key":
-            s.weston.keys(MAXIMISE_KEY)
-        else:
-            s.weston.click(*s.main_window().maximise_button())
-        big = s.wait_main_window(f"the window maximised by its {how}",
-                                 lambda w: w.maximized and (w.width, w.height) != normal)
-        check(big.width == OUTPUT[0], f"maximised by its {how}, the window is {big}")
-        script.append("R %d %d" % cell_centre(*tile))
-        s.weston.click(big.x + origin[0] + cell_centre(*tile)[0],
-                       big.y + origin[1] + cell_centre(*tile)[1], "BTN_RIGHT")
-        expected, _ = s.replay.run(script)
-        shot, at = s.expect_board(expected, f"a turn played in the window maximised by its {how}",
-                                  origin=origin)
-        check((shot.width, shot.height) == (big.width, big.height),
-              f"the buffer is {shot.width}x{shot.height}, the window {big}")
-        right = [shot.at(x, at[1] + 100) for x in range(at[0] + PICTURE, shot.width - FRAME_LEFT)]
-        below = [shot.at(at[0] + 100, y) for y in range(at[1] + PICTURE, shot.height - FRAME_LEFT)]
-        check(right and below and set(right) == {WHITE} and set(below) == {WHITE},
-              f"maximised by its {how}, the window is not white beside and below the picture")
-        # Back the same way; the window is its own size again.
-        if how == "key":
-            s.weston.keys(MAXIMISE_KEY)
-        else:
-            s.weston.click(*big.maximise_button())
-        s.wait_main_window(f"the window back from maximised by its {how}",
-                           lambda w: not w.maximized and (w.width, w.height) == normal)
-        s.expect_board(expected, f"the board back from maximised by its {how}", origin=origin)
+    script = ["R %d %d" % cell_centre(*tile)]
+    s.weston.click(main.x + origin[0] + cell_centre(*tile)[0],
+                   main.y + origin[1] + cell_centre(*tile)[1], "BTN_RIGHT")
+    expected, _ = s.replay.run(script)
+    s.expect_board(expected, "a turn played after clicks on the title bar", origin=origin)
+    now = s.main_window()
+    check(not now.maximized and (now.width, now.height) == normal and (now.x, now.y) == (
+        main.x, main.y), f"after clicks on its title bar the window is {now}, not {main}")
 
-    # Each dialog and the statistics window, opened and closed by keys.
+    # A drag on the title bar moves the window, and only that.
+    moved = s.drag_bar(TITLE, (40, bar // 2), (57, 41))
+    check((moved.width, moved.height) == normal and not moved.maximized,
+          f"dragged, the window is {moved}")
+    s.expect_board(expected, "the board in the dragged window", origin=origin)
+
+    # Maximised by the compositor's key: the window takes the size it is given, the board
+    # stays at its place, the rest is white, and play goes on; the same key gives back its size.
+    s.weston.keys(MAXIMISE_KEY)
+    big = s.wait_main_window("the window maximised by its key",
+                             lambda w: w.maximized and (w.width, w.height) != normal)
+    check(big.width == OUTPUT[0], f"maximised by its key, the window is {big}")
+    check_title_whole(shot, s.active_capture(TITLE, (big.width, big.height)), TITLE, s.workdir)
+    script.append("R %d %d" % cell_centre(*tile))
+    s.weston.click(big.x + origin[0] + cell_centre(*tile)[0],
+                   big.y + origin[1] + cell_centre(*tile)[1], "BTN_RIGHT")
+    expected, _ = s.replay.run(script)
+    shot, at = s.expect_board(expected, "a turn played in the maximised window", origin=origin)
+    check((shot.width, shot.height) == (big.width, big.height),
+          f"the buffer is {shot.width}x{shot.height}, the window {big}")
+    check_bar(shot, TITLE, 2, "maximised")
+    right = [shot.at(x, at[1] + 100) for x in range(at[0] + PICTURE, shot.width)]
+    below = [shot.at(at[0] + 100, y) for y in range(at[1] + PICTURE, shot.height)]
+    check(right and below and set(right) == {WHITE} and set(below) == {WHITE},
+          "maximised, the window is not white beside and below the picture")
+    s.weston.keys(MAXIMISE_KEY)
+    s.wait_main_window("the window back from maximised",
+                       lambda w: not w.maximized and (w.width, w.height) == normal)
+    s.expect_board(expected, "the board back from maximised", origin=origin)
+
+    # Each dialog and the statistics window, opened and closed by keys; the dialogs' title
+    # bars have no buttons, the statistics window's a close button alone.
     w = s.weston
-    s.open_and_close("About", lambda: w.menu("KEY_LEFTALT+KEY_F", "KEY_A"), lambda: w.keys("KEY_ENTER"))
-    # Help stands alone on the bar: its mnemonic runs it at once.
-    s.open_and_close("Help", lambda: w.keys("KEY_LEFTALT+KEY_H"), lambda: w.keys("KEY_ENTER"))
-    s.open_and_close("Ten top", lambda: w.menu("KEY_LEFTALT+KEY_F", "KEY_T"),
+    s.open_and_close("About", 0, lambda: w.menu("KEY_LEFTALT+KEY_F", "KEY_A"),
                      lambda: w.keys("KEY_ENTER"))
-    s.open_and_close("Statistic", lambda: w.menu("KEY_LEFTALT+KEY_O", "KEY_S"),
+    # Help stands alone on the bar: its mnemonic runs it at once.
+    s.open_and_close("Help", 0, lambda: w.keys("KEY_LEFTALT+KEY_H"), lambda: w.keys("KEY_ENTER"))
+    s.open_and_close("Ten top", 0, lambda: w.menu("KEY_LEFTALT+KEY_F", "KEY_T"),
+                     lambda: w.keys("KEY_ENTER"))
+    s.open_and_close("Statistic", 1, lambda: w.menu("KEY_LEFTALT+KEY_O", "KEY_S"),
+                     lambda: w.menu("KEY_LEFTALT+KEY_O", "KEY_S"), focus_main=origin)
+
+    # The statistics window's close button closes it as a close box does: the menu's mark
+    # stays, so the menu item first only takes the mark off, and then opens the window again.
+    # (Had the first one opened it, it would have the keys, and the second menu would not open.)
+    w.menu("KEY_LEFTALT+KEY_O", "KEY_S")
+    statistics = wait_for("the Statistic window", lambda: w.window("Statistic"))
+    wait_for("the Statistic window to have the keys", lambda: w.window("Statistic").focused)
+    press = s.click_bar_button("Statistic", 0)
+    try:
+        wait_for("the Statistic window closed by its close button",
+                 lambda: w.window("Statistic") is None)
+    except Failure as e:
+        raise Failure(f"{e}; clicked at {press} of {statistics}; the desktop shows "
+                      f"{w.windows()}") from None
+    g.check_running("after the Statistic window's close button")
+    wait_for("the main window to have the keys again", lambda: s.main_window().focused)
+    w.menu("KEY_LEFTALT+KEY_O", "KEY_S")
+    s.open_and_close("Statistic", 1, lambda: w.menu("KEY_LEFTALT+KEY_O", "KEY_S"),
                      lambda: w.menu("KEY_LEFTALT+KEY_O", "KEY_S"), focus_main=origin)
     s.expect_board(expected, "the board after the dialogs", origin=origin)
 
     w.menu("KEY_LEFTALT+KEY_F", "KEY_E")
-    try:
-        code = g.proc.wait(timeout=10)
-    except subprocess.TimeoutExpired:
+
+    def left_on_screen():
         shot = s.weston.capture(TITLE)
         if shot:
             shot.write_png(os.path.join(s.workdir, "not-ended.png"))
-        raise Failure(f"File, Exit did not end the program; the desktop shows "
-                      f"{s.weston.windows()}") from None
-    check(code == 0, f"Exit ended the program with {code}")
-    check(g.errors() == "", f"the program wrote to stderr:\n{g.errors()}")
+        return f"the desktop shows {s.weston.windows()}"
+    g.expect_exit(left_on_screen)
+
+
+@scenario
+def wayland_minimise(s):
+    started(s)
+    s.click_bar_button(TITLE, 0)
+    wait_for("the main window minimised by its title bar's button",
+             lambda: s.program.check_running("after the minimise button") or (
+                 s.main_window() is None))
+    s.program.check_running("minimised")
+    check(s.program.errors() == "", f"the program wrote to stderr:\n{s.program.errors()}")
 
 
 # Where the main window and the statistics window ask their frames' outer corners to be.
@@ -481,13 +636,7 @@ def xwayland(s):
     check(s.main_window() is not None and (s.main_window().x, s.main_window().y) == MAIN_FRAME_AT,
           f"the main window moved to {s.main_window()}")
     w.menu("KEY_LEFTALT+KEY_F", "KEY_E")
-    try:
-        code = g.proc.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        raise Failure(f"File, Exit did not end the program; the desktop shows {w.windows()}") \
-            from None
-    check(code == 0, f"Exit ended the program with {code}")
-    check(g.errors() == "", f"the program wrote to stderr:\n{g.errors()}")
+    g.expect_exit(lambda: f"the desktop shows {w.windows()}")
 
 
 def main():

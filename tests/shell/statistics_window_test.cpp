@@ -8,6 +8,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QtTest/QTest>
 #include <cmath>
@@ -250,6 +252,21 @@ TEST(StatisticsWindow, DrawsBoxesPictogramsAndCountsAtTheirPlaces) {
     EXPECT_TRUE(black(75 + 19, 72 + 9 + i));
   }
   EXPECT_TRUE(white(75 + 14, 72 + 14));
+}
+
+// The counts are written in the program's default font, the one the page carries for them
+// with these figures: the same face, size, base line and line height.
+TEST(StatisticsWindow, CountsAreWrittenInTheFontThePageCarries) {
+  auto window = shownMainWindow();
+  window->dispatchCommand(CMD_STATISTIC);
+  const QWidget* statistics = window->statisticsWindow();
+  ASSERT_NE(statistics, nullptr);
+  const QFontInfo face(statistics->font());
+  const QFontMetrics metrics(statistics->font());
+  EXPECT_EQ(face.family(), "DejaVu Sans");
+  EXPECT_EQ(face.pixelSize(), StatisticsFontPixels);
+  EXPECT_EQ(metrics.ascent(), StatisticsFontAscent);
+  EXPECT_EQ(metrics.height(), StatisticsFontHeight);
 }
 
 // Keys typed in the statistics window are its own: neither the main window's mnemonics nor

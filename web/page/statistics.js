@@ -69,6 +69,21 @@ export function closeStatistics() {
   statistic.hidden = true;
 }
 
+// The counts' font, carried in the folder, with the desktop's size and line figures. The
+// counts are written once it is loaded: never in a stand-in font.
+const countFont = () => `${game.C.statisticsFont.pixels}px "VELMORA Statistics Sans"`;
+let countFontLoaded = false;
+let countFontAsked = false;
+function loadCountFont() {
+  if (countFontAsked) return;
+  countFontAsked = true;
+  const loaded = () => {
+    countFontLoaded = true;
+    paintStatistics();
+  };
+  document.fonts.load(countFont()).then(loaded, loaded);
+}
+
 // The figures come from the same drawing code as the desktop's statistics window.
 // Drawn at the picture's whole device pixels per pixel, like the picture.
 function paintStatistics() {
@@ -85,15 +100,22 @@ function paintStatistics() {
   context.setTransform(scale, 0, 0, scale, 0, 0);
   context.fillStyle = '#fff';
   context.fillRect(0, 0, width, height);
-  context.font = '13px "DejaVu Sans", sans-serif';
-  context.textBaseline = 'top';
+  const { ascent, height: lineHeight } = game.C.statisticsFont;
+  loadCountFont();
+  context.font = countFont();
+  context.textBaseline = 'alphabetic';
   const counts = [];
   for (const kind of figures) {
     const [x, y, text] = kind.text;
-    context.fillStyle = '#fff';
-    context.fillRect(x, y, Math.ceil(context.measureText(text).width), 16);
+    // As the desktop writes it: on white as wide as the text and a line high, its base
+    // line `ascent` below the origin.
+    if (countFontLoaded) {
+      context.fillStyle = '#fff';
+      context.fillRect(x, y, Math.ceil(context.measureText(text).width), lineHeight);
+      context.fillStyle = '#000';
+      context.fillText(text, x, y + ascent);
+    }
     context.fillStyle = '#000';
-    context.fillText(text, x, y);
     const [left, top, size] = kind.box;
     context.fillRect(left, top, size, size);
     context.fillStyle = '#fff';
@@ -106,6 +128,7 @@ function paintStatistics() {
     counts.push(text.replace(/^: /, ''));
   }
   statisticCanvas.dataset.counts = counts.join(' ');
+  statisticCanvas.dataset.countsWritten = countFontLoaded ? 'true' : 'false';
   statisticCanvas.setAttribute('aria-label', 'Tiles dealt by kind: ' + counts.join(', '));
 }
 onChange((changes) => {

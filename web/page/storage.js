@@ -223,13 +223,17 @@ function keepGame() {
 }
 
 // After each event the game carried out, once the page is idle again; and at once when
-// the page is hidden, as a phone browser does before it discards a tab.
+// the page is hidden, as a phone browser does before it discards a tab, or left (a reload
+// right after a press, before the idle time came).
 export function keepGameUnderWay() {
   onChange(() => {
     if (!keepTimer && !game.busy) keepTimer = setTimeout(keepGame, 0);
   });
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'hidden' && !game.busy) keepGame();
+  });
+  window.addEventListener('pagehide', () => {
+    if (!game.busy) keepGame();
   });
 }
 

@@ -2,7 +2,7 @@
 // The game itself runs in velmora.wasm; this module starts it and wires the page's parts
 // (each a module of its own, owning its own state) to it.
 import { dialogCalls } from './dialogs.js';
-import { $, game, showChanges, takeConstants } from './game.js';
+import { $, game, setBusy, showChanges, takeConstants } from './game.js';
 import './keys.js';
 import { buildMenu } from './menu.js';
 import { canvas, layout, repaintAll } from './picture.js';
@@ -74,20 +74,27 @@ window.Module = {
     const module = window.Module;
     takeConstants(module);
     mountScores(module);
-    await syncScores(true);
-    performance.mark('velmora-scores-read');
     const M = game.M;
+    // The first picture does not wait for the browser's storage (on a first visit opening
+    // it takes longer than the rest of the start): the game starts over an empty folder,
+    // and takes no input until the stored table has been read and loaded as the start
+    // would have loaded it.
+    setBusy(true);
     M._velmora_start(startClock());
     resumeKeptGame();
-    keepGameUnderWay();
     buildMenu();
-    setIcon();
     canvas.setAttribute('aria-label', M.UTF8ToString(M._velmora_board_text(0)));
     $('board-description').textContent = M.UTF8ToString(M._velmora_board_text(1));
     layout();
     showChanges(true);
-    $('play-again').addEventListener('click', playAgain);
     performance.mark('velmora-first-picture');
+    const scoresError = await syncScores(true);
+    performance.mark('velmora-scores-read');
+    if (!scoresError) M._velmora_load_start_scores();
+    setBusy(false);
+    keepGameUnderWay();
+    setIcon();
+    $('play-again').addEventListener('click', playAgain);
     document.body.dataset.ready = 'true';
     window.dispatchEvent(new Event('velmora-ready'));
     keepForOffline();

@@ -966,10 +966,58 @@ for (const c of menuCases) {
   });
 }
 
-test('the statistics box draws boxes and pictograms in black on white', async ({ browser, url }) => {
+// The face the desktop writes the statistics window's counts in (its default font, from
+// the system's fonts-dejavu-core), and the desktop's figures for it: 12 px, the base line
+// 11 px below a text's origin, 14 px to a line.
+const DesktopCountFont = { file: '/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf', pixels: 12,
+                           ascent: 11, height: 14 };
+// Where the window writes each kind's count.
+const CountOrigins = [[40, 30], [110, 30], [40, 80], [110, 80], [40, 130], [110, 130], [40, 180],
+                      [110, 180]];
+
+test('the statistics box draws boxes, pictograms and counts in black on white, the counts in the desktop\'s font',
+     async ({ browser, url }) => {
   const { page } = await h.openPage(browser, url, { clock: 1 });
   await h.chooseByMouse(page, 'Options', 'Statistic');
   await h.settle(page, null);
+  await page.waitForFunction(() =>
+    document.getElementById('statistic-canvas').dataset.countsWritten === 'true');
+  // Each count's pixels against the same text written in the desktop's face itself, at
+  // the desktop's size and base line, by the same browser: none may differ.
+  const compared = await page.evaluate(async (bytes, font, origins) => {
+    const face = new FontFace('velmora-desktop-count-font',
+                              Uint8Array.from(atob(bytes), (c) => c.charCodeAt(0)));
+    document.fonts.add(await face.load());
+    const shown = document.getElementById('statistic-canvas');
+    const scale = shown.width / 148;
+    const reference = document.createElement('canvas');
+    reference.width = shown.width;
+    reference.height = shown.height;
+    const context = reference.getContext('2d');
+    context.setTransform(scale, 0, 0, scale, 0, 0);
+    context.fillStyle = '#fff';
+    context.fillRect(0, 0, 148, 229);
+    context.fillStyle = '#000';
+    context.font = `${font.pixels}px velmora-desktop-count-font`;
+    const texts = shown.dataset.counts.split(' ').map((count) => `: ${count}`);
+    let differing = 0;
+    let ink = 0;
+    texts.forEach((text, k) => {
+      const [x, y] = origins[k];
+      context.fillText(text, x, y + font.ascent);
+      const box = [x * scale, y * scale, Math.ceil(context.measureText(text).width + 1) * scale,
+                   font.height * scale];
+      const a = shown.getContext('2d').getImageData(...box).data;
+      const b = context.getImageData(...box).data;
+      for (let i = 0; i < a.length; i += 4) {
+        differing += a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2];
+        ink += b[i] < 128;
+      }
+    });
+    return { differing, ink, texts };
+  }, readFileSync(DesktopCountFont.file).toString('base64'), DesktopCountFont, CountOrigins);
+  assert(compared.ink > 100, `the counts are written (${compared.ink} dark pixels)`);
+  assertEqual(compared.differing, 0, `count pixels differing from the desktop's font (${compared.texts})`);
   // Kind 1: box at (5, 22); its pictogram runs from (4, 31) to (18, 31), then down.
   const pixel = (x, y) => page.$eval('#statistic-canvas', (e, x, y) =>
     Array.from(e.getContext('2d').getImageData(x, y, 1, 1).data.slice(0, 3)), x, y);
@@ -1422,17 +1470,27 @@ for (const c of brokenStarts) {
   }, { only: c.only ?? null, why: c.why ?? '' });
 }
 
-test('with scripts off the page says that it needs them', async ({ browser, url }) => {
-  const context = await browser.createBrowserContext();
-  const page = await h.newPageIn(context);
-  await page.setJavaScriptEnabled(false);
-  await page.goto(url);
-  const text = await page.$eval('noscript', (e) => e.textContent);
-  assert(/needs JavaScript, which is turned off/.test(text), `noscript text: ${text}`);
-  // With scripts off the noscript content is laid out: the message is on the screen.
-  const box = await page.$eval('body', (b) => b.innerText);
-  assert(box.includes('VELMORA needs JavaScript'), `page text: ${box.slice(0, 200)}`);
-}, { only: ['chromium'], why: 'WebDriver BiDi in this Firefox cannot turn scripts off (no emulation.setScriptingEnabled)' });
+// Chromium turns scripts off for one page; WebDriver BiDi cannot, so Firefox is started
+// once more with them off in its preferences.
+test('with scripts off the page says that it needs them', async ({ browser, url, engine }) => {
+  const own = engine === 'firefox'
+    ? await h.launch('firefox', { firefoxPrefs: { 'javascript.enabled': false } }) : null;
+  try {
+    const context = await (own ? own.browser : browser).createBrowserContext();
+    const page = await h.newPageIn(context);
+    if (!own) await page.setJavaScriptEnabled(false);
+    await page.goto(url);
+    const text = await page.$eval('noscript', (e) => e.textContent);
+    assert(/needs JavaScript, which is turned off/.test(text), `noscript text: ${text}`);
+    // With scripts off the noscript content is laid out: the message is on the screen.
+    const box = await page.$eval('body', (b) => b.innerText);
+    assert(box.includes('VELMORA needs JavaScript'), `page text: ${box.slice(0, 200)}`);
+    assertEqual(await page.evaluate(() => typeof window.velmoraStartFailure), 'undefined',
+                'no script of the page ran');
+  } finally {
+    await own?.close();
+  }
+});
 
 // ---- Two tabs keep both their scores ------------------------------------------------------
 
@@ -1553,21 +1611,33 @@ for (const c of refusedWrites) {
 
 const played = 'R 113 20\nL 175 20\nR 20 20\nL 82 113\n';
 
+// Each case plays `script`, leaves the page in its way and comes back; `colors` is the
+// Colors mark expected after it. A game kept by an earlier build holds the rules alone
+// (no Colors field) and must still come back, in the first colours.
 const resumes = [
-  { what: 'a reload', again: async (page) => { await h.reload(page); return page; } },
-  { what: 'a tab discarded and opened again', again: async (page, context, address) => {
-    await page.close();
-    return secondTab(context, address);
-  } },
+  { what: 'a reload, Colors chosen', script: `${played}COLORS\n`, colors: false,
+    again: async (page) => { await h.reload(page); return page; } },
+  { what: 'a tab discarded and opened again', script: played, colors: true,
+    again: async (page, context, address) => {
+      await page.close();
+      return secondTab(context, address);
+    } },
+  { what: 'a reload of a game kept by an earlier build, without the Colors field',
+    script: played, colors: true, again: async (page) => {
+      await page.evaluate(() => localStorage.setItem('velmora-game',
+        localStorage.getItem('velmora-game').replace(/;colors=1$/, '')));
+      await h.reload(page);
+      return page;
+    } },
 ];
 
 for (const c of resumes) {
   test(`the game under way comes back after ${c.what}`, async ({ browser, url }) => {
     const { page, context, address } = await h.openPage(browser, url, { clock: 1 });
-    const expected = replay(played, { clock: 1 });
+    const expected = replay(c.script, { clock: 1 });
     const fresh = replay('', { clock: 1 });
     assert(differingPixels(expected.picture, fresh.picture, 1) > 0, 'the presses change the picture');
-    await h.playScript(page, played);
+    await h.playScript(page, c.script);
     assertEqual(differingPixels(await h.canvasRgb(page), expected.picture, 1), 0,
                 'canvas pixels of the game played before');
     await new Promise((done) => setTimeout(done, 50));
@@ -1579,12 +1649,16 @@ for (const c of resumes) {
                 `fresh game; kept ${kept?.length} characters, now ${await back.evaluate(
                   () => localStorage.getItem('velmora-game')?.length)})`);
     assertEqual(await h.status(back), line(expected.state.Score, 'Beginner'), 'status line');
-    // It plays on as the same game.
+    assertEqual((await h.checkedEntries(back)).includes('Colors'), c.colors, 'the Colors mark');
+    // It plays on as the same game, Colors too.
     await h.pressAt(back, 1, 268, 268);
     await h.settle(back, null);
-    const further = replay(`${played}R 268 268\n`, { clock: 1 });
+    await h.chooseByMouse(back, 'Options', 'Colors');
+    await h.settle(back, null);
+    const further = replay(`${c.script}R 268 268\nCOLORS\n`, { clock: 1 });
     assertEqual(differingPixels(await h.canvasRgb(back), further.picture, 1), 0,
-                'canvas pixels after a further press');
+                'canvas pixels after a further press and Colors');
+    assertEqual((await h.checkedEntries(back)).includes('Colors'), !c.colors, 'the Colors mark after Colors');
   });
 }
 

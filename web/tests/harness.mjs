@@ -37,14 +37,15 @@ export function findBrowser(engine) {
 
 // Starts one browser. `ratio` is the browser's real device pixel ratio, as a screen of that
 // density gives it (not emulation): chromium's --force-device-scale-factor, Firefox's
-// layout.css.devPixelsPerPx.
-export async function launch(engine = 'chromium', { ratio = null } = {}) {
+// layout.css.devPixelsPerPx. `firefoxPrefs` adds preferences to Firefox's profile.
+export async function launch(engine = 'chromium', { ratio = null, firefoxPrefs = {} } = {}) {
   const userDataDir = mkdtempSync(join(tmpdir(), `velmora-${engine}-`));
   let browser;
   try {
     if (engine === 'firefox') {
       const prefs = { 'browser.shell.checkDefaultBrowser': false, 'app.update.enabled': false };
       if (ratio !== null) prefs['layout.css.devPixelsPerPx'] = String(ratio);
+      Object.assign(prefs, firefoxPrefs);
       browser = await puppeteer.launch({
         browser: 'firefox',
         executablePath: findBrowser('firefox'),

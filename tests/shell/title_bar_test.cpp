@@ -1,0 +1,141 @@
+// The windows' own title bar, where they draw one: its buttons, the content's place below it,
+// and what its buttons and a press on it do.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPointer>
+#include <QStringList>
+#include <QWindow>
+#include <QtTest/QTest>
+#include <memory>
+
+#include "shell/board_view.h"
+#include "shell/dialog_window.h"
+#include "shell/statistics_window.h"
+#include "shell/title_bar.h"
+#include "shell_fixture.h"
+#include "ui/dialog_tables.h"
+
+namespace velmora::test {
+namespace {
+
+QAbstractButton* barButton(QWidget& window, const QString& name) {
+  for (auto* button : window.findChildren<QAbstractButton*>()) {
+    if (button->accessibleName() == name && button->parentWidget() != &window) return button;
+  }
+  return nullptr;
+}
+
+QStringList barButtonNames(QWidget& window) {
+  QStringList names;
+  for (auto* button : window.findChildren<QAbstractButton*>())
+    names << button->accessibleName();
+  return names;
+}
+
+TEST(TitleBar, OffersTheButtonsAskedForAndNeverMaximise) {
+  struct Case {
+    WindowDecorations decorations;
+    QStringList buttons;
+  };
+  const Case cases[] = {
+      {WindowDecorations::MainWindow, {"Minimise", "Close"}},
+      {WindowDecorations::ToolWindow, {"Close"}},
+      {WindowDecorations::Dialog, {}},
+  };
+  for (const Case& c : cases) {
+    QWidget window(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    window.setWindowTitle("A title of some length");
+    window.setFixedSize(120, 80);
+    EXPECT_EQ(titleBarHeight(window), 0);
+    EXPECT_EQ(widthHoldingTitleBar(window), 0);
+    addTitleBar(window, c.decorations);
+    SCOPED_TRACE(c.buttons.join(",").toStdString());
+    EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(barButtonNames(window).join(",").toStdString(), c.buttons.join(",").toStdString());
+    const int height = titleBarHeight(window);
+    EXPECT_GE(height, QFontMetrics(window.font()).height());
+    EXPECT_EQ(window.size(), QSize(120, 80 + height));
+    // The title and every button fit side by side.
+    EXPECT_GT(widthHoldingTitleBar(window),
+              QFontMetrics(window.font()).horizontalAdvance(window.windowTitle()) +
+                  c.buttons.size() * (height - 6));
+    for (const QString& name : c.buttons)
+      EXPECT_EQ(barButton(window, name)->focusPolicy(), Qt::NoFocus);
+  }
+}
+
+// The bar takes the top of the window; everything else keeps its place relative to the
+// client area below it.
+TEST(TitleBar, ContentKeepsItsPlaceBelowTheBar) {
+  auto owner = shownMainWindow();
+
+  MainWindow main(MainWindowOptions{});
+  addTitleBar(main, WindowDecorations::MainWindow);
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  const int mainBar = titleBarHeight(main);
+  ASSERT_GT(mainBar, 0);
+  EXPECT_EQ(main.size(), owner->size() + QSize(0, mainBar));
+  EXPECT_EQ(main.menuBar()->geometry(), owner->menuBar()->geometry().translated(0, mainBar));
+  EXPECT_EQ(main.view().geometry(), owner->view().geometry().translated(0, mainBar));
+
+  for (const DialogTemplate* dialog : {&aboutTemplate(), &nameEntryTemplate(), &topTenTemplate()}) {
+    DialogWindow plain(*dialog, owner.get());
+    DialogWindow barred(*dialog, owner.get());
+    addTitleBar(barred, WindowDecorations::Dialog);
+    const int bar = titleBarHeight(barred);
+    ASSERT_GT(bar, 0);
+    EXPECT_EQ(barred.size(), plain.size() + QSize(0, bar));
+    EXPECT_EQ(barred.minimumSize(), barred.maximumSize());
+    ASSERT_EQ(barred.controls().size(), plain.controls().size());
+    for (std::size_t i = 0; i < plain.controls().size(); ++i)
+      EXPECT_EQ(barred.controls()[i]->geometry(),
+                plain.controls()[i]->geometry().translated(0, bar))
+          << "control " << i;
+  }
+
+  // The statistics window paints itself: the same picture, below the bar.
+  StatisticsWindow plain(owner->session(), owner.get(), QPoint(0, 0), "Statistic");
+  StatisticsWindow barred(owner->session(), owner.get(), QPoint(0, 0), "Statistic");
+  addTitleBar(barred, WindowDecorations::ToolWindow);
+  const int bar = titleBarHeight(barred);
+  ASSERT_GT(bar, 0);
+  const QImage expected = plain.grab().toImage();
+  const QImage drawn = barred.grab().toImage();
+  EXPECT_EQ(drawn.size(), expected.size() + QSize(0, bar));
+  EXPECT_TRUE(drawn.copy(QRect(QPoint(0, bar), expected.size())) == expected);
+}
+
+TEST(TitleBar, ButtonsMinimiseAndCloseAsTheFrameDoesAndTakeNoFocus) {
+  MainWindow main(MainWindowOptions{});
+  addTitleBar(main, WindowDecorations::MainWindow);
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+
+  // A press on the bar, off its buttons, and one on a button leave the keys where they are.
+  QWidget* focused = QApplication::focusWidget();
+  ASSERT_NE(focused, nullptr);
+  QTest::mouseClick(&main, Qt::LeftButton, {}, QPoint(20, titleBarHeight(main) / 2));
+  QTest::mouseClick(barButton(main, "Minimise"), Qt::LeftButton);
+  EXPECT_EQ(QApplication::focusWidget(), focused);
+  EXPECT_EVENTUALLY(main.isMinimized());
+
+  // Close asks the window to close as its close box does: the statistics window goes.
+  auto* statistics = new StatisticsWindow(main.session(), &main, QPoint(0, 0), "Statistic");
+  addTitleBar(*statistics, WindowDecorations::ToolWindow);
+  statistics->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(statistics));
+  const QPointer<StatisticsWindow> guard(statistics);
+  QTest::mouseClick(barButton(*statistics, "Close"), Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(guard.isNull());
+}
+
+}  // namespace
+}  // namespace velmora::test
