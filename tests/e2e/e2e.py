@@ -414,6 +414,17 @@ def first_move(state):
     return ["L %d %d" % cell_centre(*t), "L %d %d" % cell_centre(*f)]
 
 
+def restart_into_name_entry(ctx, g):
+    """Restart after a scored game: the name-entry dialog opens beside the main window and
+    is given the keyboard. Returns the dialog."""
+    main_id = g.window[0]
+    g.menu("alt+f", "r")
+    dlg = ctx.xs.wait_for("the name-entry dialog",
+                          lambda: next((w for w in g.windows(TITLE) if w[0] != main_id), None))
+    ctx.xs.xdotool("windowfocus", "--sync", dlg[0])
+    return dlg
+
+
 @scenario
 def startup(ctx):
     expected, state = ctx.replay.run([])
@@ -648,11 +659,7 @@ def name_entry_and_top_ten(ctx):
     g = ctx.start(args=["--scores", scores])
     g.play(script)
     g.expect_board(expected, "the game before Restart")
-    main_id = g.window[0]
-    g.menu("alt+f", "r")
-    dlg = ctx.xs.wait_for("the name-entry dialog",
-                          lambda: next((w for w in g.windows(TITLE) if w[0] != main_id), None))
-    ctx.xs.xdotool("windowfocus", "--sync", dlg[0])
+    dlg = restart_into_name_entry(ctx, g)
     ctx.xs.xdotool("key", "Escape")
     check(stays_open(ctx, g, dlg), "Esc closed the name-entry dialog")
     ctx.xs.xdotool("key", "--clearmodifiers", "ctrl+a")
@@ -799,11 +806,7 @@ def installed_tree(ctx):
     g.expect_board(ctx.replay.run(script)[0], "a game from the installed program")
     # The finished game's score goes to the per-user data directory, as the manual says,
     # since no velmora.dat lies in the directory it was started from.
-    main_id = g.window[0]
-    g.menu("alt+f", "r")
-    dlg = ctx.xs.wait_for("the name-entry dialog",
-                          lambda: next((w for w in g.windows(TITLE) if w[0] != main_id), None))
-    ctx.xs.xdotool("windowfocus", "--sync", dlg[0])
+    restart_into_name_entry(ctx, g)
     ctx.xs.xdotool("key", "Return")
     top = ctx.xs.wait_for("the top-ten dialog", lambda: (g.windows("Ten top") or [None])[0])
     saved = os.path.join(ctx.workdir, "data", "velmora", "velmora.dat")
