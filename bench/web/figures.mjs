@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
 import * as h from '../../web/tests/harness.mjs';
-import { median, pressTimes } from './press.mjs';
+import { median, pressTimes, settle } from './press.mjs';
 
 const [dist, ...asked] = process.argv.slice(2);
 if (!dist) {
@@ -76,6 +76,7 @@ try {
       await page.goto(`${url}?clock=1`);
       await h.waitReady(page);
       const isolated = await page.evaluate(() => crossOriginIsolated);
+      await settle(page);
       const perPress = await pressTimes(page);
       await context.close();
 
