@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
 import * as h from '../../web/tests/harness.mjs';
-import { median, pressTimes } from './press.mjs';
+import { median, pressTimes, settle } from './press.mjs';
 
 const [dist, ...asked] = process.argv.slice(2);
 if (!dist) {
@@ -48,7 +48,7 @@ try {
       // A cold first visit: a new browser context each time (no cache, no service worker,
       // empty storage), from navigation start to the first picture put on the canvas.
       const loads = [];
-      const stages = { wasm: [], runtime: [], scores: [] };
+      const stages = { asked: [], wasm: [], runtime: [], scores: [] };
       for (let i = 0; i < 21; ++i) {
         const context = await browser.createBrowserContext();
         const page = await context.newPage();
@@ -58,11 +58,13 @@ try {
           const at = (name) => performance.getEntriesByType('mark').find((m) => m.name === name)?.startTime;
           const wasm = performance.getEntriesByType('resource').find((r) => r.name.endsWith('.wasm'));
           return { picture: at('velmora-first-picture'), runtime: at('velmora-runtime'),
-                   scores: at('velmora-scores-read'), wasm: wasm ? wasm.responseEnd : NaN };
+                   scores: at('velmora-scores-read'), asked: wasm ? wasm.startTime : NaN,
+                   wasm: wasm ? wasm.responseEnd : NaN };
         });
         await context.close();
         if (i === 0) continue;  // the browser's own first start-up
         loads.push(marks.picture);
+        stages.asked.push(marks.asked);
         stages.wasm.push(marks.wasm);
         stages.runtime.push(marks.runtime);
         stages.scores.push(marks.scores);
@@ -74,6 +76,7 @@ try {
       await page.goto(`${url}?clock=1`);
       await h.waitReady(page);
       const isolated = await page.evaluate(() => crossOriginIsolated);
+      await settle(page);
       const perPress = await pressTimes(page);
       await context.close();
 
@@ -81,9 +84,12 @@ try {
       console.log(`    first picture, cold first visit: median ${median(loads).toFixed(1)} ms of ` +
                   `${loads.length} (min ${Math.min(...loads).toFixed(1)}, max ` +
                   `${Math.max(...loads).toFixed(1)}; target ${targets[engine]} ms)`);
-      console.log(`      of which: .wasm fetched ${median(stages.wasm).toFixed(1)} ms,` +
-                  ` runtime ready ${median(stages.runtime).toFixed(1)} ms,` +
-                  ` scores read from IndexedDB ${median(stages.scores).toFixed(1)} ms (medians)`);
+      console.log(`      on the way: .wasm asked for ${median(stages.asked).toFixed(1)} ms,` +
+                  ` fetched ${median(stages.wasm).toFixed(1)} ms,` +
+                  ` runtime ready ${median(stages.runtime).toFixed(1)} ms (medians)`);
+      // The stored scores are read after the first picture; the page takes input from then.
+      console.log(`      then: scores read from IndexedDB and input taken ` +
+                  `${median(stages.scores).toFixed(1)} ms (median)`);
       console.log(`    press with repaint: median ${(median(perPress) * 1000).toFixed(0)} us` +
                   ` (20 runs of 100; target 200 us; cross-origin isolated: ${isolated})`);
     } finally {

@@ -21,6 +21,28 @@ export function pressTimes(page, runs = 20) {
   }, runs);
 }
 
+// Waits until a page just loaded has done its start-up's work in the background: a page
+// that keeps its files for use offline has its service worker put them away first, which
+// would otherwise fall on the presses timed. Then, unless `keepWorker`, the worker is
+// ended, as a browser ends one that has nothing to do (a driven Firefox keeps it running,
+// and a running worker there slows every press of the page by half); the page keeps what
+// it has. Then half a second more of quiet.
+export function settle(page, { keepWorker = false } = {}) {
+  return page.evaluate(async (keep) => {
+    const workers = navigator.serviceWorker;
+    let registration;
+    for (let i = 0; workers && !registration && i < 20; ++i) {
+      registration = await workers.getRegistration();
+      if (!registration) await new Promise((done) => setTimeout(done, 50));
+    }
+    if (registration) {
+      await Promise.race([workers.ready, new Promise((done) => setTimeout(done, 20000))]);
+      if (!keep) await registration.unregister();
+    }
+    await new Promise((done) => setTimeout(done, registration && !keep ? 1500 : 500));
+  }, keepWorker);
+}
+
 export const median = (list) => {
   const sorted = [...list].sort((a, b) => a - b);
   const mid = sorted.length >> 1;

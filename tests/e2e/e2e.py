@@ -408,6 +408,23 @@ def free_cells(state):
     return [(c, r) for c in range(10) for r in range(9) if not state["board"][c][r]["state"]]
 
 
+def first_move(state):
+    """The two left presses that move the first tile to the first free cell."""
+    t, f = tile_cells(state)[0], free_cells(state)[0]
+    return ["L %d %d" % cell_centre(*t), "L %d %d" % cell_centre(*f)]
+
+
+def restart_into_name_entry(ctx, g):
+    """Restart after a scored game: the name-entry dialog opens beside the main window and
+    is given the keyboard. Returns the dialog."""
+    main_id = g.window[0]
+    g.menu("alt+f", "r")
+    dlg = ctx.xs.wait_for("the name-entry dialog",
+                          lambda: next((w for w in g.windows(TITLE) if w[0] != main_id), None))
+    ctx.xs.xdotool("windowfocus", "--sync", dlg[0])
+    return dlg
+
+
 @scenario
 def startup(ctx):
     expected, state = ctx.replay.run([])
@@ -475,8 +492,7 @@ def loop_scored(ctx):
 @scenario
 def restart_and_levels(ctx):
     first, state = ctx.replay.run([])
-    t, f = tile_cells(state)[0], free_cells(state)[0]
-    moves = ["L %d %d" % cell_centre(*t), "L %d %d" % cell_centre(*f)]
+    moves = first_move(state)
     g = ctx.start()
     start_band = g.status_band()
     game_menu_beginner = ctx.menu_image(g, "alt+g")
@@ -643,11 +659,7 @@ def name_entry_and_top_ten(ctx):
     g = ctx.start(args=["--scores", scores])
     g.play(script)
     g.expect_board(expected, "the game before Restart")
-    main_id = g.window[0]
-    g.menu("alt+f", "r")
-    dlg = ctx.xs.wait_for("the name-entry dialog",
-                          lambda: next((w for w in g.windows(TITLE) if w[0] != main_id), None))
-    ctx.xs.xdotool("windowfocus", "--sync", dlg[0])
+    dlg = restart_into_name_entry(ctx, g)
     ctx.xs.xdotool("key", "Escape")
     check(stays_open(ctx, g, dlg), "Esc closed the name-entry dialog")
     ctx.xs.xdotool("key", "--clearmodifiers", "ctrl+a")
@@ -695,8 +707,7 @@ def exit_by_close_box(ctx):
 @scenario
 def menu_by_mouse(ctx):
     _, state = ctx.replay.run([])
-    t, f = tile_cells(state)[0], free_cells(state)[0]
-    moves = ["L %d %d" % cell_centre(*t), "L %d %d" % cell_centre(*f)]
+    moves = first_move(state)
     g = ctx.start()
     g.play(moves)
     g.expect_board(ctx.replay.run(moves)[0], "the moves before the menu")
@@ -795,11 +806,7 @@ def installed_tree(ctx):
     g.expect_board(ctx.replay.run(script)[0], "a game from the installed program")
     # The finished game's score goes to the per-user data directory, as the manual says,
     # since no velmora.dat lies in the directory it was started from.
-    main_id = g.window[0]
-    g.menu("alt+f", "r")
-    dlg = ctx.xs.wait_for("the name-entry dialog",
-                          lambda: next((w for w in g.windows(TITLE) if w[0] != main_id), None))
-    ctx.xs.xdotool("windowfocus", "--sync", dlg[0])
+    restart_into_name_entry(ctx, g)
     ctx.xs.xdotool("key", "Return")
     top = ctx.xs.wait_for("the top-ten dialog", lambda: (g.windows("Ten top") or [None])[0])
     saved = os.path.join(ctx.workdir, "data", "velmora", "velmora.dat")

@@ -11,8 +11,14 @@ export function dialogOpen() {
 
 // The dialogs' font: 10 points of a face with Helvetica's metrics, carried in the folder.
 const DialogFont = '10pt "VELMORA Dialog Sans"';
-const fontsLoaded = Promise.all([document.fonts.load(DialogFont),
-                                 document.fonts.load('bold ' + DialogFont)]).catch(() => {});
+let fontsLoaded = null;
+// Asked for once the first picture is up, or by the first dialog if that comes sooner: the
+// picture never waits for them.
+export function loadDialogFonts() {
+  fontsLoaded ??= Promise.all([document.fonts.load(DialogFont),
+                               document.fonts.load('bold ' + DialogFont)]).catch(() => {});
+  return fontsLoaded;
+}
 
 let dialogUnits = null;
 
@@ -20,7 +26,7 @@ let dialogUnits = null;
 // letter width across, an eighth of its height down. The font is the page's own, so its
 // figures come with the game's constants; browsers would round its height each their own way.
 async function units() {
-  await fontsLoaded;
+  await loadDialogFonts();
   if (dialogUnits) return dialogUnits;
   const { averageWidth: average, height } = game.C.dialogFont;
   // units * base / divisor, rounded to the nearest pixel with halves away from zero.

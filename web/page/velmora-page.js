@@ -1,7 +1,7 @@
 // The page around the game: picture, status line, menu bar, statistics box and dialogs.
 // The game itself runs in velmora.wasm; this module starts it and wires the page's parts
 // (each a module of its own, owning its own state) to it.
-import { dialogCalls } from './dialogs.js';
+import { dialogCalls, loadDialogFonts } from './dialogs.js';
 import { $, game, setBusy, showChanges, takeConstants } from './game.js';
 import './keys.js';
 import { buildMenu } from './menu.js';
@@ -88,6 +88,7 @@ window.Module = {
     layout();
     showChanges(true);
     performance.mark('velmora-first-picture');
+    loadDialogFonts();
     const scoresError = await syncScores(true);
     performance.mark('velmora-scores-read');
     if (!scoresError) M._velmora_load_start_scores();
