@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "shell/title_bar.h"
+#include "shell/wayland_decorations.h"
 
 #if VELMORA_HAVE_XCB
 #include <QtGui/qguiapplication_platform.h>
@@ -29,17 +30,6 @@ namespace {
 // equal, and a window must then take exactly the size it is given.
 bool compositorDecidesGeometry() {
   return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
-// Whether Qt would draw the title bar itself: on Wayland, unless told not to or to use another
-// decoration than its own. Qt reads the switch as a number: only a non-zero one turns its
-// title bar off ("0" or an empty value leaves it on, maximise button and all).
-bool qtDrawsTitleBar() {
-  if (!compositorDecidesGeometry() ||
-      qEnvironmentVariableIntValue("QT_WAYLAND_DISABLE_WINDOWDECORATION") != 0)
-    return false;
-  const QByteArray decoration = qgetenv("QT_WAYLAND_DECORATION");
-  return decoration.isEmpty() || decoration == "bradient";
 }
 
 // Keeps a fixed-size window at its size while it is a normal window, and lets it take any

@@ -606,11 +606,13 @@ def wayland_minimise(s):
 
 # Qt's switches for its own title bar, and whether the windows then draw theirs. Qt leaves its
 # title bar (with a maximise button) on unless QT_WAYLAND_DISABLE_WINDOWDECORATION is a number
-# other than 0; wherever it would draw it, the windows draw their own instead.
+# other than 0, and draws it for a decoration it does not find; wherever it would draw it, the
+# windows draw their own instead.
 TITLE_BAR_SWITCHES = [
     ({"QT_WAYLAND_DISABLE_WINDOWDECORATION": "0"}, True),
     ({"QT_WAYLAND_DISABLE_WINDOWDECORATION": ""}, True),
     ({"QT_WAYLAND_DECORATION": "bradient"}, True),
+    ({"QT_WAYLAND_DECORATION": "nonesuch"}, True),
     ({"QT_WAYLAND_DISABLE_WINDOWDECORATION": "1"}, False),
 ]
 
@@ -638,7 +640,7 @@ def wayland_title_bar_switches(s):
                   f"the {bar}-pixel title bar")
         else:
             check(bar_height(shot) == 0, f"{what} the window draws a title bar of its own")
-        check(g.errors() == "", f"the program wrote to stderr {what}:\n{g.errors()}")
+        check(g.errors() == "", f"{what} the program wrote to stderr:\n{g.errors()}")
         g.stop()
         wait_for(f"the main window {what} to go", lambda: s.main_window() is None)
 
