@@ -1,7 +1,9 @@
 // Figures of the web page (not a test), in Debian's chromium and firefox-esr: the files'
 // sizes raw and gzipped (and the .gz copies the folder ships), the first picture of a cold
-// first visit, and one press with its repaint. Served on loopback with COOP/COEP so that
-// performance.now() is fine-grained.
+// first visit, and one press with its repaint. Served on loopback twice: the cold visits as
+// `make web-run` and any plain static server serve the page, the press with COOP/COEP so that
+// performance.now() is fine-grained. (Those headers are a measuring device only: in Firefox a
+// page that asks for them starts in a process of its own, about 100 ms more on a first visit.)
 //
 // usage: node bench/web/figures.mjs DIST_DIR [ENGINE...]
 import { existsSync, readFileSync, readdirSync, statSync } from 'node:fs';
@@ -40,7 +42,8 @@ const code = Object.entries(sizes)
   .reduce((sum, [, s]) => sum + s.gzip, 0);
 console.log(`  .wasm + .js + fonts gzipped: ${kb(code)} (target 100 KB)`);
 
-const { server, url } = await h.startServer(dist, { isolated: true });
+const { server, url } = await h.startServer(dist);
+const isolatedServer = await h.startServer(dist, { isolated: true });
 try {
   for (const engine of engines) {
     const { browser, close } = await h.launch(engine);
@@ -73,7 +76,7 @@ try {
       // One press with its repaint (press.mjs).
       const context = await browser.createBrowserContext();
       const page = await context.newPage();
-      await page.goto(`${url}?clock=1`);
+      await page.goto(`${isolatedServer.url}?clock=1`);
       await h.waitReady(page);
       const isolated = await page.evaluate(() => crossOriginIsolated);
       await settle(page);
@@ -81,7 +84,7 @@ try {
       await context.close();
 
       console.log(`  ${engine}:`);
-      console.log(`    first picture, cold first visit: median ${median(loads).toFixed(1)} ms of ` +
+      console.log(`    first picture, cold first visit (served plain): median ${median(loads).toFixed(1)} ms of ` +
                   `${loads.length} (min ${Math.min(...loads).toFixed(1)}, max ` +
                   `${Math.max(...loads).toFixed(1)}; target ${targets[engine]} ms)`);
       console.log(`      on the way: .wasm asked for ${median(stages.asked).toFixed(1)} ms,` +
@@ -98,4 +101,5 @@ try {
   }
 } finally {
   server.close();
+  isolatedServer.server.close();
 }
