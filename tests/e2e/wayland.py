@@ -694,16 +694,39 @@ def main():
         sys.exit("FAIL: weston is not installed (scripts/install-deps.sh installs it)")
     workdir = tempfile.mkdtemp(prefix=f"velmora-wayland-{args.scenario}-")
 
-    def scenario():
-        with Weston(os.path.abspath(args.seat_module), workdir,
+    def attempt(folder):
+        with Weston(os.path.abspath(args.seat_module), folder,
                     xwayland=args.scenario == "xwayland") as weston:
-            s = Session(args, weston, workdir)
+            s = Session(args, weston, folder)
             try:
                 SCENARIOS[args.scenario](s)
             finally:
                 if s.program:
                     s.program.stop()
-    run_scenario(args.scenario, workdir, scenario, logs=("program.stderr", "weston.log"), tail=4000)
+
+    def scenario():
+        # Weston's own shell client crashes now and then under load (about once in 200
+        # starts), and Weston quits with it. Such a run tells nothing of the program: it is
+        # run again, once, under a fresh Weston.
+        try:
+            attempt(workdir)
+        except (Failure, HarnessError, OSError):
+            if not shell_client_died(workdir):
+                raise
+            print("note: weston-desktop-shell crashed (see weston.log); running it again")
+            again = os.path.join(workdir, "again")
+            os.mkdir(again)
+            attempt(again)
+    run_scenario(args.scenario, workdir, scenario, tail=4000,
+                 logs=("program.stderr", "weston.log", "again/program.stderr", "again/weston.log"))
+
+
+def shell_client_died(folder):
+    try:
+        with open(os.path.join(folder, "weston.log"), errors="replace") as f:
+            return "weston-desktop-shell died" in f.read()
+    except FileNotFoundError:
+        return False
 
 
 if __name__ == "__main__":
