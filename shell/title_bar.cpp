@@ -220,7 +220,9 @@ void addTitleBar(QWidget& window, WindowDecorations decorations) {
     else
       window.resize(grown);
   }
-  bar->raise();
+  // First among the children, as it is first on screen: a screen reader then reads the
+  // window top down. Nothing overlaps it.
+  bar->lower();
 }
 
 int titleBarHeight(const QWidget& window) {

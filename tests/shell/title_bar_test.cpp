@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -69,6 +70,19 @@ TEST(TitleBar, OffersTheButtonsAskedForAndNeverMaximise) {
     for (const QString& name : c.buttons)
       EXPECT_EQ(barButton(window, name)->focusPolicy(), Qt::NoFocus);
   }
+}
+
+// A screen reader reads a window's children in order: the bar, at the top, comes first.
+TEST(TitleBar, IsReadFirst) {
+  auto owner = shownMainWindow();
+  MainWindow main(MainWindowOptions{});
+  addTitleBar(main, WindowDecorations::MainWindow);
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&main);
+  ASSERT_NE(window, nullptr);
+  ASSERT_GT(window->childCount(), 1);
+  EXPECT_EQ(window->child(0)->text(QAccessible::Name).toStdString(), "Title bar");
+  EXPECT_NE(window->child(window->childCount() - 1)->text(QAccessible::Name).toStdString(),
+            "Title bar");
 }
 
 // The bar takes the top of the window; everything else keeps its place relative to the
