@@ -705,9 +705,10 @@ def main():
                     s.program.stop()
 
     def scenario():
-        # Weston's own shell client crashes now and then under load (about once in 200
-        # starts), and Weston quits with it. Such a run tells nothing of the program: it is
-        # run again, once, under a fresh Weston.
+        # Weston's own shell client crashes now and then under load, at times before it has
+        # drawn anything (seen about once in 200 starts, more often on a machine whose font
+        # caches are still cold), and Weston quits with it. Such a run tells nothing of the
+        # program: it is run again, once, under a fresh Weston.
         try:
             attempt(workdir)
         except (Failure, HarnessError, OSError):
@@ -724,9 +725,11 @@ def main():
 def shell_client_died(folder):
     try:
         with open(os.path.join(folder, "weston.log"), errors="replace") as f:
-            return "weston-desktop-shell died" in f.read()
+            log = f.read()
     except FileNotFoundError:
         return False
+    return ("weston-desktop-shell died" in log
+            or "weston-desktop-shell apparently cannot run at all" in log)
 
 
 if __name__ == "__main__":
