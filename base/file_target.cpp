@@ -1,7 +1,10 @@
 // Following a path's symbolic links to the name they end at.
 #include "base/file_target.h"
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
@@ -34,6 +37,16 @@ bool isKernelLink([[maybe_unused]] const std::filesystem::path& link) {
 #else
   return false;
 #endif
+}
+
+// Whether a link may be followed: this user's own, its directory owner's, or in a
+// directory nobody but its owner may change.
+bool mayFollow(const std::filesystem::path& link, const struct stat& own) {
+  if (own.st_uid == geteuid()) return true;
+  const std::filesystem::path directory = link.parent_path();
+  struct stat folder {};
+  if (stat(directory.empty() ? "." : directory.c_str(), &folder) != 0) return false;
+  return own.st_uid == folder.st_uid || (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 // One look along the path; false when the file changed under it (another copy renamed a
@@ -92,6 +105,12 @@ bool lookOnce(const std::filesystem::path& path, FileTarget& target) {
       target.kind = FileKind::Other;
       return true;
     }
+    if (!mayFollow(name, own)) {
+      target.kind = FileKind::Absent;
+      target.error = EACCES;
+      target.refusedLink = name;
+      return true;
+    }
     if (links == MaxLinks) {
       target.error = ELOOP;
       return true;
@@ -106,10 +125,41 @@ bool lookOnce(const std::filesystem::path& path, FileTarget& target) {
   }
 }
 
+// The first link along the path's chain of links that may not be followed, if any. Looked
+// for before anything follows the path, since the kernel's own rule may refuse such a link
+// with no more than "Permission denied".
+std::filesystem::path firstRefusedLink(const std::filesystem::path& path) {
+  std::filesystem::path name = path;
+  for (int links = 0; links <= MaxLinks; ++links) {
+    struct stat own {};
+    if (lstat(name.c_str(), &own) != 0 || !S_ISLNK(own.st_mode)) return {};
+    if (!mayFollow(name, own)) return name;
+    std::error_code failure;
+    const std::filesystem::path link = std::filesystem::read_symlink(name, failure);
+    if (failure) return {};
+    name = link.is_absolute() ? link : name.parent_path() / link;
+  }
+  return {};
+}
+
 }  // namespace
+
+std::string targetProblem(const FileTarget& target) {
+  if (!target.refusedLink.empty())
+    return target.refusedLink.string() +
+           " is a symbolic link another user made in a directory others may write too, "
+           "so it is not followed";
+  return std::strerror(target.error);
+}
 
 FileTarget findFileTarget(const std::filesystem::path& path) {
   FileTarget target;
+  target.refusedLink = firstRefusedLink(path);
+  if (!target.refusedLink.empty()) {
+    target.path = path;
+    target.error = EACCES;
+    return target;
+  }
   // A file replaced while we looked is still a regular file: look again. Each try that
   // fails means another save finished in between, so a few are plenty.
   for (int attempt = 0; attempt < 100; ++attempt)

@@ -403,12 +403,51 @@ TEST_F(HighScoreSaveTest, CopiesSavingAtOnceKeepEveryEntry) {
 
 // Another process holds the lock: the save waits as long as it was told to, then leaves
 // the file alone and says so, keeping the entry for a later save; once the lock is free
-// that save goes through.
-TEST_F(HighScoreSaveTest, ALockHeldElsewhereStopsTheSaveUntilItIsFree) {
-  for (const bool absent : {false, true}) {
-    SCOPED_TRACE(absent ? "no file yet: the directory is locked" : "the file is locked");
+// that save goes through. Only a process that may write the file can hold it: one that
+// may only read it (flock -s, or any lock on the file or its directory) stops nothing.
+TEST_F(HighScoreSaveTest, OnlyAWriterCanHoldTheLock) {
+  struct Case {
+    const char* what;
+    bool absent;
+    // Opens what the holder locks; -1 when it cannot.
+    std::function<int(const std::filesystem::path& dir, const std::filesystem::path& file)> open;
+    int operation;
+    // Run as "nobody", outside the file's group: may read the file, not write it.
+    bool reader;
+    bool blocks;
+  };
+  const auto lockFile = [](const std::filesystem::path&, const std::filesystem::path& file) {
+    return ::open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
+  };
+  const auto dataFileItself = [](const std::filesystem::path&, const std::filesystem::path& file) {
+    return ::open(file.c_str(), O_RDONLY);
+  };
+  const auto directory = [](const std::filesystem::path& dir, const std::filesystem::path&) {
+    return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  };
+  const Case cases[] = {
+      {"another copy saving", false, lockFile, LOCK_EX, false, true},
+      {"another copy saving, no file yet", true, lockFile, LOCK_EX, false, true},
+      {"a reader's shared lock on the file", false, dataFileItself, LOCK_SH, true, false},
+      {"a reader's exclusive lock on the file", false, dataFileItself, LOCK_EX, true, false},
+      {"a reader's lock on the directory", false, directory, LOCK_EX, true, false},
+      {"a reader's lock on the directory, no file yet", true, directory, LOCK_EX, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     std::filesystem::remove(dataFile);
-    if (!absent) writeBytes(dataFile, oldText);
+    std::filesystem::remove(dir / "velmora.dat.lock");
+    if (!c.absent) {
+      writeBytes(dataFile, oldText);
+      // Others may read it, as a shared 664 file lets them.
+      std::filesystem::permissions(
+          dataFile, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                        std::filesystem::perms::group_read | std::filesystem::perms::group_write |
+                        std::filesystem::perms::others_read);
+    }
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all |
+                                          std::filesystem::perms::others_read |
+                                          std::filesystem::perms::others_exec);
     HighScores scores;
     loadHighScores(scores, dataFile);
     scores.lockPatienceMilliseconds = 50;
@@ -418,29 +457,46 @@ TEST_F(HighScoreSaveTest, ALockHeldElsewhereStopsTheSaveUntilItIsFree) {
     const pid_t holder = fork();
     ASSERT_GE(pid_t{holder}, 0);
     if (holder == 0) {
-      const int fd = ::open(absent ? dir.c_str() : dataFile.c_str(), O_RDONLY);
-      if (fd < 0 || flock(fd, LOCK_EX) != 0 || write(ready[1], "l", 1) != 1) _exit(1);
+      if (c.reader && geteuid() == 0 &&
+          (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+        _exit(1);
+      const int fd = c.open(dir, dataFile);
+      if (fd < 0 || flock(fd, c.operation) != 0 || write(ready[1], "l", 1) != 1) _exit(1);
       for (;;)
         pause();
     }
     close(ready[1]);
     char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the holder could not take its lock";
     close(ready[0]);
     setPlayerName(scores, "Winner");
     insertHighScore(scores, 30000, Beginner);
-    EXPECT_TRUE(scores.lockBusy);
-    EXPECT_NE(scores.saveError.find(dataFile.string()), std::string::npos) << scores.saveError;
-    EXPECT_NE(scores.saveError.find("holds the lock"), std::string::npos) << scores.saveError;
-    EXPECT_EQ(scores.unsaved.size(), 1u);
-    EXPECT_EQ(readBytes(dataFile), absent ? std::nullopt : std::optional<std::string>(oldText));
+    EXPECT_EQ(scores.lockBusy, c.blocks);
+    HighScores reloaded;
+    if (c.blocks) {
+      EXPECT_NE(scores.saveError.find(dataFile.string()), std::string::npos) << scores.saveError;
+      EXPECT_NE(scores.saveError.find("holds the lock"), std::string::npos) << scores.saveError;
+      EXPECT_EQ(scores.unsaved.size(), 1u);
+      EXPECT_EQ(readBytes(dataFile), c.absent ? std::nullopt : std::optional<std::string>(oldText));
+    } else {
+      EXPECT_EQ(scores.saveError, "");
+      loadHighScores(reloaded, dataFile);
+      EXPECT_EQ(entryName(reloaded.table, 0), "Winner");
+      // The lock file lets in only those who may write the file: not "others" here.
+      struct stat lock {};
+      ASSERT_EQ(stat((dir / "velmora.dat.lock").c_str(), &lock), 0);
+      if (!c.absent) {
+        EXPECT_EQ(lock.st_mode & 0777, 0660u);
+      }
+    }
     kill(holder, SIGKILL);
     waitpid(holder, nullptr, 0);
-    EXPECT_TRUE(saveHighScores(scores));
-    EXPECT_FALSE(scores.lockBusy);
-    HighScores reloaded;
-    loadHighScores(reloaded, dataFile);
-    EXPECT_EQ(entryName(reloaded.table, 0), "Winner");
+    if (c.blocks) {
+      EXPECT_TRUE(saveHighScores(scores));
+      EXPECT_FALSE(scores.lockBusy);
+      loadHighScores(reloaded, dataFile);
+      EXPECT_EQ(entryName(reloaded.table, 0), "Winner");
+    }
   }
 }
 
