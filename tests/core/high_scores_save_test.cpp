@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/in_place_rewrite.h"
 #include "base/safe_file_write.h"
 #include "base/temporary_files.h"
 #include "high_scores_test_dir.h"
@@ -500,6 +501,97 @@ TEST_F(HighScoreSaveTest, OnlyAWriterCanHoldTheLock) {
   }
 }
 
+// A plain file whose names look like the header of an in-place copy, at any entry: every
+// entry loads, and a save (in place, as a second hard link makes it) keeps them all.
+TEST_F(HighScoreSaveTest, ANameLikeACopyHeaderIsAnEntryLikeAnyOther) {
+  const std::filesystem::path link = dir / "link.dat";
+  // The header earlier versions wrote, and the same with the line end before it.
+  const std::string headerLike[] = {"%velmora-copy", "\r\n%velmora-copy"};
+  for (const std::string& name : headerLike) {
+    SCOPED_TRACE(name);
+    for (int entry = 0; entry < HighScoreEntries; ++entry) {
+      SCOPED_TRACE(entry);
+      // As a plain writer of the format puts it: the name as it is, then the score.
+      std::string text;
+      for (int i = 0; i < HighScoreEntries; ++i)
+        text += (i == entry ? name : "old" + std::to_string(i)) + " " + std::to_string(500 - i) +
+                "\r\n";
+      writeBytes(dataFile, text);
+      std::filesystem::remove(link);
+      std::filesystem::create_hard_link(dataFile, link);
+      HighScores scores;
+      loadHighScores(scores, dataFile);
+      ASSERT_EQ(entryName(scores.table, entry), "%velmora-copy");
+      ASSERT_EQ(scores.table.scores[19], 481u);
+      ASSERT_EQ(insertWinner(scores), 0);
+      ASSERT_EQ(scores.saveError, "");
+      HighScores reloaded;
+      loadHighScores(reloaded, dataFile);
+      EXPECT_EQ(reloaded.table, scores.table);
+      EXPECT_EQ(readBytes(dataFile), formatHighScores(scores.table));
+      // The Expert block, untouched by a Beginner entry, is all there.
+      for (int i = TopTenPlaces; i < HighScoreEntries; ++i)
+        EXPECT_EQ(reloaded.table.scores[i], static_cast<std::uint32_t>(500 - i)) << i;
+    }
+  }
+}
+
+// Each call that copies the new table to the front and cuts the file back may fail: the
+// save says so, naming the file and the reason; the file reads as the new table (its whole
+// copy stands behind the old one) and the table in memory is that table, so no entry is
+// offered twice; the next save finishes it, leaving the plain 20-line file.
+TEST_F(HighScoreSaveTest, EveryFailureOfTheInPlaceCopyIsTold) {
+  const std::filesystem::path link = dir / "link.dat";
+  const InPlaceCall calls[] = {InPlaceCall::FrontWrite, InPlaceCall::FrontSync, InPlaceCall::Cut,
+                               InPlaceCall::CutSync};
+  for (const InPlaceCall call : calls) {
+    SCOPED_TRACE(static_cast<int>(call));
+    writeBytes(dataFile, oldText);
+    std::filesystem::remove(link);
+    std::filesystem::create_hard_link(dataFile, link);
+    HighScores scores;
+    loadHighScores(scores, dataFile);
+    failInPlaceCallForTesting(call, EIO);
+    setPlayerName(scores, "Winner");
+    insertHighScore(scores, 30000, Beginner);
+    failInPlaceCallForTesting(InPlaceCall::None, 0);
+    EXPECT_NE(scores.saveError.find(dataFile.string()), std::string::npos) << scores.saveError;
+    EXPECT_NE(scores.saveError.find("Input/output error"), std::string::npos) << scores.saveError;
+    EXPECT_TRUE(scores.unfinished);
+    EXPECT_TRUE(scores.unsaved.empty());
+    HighScores reloaded;
+    loadHighScores(reloaded, dataFile);
+    EXPECT_EQ(reloaded.table, scores.table);
+    EXPECT_EQ(entryName(reloaded.table, 0), "Winner");
+    // The failed save is finished by the next one, with nothing new to save.
+    ASSERT_TRUE(saveHighScores(scores));
+    EXPECT_FALSE(scores.unfinished);
+    EXPECT_EQ(readBytes(dataFile), formatHighScores(reloaded.table));
+    EXPECT_EQ(readBytes(link), readBytes(dataFile));
+  }
+}
+
+// A file rewritten in place never grows past what its reader takes in: the copy would be
+// lost behind the limit. The save is refused before anything is written.
+TEST_F(HighScoreSaveTest, AnInPlaceSaveNeverGrowsTheFilePastTheReadLimit) {
+  const std::string nearTheLimit =
+      std::string(MaxScoresFileBytes - oldText.size() - 10, ' ') + oldText;
+  writeBytes(dataFile, nearTheLimit);
+  std::filesystem::create_hard_link(dataFile, dir / "link.dat");
+  HighScores scores;
+  loadHighScores(scores, dataFile);
+  ASSERT_EQ(scores.table, tableNamed("old", 500));
+  setPlayerName(scores, "Winner");
+  insertHighScore(scores, 30000, Beginner);
+  EXPECT_NE(scores.saveError.find("would grow past what is read of it"), std::string::npos)
+      << scores.saveError;
+  EXPECT_EQ(scores.unsaved.size(), 1u);
+  EXPECT_EQ(readBytes(dataFile), nearTheLimit);
+  HighScores reloaded;
+  loadHighScores(reloaded, dataFile);
+  EXPECT_EQ(reloaded.table, tableNamed("old", 500));
+}
+
 // The copy that saves second takes the file's entries into its own table.
 TEST_F(HighScoreSaveTest, TheMergedTableBecomesTheTableInMemory) {
   writeBytes(dataFile, oldText);
@@ -536,8 +628,44 @@ TEST_F(HighScoreSaveTest, AFileThatCannotBeReadIsNeverReplaced) {
     std::filesystem::path path;
     std::function<void(const std::filesystem::path&)> make;
     std::function<bool(const std::filesystem::path&)> unchanged;
-    const char* message;
+    std::string message;
+    // The case's own files beside the data file, which must stay the only ones.
+    std::vector<std::string> own = {};
   };
+  // Another player's private file, and a link to it that someone else put in the shared
+  // directory in the data file's place.
+  const std::filesystem::path shared = dir / "shared";
+  const std::filesystem::path privateFile = dir / "private.dat";
+  const auto plantLink = [&](std::filesystem::perms sharing) {
+    return [&, sharing](const std::filesystem::path& p) {
+      std::filesystem::create_directory(shared);
+      writeBytes(privateFile, "private\n");
+      std::filesystem::permissions(
+          privateFile, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+      std::filesystem::create_symlink(privateFile, p);
+      // Made by another user ("nobody"), in a directory its group or everyone may write.
+      ASSERT_EQ(lchown(p.c_str(), 65534, 65534), 0);
+      std::filesystem::permissions(shared, sharing);
+    };
+  };
+  const auto linkAndPrivateFileKept = [&](const std::filesystem::path& p) {
+    return std::filesystem::is_symlink(p) && readBytes(privateFile) == "private\n" &&
+           std::filesystem::directory_iterator(shared) != std::filesystem::directory_iterator() &&
+           std::distance(std::filesystem::directory_iterator(shared),
+                         std::filesystem::directory_iterator()) == 1;
+  };
+  const std::filesystem::path sharedFile = shared / "velmora.dat";
+  const std::string refused =
+      sharedFile.string() +
+      " is a symbolic link another user made in a directory others may write too, so it is "
+      "not followed";
+  constexpr auto setgidGroupShared =
+      std::filesystem::perms::owner_all | std::filesystem::perms::group_all |
+      std::filesystem::perms::others_read | std::filesystem::perms::others_exec |
+      std::filesystem::perms::set_gid;
+  constexpr auto stickyOpenToAll = std::filesystem::perms::all | std::filesystem::perms::sticky_bit;
+  // Blanks beyond what is read, then a table: loading part of it would lose the table.
+  const std::string pastTheLimit = std::string(MaxScoresFileBytes, ' ') + oldText;
   const Case cases[] = {
       {"directory", dataFile,
        [](const std::filesystem::path& p) {
@@ -555,10 +683,32 @@ TEST_F(HighScoreSaveTest, AFileThatCannotBeReadIsNeverReplaced) {
        "Too many levels of symbolic links"},
       {"name too long", dir / std::string(300, 'n'), [](const std::filesystem::path&) {},
        [](const std::filesystem::path&) { return true; }, "File name too long"},
+      {"another user's link in a setgid group directory",
+       sharedFile,
+       plantLink(setgidGroupShared),
+       linkAndPrivateFileKept,
+       refused,
+       {"private.dat", "shared"}},
+      {"another user's link in a sticky directory open to all",
+       sharedFile,
+       plantLink(stickyOpenToAll),
+       linkAndPrivateFileKept,
+       refused,
+       {"private.dat", "shared"}},
+      {"past the read limit", dataFile,
+       [&](const std::filesystem::path& p) { writeBytes(p, pastTheLimit); },
+       [&](const std::filesystem::path& p) { return readBytes(p) == pastTheLimit; },
+       "larger than 1 MiB, more than this game reads"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove_all(dataFile);
+    std::filesystem::remove_all(shared);
+    std::filesystem::remove(privateFile);
+    if (std::string(c.what).find("another user") != std::string::npos && geteuid() != 0) {
+      std::printf("skipped: a link of another user needs root to make\n");
+      continue;
+    }
     c.make(c.path);
     HighScores scores;
     loadHighScores(scores, c.path);
@@ -572,7 +722,9 @@ TEST_F(HighScoreSaveTest, AFileThatCannotBeReadIsNeverReplaced) {
                                     ", which could not be read at start: " + c.message);
     EXPECT_FALSE(saveHighScores(scores));
     EXPECT_TRUE(c.unchanged(c.path));
-    EXPECT_TRUE(strayFiles().empty());
+    std::vector<std::string> strays = strayFiles();
+    std::sort(strays.begin(), strays.end());
+    EXPECT_EQ(strays, c.own);
   }
 }
 
