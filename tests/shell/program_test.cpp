@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -251,6 +255,53 @@ TEST_F(ScoresLocationTest, AFailedSaveIsToldOnceAfterTheTopTen) {
     EXPECT_EQ(saved.table.scores[0], 13u);
     EXPECT_EQ(saved.table.scores[1], 12u);
   }
+}
+
+// A message still open when the retry saves the entry says so, instead of "not saved".
+TEST_F(ScoresLocationTest, AnOpenMessageSaysSoOnceTheRetryHasSaved) {
+  const std::filesystem::path file =
+      std::filesystem::path(directory_.path().toStdString()) / "velmora.dat";
+  std::ofstream(file) << "old 5\r\n";
+  // Another copy in the middle of its save holds the lock file.
+  int holder = ::open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  MainWindowOptions options;
+  options.scoresFile = file;
+  auto window = shownMainWindow(std::move(options));
+  // Answers the dialogs; at the message, lets the lock go and waits for its text to change.
+  QStringList texts;
+  QElapsedTimer sinceFreed;
+  QTimer answerer;
+  answerer.setInterval(10);
+  QObject::connect(&answerer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible()) return;
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box == nullptr) {
+      QTest::keyClick(modal, Qt::Key_Return);
+    } else if (holder >= 0) {
+      texts << box->text();
+      close(holder);
+      holder = -1;
+      sinceFreed.start();
+    } else if (box->text() != texts.last() || sinceFreed.elapsed() > 10000) {
+      texts << box->text();
+      QTest::keyClick(box, Qt::Key_Return);
+    }
+  });
+  answerer.start();
+  window->game().score = 12;
+  window->dispatchCommand(CMD_RESTART);
+  answerer.stop();
+  if (holder >= 0) close(holder);
+  ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
+  EXPECT_TRUE(texts[0].startsWith(QStringLiteral("The high score was not saved")))
+      << texts[0].toStdString();
+  EXPECT_EQ(texts[1].toStdString(), "The high score has now been saved in " + file.string() + ".");
+  EXPECT_TRUE(window->game().highScores.unsaved.empty());
+  HighScores saved;
+  loadHighScores(saved, file);
+  EXPECT_EQ(saved.table.scores[0], 12u);
 }
 
 // As the program ends, an entry still out of the file gets one last save that waits for
