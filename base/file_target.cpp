@@ -3,9 +3,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <vector>
 
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <linux/magic.h>
@@ -125,19 +127,45 @@ bool lookOnce(const std::filesystem::path& path, FileTarget& target) {
   }
 }
 
-// The first link along the path's chain of links that may not be followed, if any. Looked
-// for before anything follows the path, since the kernel's own rule may refuse such a link
-// with no more than "Permission denied".
+// The first link met on the way along the path, in any of its parts and in what links
+// lead to, that may not be followed; empty when there is none. Looked for before anything
+// follows the path, since the kernel's own rule may refuse such a link with no more than
+// "Permission denied".
 std::filesystem::path firstRefusedLink(const std::filesystem::path& path) {
-  std::filesystem::path name = path;
-  for (int links = 0; links <= MaxLinks; ++links) {
+  // The parts still to walk, the next one last.
+  std::vector<std::filesystem::path> parts(path.begin(), path.end());
+  std::reverse(parts.begin(), parts.end());
+  std::filesystem::path walked;
+  int links = 0;
+  while (!parts.empty()) {
+    const std::filesystem::path part = parts.back();
+    parts.pop_back();
+    if (part.empty() || part == ".") continue;
+    if (part == "/" || part == path.root_name() || part == path.root_directory()) {
+      walked /= part;
+      continue;
+    }
+    if (part == ".." && !walked.empty() && walked.filename() != ".." &&
+        walked != walked.root_path()) {
+      // What has been walked holds no link, so its parent is the directory above.
+      walked = walked.parent_path();
+      continue;
+    }
+    const std::filesystem::path next = walked / part;
     struct stat own {};
-    if (lstat(name.c_str(), &own) != 0 || !S_ISLNK(own.st_mode)) return {};
-    if (!mayFollow(name, own)) return name;
+    if (lstat(next.c_str(), &own) != 0) return {};
+    if (!S_ISLNK(own.st_mode)) {
+      walked = next;
+      continue;
+    }
+    if (!mayFollow(next, own)) return next;
+    if (++links > MaxLinks) return {};
     std::error_code failure;
-    const std::filesystem::path link = std::filesystem::read_symlink(name, failure);
+    const std::filesystem::path link = std::filesystem::read_symlink(next, failure);
     if (failure) return {};
-    name = link.is_absolute() ? link : name.parent_path() / link;
+    if (link.is_absolute()) walked.clear();
+    for (auto it = link.end(); it != link.begin();)
+      parts.push_back(*--it);
   }
   return {};
 }

@@ -695,6 +695,27 @@ TEST_F(HighScoreSaveTest, AFileThatCannotBeReadIsNeverReplaced) {
        linkAndPrivateFileKept,
        refused,
        {"private.dat", "shared"}},
+      // A link in the way to the file, not the file's own name.
+      {"another user's link to a directory, in a setgid group directory",
+       shared / "sub" / "velmora.dat",
+       [&](const std::filesystem::path&) {
+         std::filesystem::create_directory(shared);
+         std::filesystem::create_directory(dir / "elsewhere");
+         writeBytes(dir / "elsewhere" / "velmora.dat", "private\n");
+         std::filesystem::create_directory_symlink(dir / "elsewhere", shared / "sub");
+         ASSERT_EQ(lchown((shared / "sub").c_str(), 65534, 65534), 0);
+         std::filesystem::permissions(shared, setgidGroupShared);
+       },
+       [&](const std::filesystem::path&) {
+         return std::filesystem::is_symlink(shared / "sub") &&
+                readBytes(dir / "elsewhere" / "velmora.dat") == "private\n" &&
+                std::distance(std::filesystem::directory_iterator(dir / "elsewhere"),
+                              std::filesystem::directory_iterator()) == 1;
+       },
+       (shared / "sub").string() +
+           " is a symbolic link another user made in a directory others may write too, so it "
+           "is not followed",
+       {"elsewhere", "shared"}},
       {"past the read limit", dataFile,
        [&](const std::filesystem::path& p) { writeBytes(p, pastTheLimit); },
        [&](const std::filesystem::path& p) { return readBytes(p) == pastTheLimit; },
@@ -704,6 +725,7 @@ TEST_F(HighScoreSaveTest, AFileThatCannotBeReadIsNeverReplaced) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove_all(dataFile);
     std::filesystem::remove_all(shared);
+    std::filesystem::remove_all(dir / "elsewhere");
     std::filesystem::remove(privateFile);
     if (std::string(c.what).find("another user") != std::string::npos && geteuid() != 0) {
       std::printf("skipped: a link of another user needs root to make\n");
