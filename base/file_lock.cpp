@@ -53,14 +53,19 @@ mode_t lockModeFor(const struct stat& file) {
   return mode;
 }
 
-// A lock file that only a user who may write the file could have made: this user's, the
-// file's owner's, the directory's owner's or root's, and a regular file.
+// A lock file that only a user who may write the file could have made: this user's,
+// root's, the directory owner's or the file owner's; anyone's when anyone may write the
+// file; and one of the file's group when the group may write it (only a member can give a
+// file that group). While there is no file yet, whoever may make files in the directory
+// could as well make the file itself, so any lock file is taken.
 bool trusted(int fd, const FileTarget& target, const struct stat& directory) {
   struct stat lock {};
   if (fstat(fd, &lock) != 0 || !S_ISREG(lock.st_mode)) return false;
-  const bool fileOwner = target.kind == FileKind::Regular && lock.st_uid == target.status.st_uid;
-  return lock.st_uid == geteuid() || lock.st_uid == 0 || lock.st_uid == directory.st_uid ||
-         fileOwner;
+  if (lock.st_uid == geteuid() || lock.st_uid == 0 || lock.st_uid == directory.st_uid) return true;
+  if (target.kind != FileKind::Regular) return true;
+  const struct stat& file = target.status;
+  return lock.st_uid == file.st_uid || (file.st_mode & S_IWOTH) != 0 ||
+         ((file.st_mode & S_IWGRP) != 0 && lock.st_gid == file.st_gid);
 }
 
 // Opens (or makes) the lock file of `target`; -1 when there is none to be had or trusted.

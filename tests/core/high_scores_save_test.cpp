@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -416,6 +417,8 @@ TEST_F(HighScoreSaveTest, OnlyAWriterCanHoldTheLock) {
     // Run as "nobody", outside the file's group: may read the file, not write it.
     bool reader;
     bool blocks;
+    // Makes the lock file beforehand, as another user: owner, group.
+    std::optional<std::pair<uid_t, gid_t>> lockMadeBy = std::nullopt;
   };
   const auto lockFile = [](const std::filesystem::path&, const std::filesystem::path& file) {
     return ::open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
@@ -433,6 +436,14 @@ TEST_F(HighScoreSaveTest, OnlyAWriterCanHoldTheLock) {
       {"a reader's exclusive lock on the file", false, dataFileItself, LOCK_EX, true, false},
       {"a reader's lock on the directory", false, directory, LOCK_EX, true, false},
       {"a reader's lock on the directory, no file yet", true, directory, LOCK_EX, true, false},
+      // Another member of the file's group made the lock file on its first save: it is the
+      // lock, for this user too.
+      {"another copy saving, the lock file a group member's", false, lockFile, LOCK_EX, false, true,
+       std::pair<uid_t, gid_t>{65534, 0}},
+      // A reader put a lock file there first, to hold it: it is not taken, and the lock is
+      // held on the file itself, which the reader cannot open for writing.
+      {"a reader's own lock file", false, lockFile, LOCK_EX, true, false,
+       std::pair<uid_t, gid_t>{65534, 65534}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -449,6 +460,16 @@ TEST_F(HighScoreSaveTest, OnlyAWriterCanHoldTheLock) {
     std::filesystem::permissions(dir, std::filesystem::perms::owner_all |
                                           std::filesystem::perms::others_read |
                                           std::filesystem::perms::others_exec);
+    if (c.lockMadeBy) {
+      if (geteuid() != 0) {
+        std::printf("skipped: %s needs root to make\n", c.what);
+        continue;
+      }
+      const std::filesystem::path lock = dir / "velmora.dat.lock";
+      writeBytes(lock, "");
+      ASSERT_EQ(chown(lock.c_str(), c.lockMadeBy->first, c.lockMadeBy->second), 0);
+      ASSERT_EQ(chmod(lock.c_str(), 0666), 0);
+    }
     HighScores scores;
     loadHighScores(scores, dataFile);
     scores.lockPatienceMilliseconds = 50;
@@ -486,7 +507,7 @@ TEST_F(HighScoreSaveTest, OnlyAWriterCanHoldTheLock) {
       // The lock file lets in only those who may write the file: not "others" here.
       struct stat lock {};
       ASSERT_EQ(stat((dir / "velmora.dat.lock").c_str(), &lock), 0);
-      if (!c.absent) {
+      if (!c.absent && !c.lockMadeBy) {
         EXPECT_EQ(lock.st_mode & 0777, 0660u);
       }
     }
