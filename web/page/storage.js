@@ -37,9 +37,10 @@ function watchAborts(store) {
   store.getDB = (name, callback) => getDB.call(store, name, (error, db) => {
     if (db && !db.velmoraWatched) {
       db.velmoraWatched = true;
-      const open = db.transaction;
+      // The database's own method, looked up at each call, so that whatever the browser
+      // does there (throw, when its storage was cleared) still happens.
       db.transaction = function (...args) {
-        const transaction = open.apply(this, args);
+        const transaction = Object.getPrototypeOf(this).transaction.apply(this, args);
         transaction.addEventListener('abort', () => {
           for (const answer of [...waiting]) answer(storageError(transaction.error));
         });
