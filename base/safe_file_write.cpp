@@ -26,6 +26,7 @@ namespace velmora {
 namespace {
 
 bool unnamedAllowed = true;
+int directorySyncFailure = 0;
 
 std::string describe(int failure) {
   return std::strerror(failure);
@@ -49,6 +50,7 @@ std::filesystem::path directoryOf(const std::filesystem::path& file) {
 // So that the rename itself survives a power cut: 0, or the errno that says it may not.
 // A file system whose directories cannot be synced (EINVAL) keeps no more than it does.
 int syncDirectory(const std::filesystem::path& directory) {
+  if (directorySyncFailure != 0) return directorySyncFailure;
   const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
   const int failure = fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
@@ -71,6 +73,10 @@ bool replacementRefused(int failure) {
 
 void allowUnnamedTemporariesForTesting(bool allowed) {
   unnamedAllowed = allowed;
+}
+
+void failDirectorySyncsForTesting(int error) {
+  directorySyncFailure = error;
 }
 
 PendingFile::~PendingFile() {

@@ -92,5 +92,8 @@ bool writeFileSafely(const std::filesystem::path& path, std::string_view bytes,
 // For tests: false makes every save use a named temporary file, as on a system or file
 // system without O_TMPFILE.
 void allowUnnamedTemporariesForTesting(bool allowed);
+// For tests: a non-zero errno makes the sync of the directory after each later rename fail
+// with it; 0 lets them run.
+void failDirectorySyncsForTesting(int error);
 
 }  // namespace velmora

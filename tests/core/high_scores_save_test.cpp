@@ -72,6 +72,8 @@ class HighScoreSaveTest : public ScoresDirTest {
   void TearDown() override {
     setTemporaryNamerForTesting(nullptr);
     allowUnnamedTemporariesForTesting(true);
+    failInPlaceCallForTesting(InPlaceCall::None, 0);
+    failDirectorySyncsForTesting(0);
     ScoresDirTest::TearDown();
   }
   // Inserts a winning score and checks that it stays in memory.
@@ -557,25 +559,30 @@ TEST_F(HighScoreSaveTest, ANameLikeACopyHeaderIsAnEntryLikeAnyOther) {
   }
 }
 
-// Each call that copies the new table to the front and cuts the file back may fail: the
-// save says so, naming the file and the reason; the file reads as the new table (its whole
-// copy stands behind the old one) and the table in memory is that table, so no entry is
-// offered twice; the next save finishes it, leaving the plain 20-line file.
-TEST_F(HighScoreSaveTest, EveryFailureOfTheInPlaceCopyIsTold) {
+// Each call that copies the new table to the front and cuts the file back may fail, and
+// so may the sync of the directory after a replacement: the save says so, naming the file
+// and the reason; the file reads as the new table (in place, its whole copy stands behind
+// the old one) and the table in memory is that table, so no entry is offered twice; the
+// next save finishes it, leaving the plain 20-line file.
+TEST_F(HighScoreSaveTest, EveryFailureAfterTheNewTableIsInTheFileIsTold) {
   const std::filesystem::path link = dir / "link.dat";
+  // InPlaceCall::None: the file is replaced, and the directory sync fails.
   const InPlaceCall calls[] = {InPlaceCall::FrontWrite, InPlaceCall::FrontSync, InPlaceCall::Cut,
-                               InPlaceCall::CutSync};
+                               InPlaceCall::CutSync, InPlaceCall::None};
   for (const InPlaceCall call : calls) {
     SCOPED_TRACE(static_cast<int>(call));
+    const bool inPlace = call != InPlaceCall::None;
     writeBytes(dataFile, oldText);
     std::filesystem::remove(link);
-    std::filesystem::create_hard_link(dataFile, link);
+    if (inPlace) std::filesystem::create_hard_link(dataFile, link);
     HighScores scores;
     loadHighScores(scores, dataFile);
     failInPlaceCallForTesting(call, EIO);
+    if (!inPlace) failDirectorySyncsForTesting(EIO);
     setPlayerName(scores, "Winner");
     insertHighScore(scores, 30000, Beginner);
     failInPlaceCallForTesting(InPlaceCall::None, 0);
+    failDirectorySyncsForTesting(0);
     EXPECT_NE(scores.saveError.find(dataFile.string()), std::string::npos) << scores.saveError;
     EXPECT_NE(scores.saveError.find("Input/output error"), std::string::npos) << scores.saveError;
     EXPECT_TRUE(scores.unfinished);
@@ -588,7 +595,9 @@ TEST_F(HighScoreSaveTest, EveryFailureOfTheInPlaceCopyIsTold) {
     ASSERT_TRUE(saveHighScores(scores));
     EXPECT_FALSE(scores.unfinished);
     EXPECT_EQ(readBytes(dataFile), formatHighScores(reloaded.table));
-    EXPECT_EQ(readBytes(link), readBytes(dataFile));
+    if (inPlace) {
+      EXPECT_EQ(readBytes(link), readBytes(dataFile));
+    }
   }
 }
 
