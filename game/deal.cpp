@@ -17,7 +17,7 @@ TileKind chooseKind(Game& game) {
   return static_cast<TileKind>(n);
 }
 
-int dealTile(Game& game) {
+int dealTile(Game& game, CellPosition* dealtAt) {
   // Codes are row * 10 + column, listed column by column.
   std::array<std::int16_t, BoardColumns * BoardRows> freeCells{};
   int count = 0;
@@ -45,6 +45,8 @@ int dealTile(Game& game) {
   const PixelPosition at =
       cellToPixel(static_cast<std::int16_t>(column), static_cast<std::int16_t>(row));
   drawCell(game.picture, at.x, at.y, tile);
+  if (dealtAt != nullptr)
+    *dealtAt = {static_cast<std::int16_t>(column), static_cast<std::int16_t>(row)};
 
   ++game.spawnTurns;
   if (game.spawnTurns > 3) game.spawnTurns = 0;

@@ -22,7 +22,6 @@
 #include "shell/status_line_text.h"
 #include "shell/window_focus.h"
 #include "shell/window_frame.h"
-#include "ui/announced_events.h"
 #include "ui/placements.h"
 
 namespace velmora {
@@ -113,7 +112,7 @@ void MainWindow::handlePress(std::uint8_t button, QPointF pressLocal, QPointF pr
 }
 
 void MainWindow::pressPicturePixel(std::uint8_t button, std::int16_t x, std::int16_t y) {
-  showUpdate(pressAndAnnounce(session_, button, x, y));
+  showUpdate(session_.press(button, x, y));
 }
 
 void MainWindow::showStatus() {
@@ -139,7 +138,7 @@ void MainWindow::refreshStatisticsLater() {
 }
 
 void MainWindow::dispatchCommand(std::uint16_t id) {
-  showUpdate(commandAndAnnounce(session_, id));
+  showUpdate(session_.command(id));
 }
 
 void MainWindow::showUpdate(const SessionUpdate& update) {
