@@ -77,8 +77,8 @@ std::string constantsJson() {
                                  .add("nameEntry", NameEntryDialog)
                                  .add("topTen", TopTenDialog);
   JsonObject words;
-  for (int k = 0; k < ChangeWordCount; ++k)
-    words.add(ChangeWordNames[k], k);
+  for (const auto& [word, name] : ChangeWordNames)
+    words.add(name, word);
   JsonObject flags;
   for (const auto& [name, bit] : ChangeFlagNames)
     flags.add(name, bit);
