@@ -107,8 +107,6 @@ std::string constantsJson() {
                                  .add("pixels", StatisticsFontPixels)
                                  .add("ascent", StatisticsFontAscent)
                                  .add("height", StatisticsFontHeight))
-      .add("dialogFont",
-           JsonObject().add("averageWidth", DialogFontAverageWidth).add("height", DialogFontHeight))
       .add("changeWord", words)
       .add("changeFlag", flags)
       .json();

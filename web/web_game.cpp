@@ -245,10 +245,12 @@ EMSCRIPTEN_KEEPALIVE const char* velmora_menu() {
   return page->text.c_str();
 }
 
-// The template of dialog `which` (PageDialog); null for another number.
+// The template of dialog `which` (PageDialog) in pixels of the page's dialog font; null for
+// another number.
 EMSCRIPTEN_KEEPALIVE const char* velmora_dialog(int which) {
   const DialogTemplate* dialog = pageDialogTemplate(which);
-  page->text = dialog != nullptr ? dialogJson(*dialog) : "null";
+  const DialogBaseUnits units{DialogFontAverageWidth, DialogFontHeight};
+  page->text = dialog != nullptr ? dialogJson(*dialog, units) : "null";
   return page->text.c_str();
 }
 
