@@ -276,9 +276,12 @@ def instructions(programs):
     print("instructions (callgrind, all threads of the program; the load does not change them)")
     print(f"{'':28}" + "".join(f"{p.label:>34}" for p in programs))
     for title, k in (("to the first paint", 0), ("per click in a burst", 1)):
-        cells = [f"{counts[p.label][k]:,.0f}" + ("" if p is programs[0] else
-                                                f" {counts[p.label][k] / bare[k]:.2f}x")
-                 for p in programs]
+        cells = []
+        for p in programs:
+            cell = f"{counts[p.label][k]:,.0f}"
+            if p is not programs[0]:
+                cell += f" {counts[p.label][k] / bare[k]:.2f}x"
+            cells.append(cell)
         print(f"{title:28}" + "".join(f"{c:>34}" for c in cells))
 
 
