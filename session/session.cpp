@@ -44,7 +44,7 @@ SessionUpdate Session::press(std::uint8_t button, std::int16_t x, std::int16_t y
   shortStatus_ = false;
   SessionUpdate update = finish(Repaint::ViewAndStatistics, FrontEndRequest::None);
   update.press = pressed;
-  update.announcement = describePress(pressed);
+  if (announcing_) update.announcement = describePress(pressed);
   return update;
 }
 
@@ -79,7 +79,7 @@ SessionUpdate Session::command(std::uint16_t id) {
       shortStatus_ = false;
       restart();
       repaint = Repaint::ViewAndStatistics;
-      announcement = describeNewGame(game_.level);
+      if (announcing_) announcement = describeNewGame(game_.level);
       break;
     case CMD_EXIT:
       request = FrontEndRequest::Exit;
@@ -93,7 +93,7 @@ SessionUpdate Session::command(std::uint16_t id) {
       shortStatus_ = false;
       chooseLevel(*levelOfCommand(id));
       repaint = Repaint::ViewAndStatistics;
-      announcement = describeNewGame(game_.level);
+      if (announcing_) announcement = describeNewGame(game_.level);
       break;
     case CMD_STATISTIC:
       // The mark alone decides. A window closed by its own close box leaves the mark on,

@@ -17,6 +17,7 @@
 #include "shell/board_view.h"
 #include "shell/command_menu.h"
 #include "shell/dialogs.h"
+#include "shell/reader_presence.h"
 #include "shell/reading_lines.h"
 #include "shell/statistics_window.h"
 #include "shell/status_line_text.h"
@@ -56,6 +57,8 @@ MainWindow::MainWindow(MainWindowOptions options)
       cursorReader_([] { return QCursor::pos(); }) {
   session_.setClock(options_.clock);
   session_.setDialogs(&topTen_);
+  readerPresence_ = std::make_unique<ReaderPresence>(
+      [this](bool listening) { session_.setAnnouncing(listening); });
 
   installReadingLines();
   setWindowTitle(QStringLiteral("VELMORA"));
