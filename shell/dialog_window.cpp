@@ -142,8 +142,10 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
   // The X server repeats a held key as a release and a press at the same moment; a busy
   // program may take the pair for two real events when the press has not arrived yet as
   // the release is read. A press at the very time of such a release is a repeat still.
-  if (key->isAutoRepeat() ||
-      (code == foreignRelease_.key && key->timestamp() == foreignRelease_.timestamp))
+  // A key without a time (0: Qt's accessibility bridge hands keys back so once a screen
+  // reader has seen them) tells nothing that way; its repeat mark alone decides.
+  if (key->isAutoRepeat() || (code == foreignRelease_.key && key->timestamp() != 0 &&
+                              key->timestamp() == foreignRelease_.timestamp))
     return true;
   pressedHere_.push_back(code);
   return false;
