@@ -284,6 +284,26 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(info.param).label) + std::get<1>(info.param).label;
     });
 
+// Keys handed on without a time (as the accessibility bus hands every key back once a screen
+// reader has seen it): the end of a press made before the dialog, then a new press in it,
+// which works.
+TEST_F(DialogsTest, KeysWithoutATimeStillEndTheDialog) {
+  for (const Opener& opener : openers()) {
+    SCOPED_TRACE(opener.label);
+    bool ended = false;
+    whileRunning([&] { opener.open(&owner_, highScores_); },
+                 [&](DialogWindow& dialog) {
+                   QObject::connect(&dialog, &QDialog::finished, [&ended] { ended = true; });
+                   sendKey(dialog, QEvent::KeyRelease, Qt::Key_Return, {}, "\r", false, 0);
+                   sendKey(dialog, QEvent::KeyPress, Qt::Key_Return, {}, "\r", false, 0);
+                   sendKey(dialog, QEvent::KeyRelease, Qt::Key_Return, {}, "\r", false, 0);
+                   EXPECT_TRUE(ended) << "a press without a time was taken for a repeat";
+                   if (!ended) press(Qt::Key_Return);
+                 });
+    EXPECT_TRUE(ended);
+  }
+}
+
 // A window manager may minimise a dialog that offers no minimise, and its owner with it: both
 // come back at once, and the dialog still ends through OK.
 TEST_F(DialogsTest, AMinimisedDialogComesBackWithItsOwner) {
