@@ -6,7 +6,7 @@ set -eu
 build=${1:?usage: run-fuzz.sh BUILD_DIR [SECONDS [TARGET...]]}
 seconds=${2:-60}
 shift $(($# < 2 ? $# : 2))
-targets=${*:-high_scores_fuzz plain_reader_fuzz}
+targets=${*:-high_scores_fuzz plain_reader_fuzz kept_game_fuzz script_fuzz}
 here=$(cd "$(dirname "$0")" && pwd)
 source=$(cd "$here/../.." && pwd)
 
