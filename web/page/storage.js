@@ -39,7 +39,7 @@ function watchAborts(store) {
       db.velmoraWatched = true;
       // The database's own method, looked up at each call, so that whatever the browser
       // does there (throw, when its storage was cleared) still happens.
-      db.transaction = function (...args) {
+      db.transaction = function(...args) {
         const transaction = Object.getPrototypeOf(this).transaction.apply(this, args);
         transaction.addEventListener('abort', () => {
           for (const answer of [...waiting]) answer(storageError(transaction.error));
@@ -65,7 +65,7 @@ function withPatience(store) {
     };
     waiting.add(answer);
     const timer = setTimeout(() => answer(new Error('the browser\'s storage did not answer')),
-                             SyncPatienceMs);
+      SyncPatienceMs);
     try {
       sync.call(store, mount, populate, answer);
     } catch (error) {
