@@ -265,15 +265,23 @@ def callgrind_counts(xs, p):
     return total(f"{out}.{proc.pid}.1"), total(f"{out}.{proc.pid}.2") / BURST
 
 
-def instructions(programs):
+def instructions(programs, runs):
     with XServer() as xs:
         # One start each first, so that none counts the building of its font cache.
         for p in programs:
             proc, _, _ = measure.start(xs, p.argv, p.title, p.cwd)
             stop_process(proc)
-        counts = {p.label: callgrind_counts(xs, p) for p in programs}
+        taken = {p.label: [] for p in programs}
+        for _ in range(runs):
+            for p in programs:
+                taken[p.label].append(callgrind_counts(xs, p))
+    # The fewest to the first paint: a run that found the system's font cache being rebuilt
+    # (fc-cache run meanwhile) reads every font file itself, hundreds of millions more.
+    counts = {label: (min(t[0] for t in runs_), statistics.median(t[1] for t in runs_))
+              for label, runs_ in taken.items()}
     bare = counts[programs[0].label]
-    print("instructions (callgrind, all threads of the program; the load does not change them)")
+    print(f"instructions (callgrind, all threads of the program; the load does not change them), "
+          f"{runs} runs each: the fewest to the first paint, the median per click")
     print(f"{'':28}" + "".join(f"{p.label:>34}" for p in programs))
     for title, k in (("to the first paint", 0), ("per click in a burst", 1)):
         cells = []
@@ -299,6 +307,8 @@ def main():
                         help="run even at a load average of 1 or more; the table says so")
     parser.add_argument("--instructions", action="store_true",
                         help="count instructions under callgrind instead of timing")
+    parser.add_argument("--instruction-runs", type=int, default=2,
+                        help="callgrind runs of each program with --instructions")
     args = parser.parse_args()
 
     shas = [resolve(args.commit_a), resolve(args.commit_b)]
@@ -310,8 +320,10 @@ def main():
     for name, sha, out in zip(("A", "B"), shas, builds):
         programs.append(Program(f"{name} {sha[:9]}", [os.path.join(out, "shell", "velmora")],
                                 "VELMORA", "tile"))
+    # One font cache for every program of the run, kept with the builds.
+    os.environ["XDG_CACHE_HOME"] = os.path.join(args.work, "cache")
     if args.instructions:
-        instructions(programs)
+        instructions(programs, args.instruction_runs)
     else:
         timed(args, programs)
 
