@@ -78,6 +78,8 @@ void removeLoop(Game& game);
 // The player's press: button 0 left, 1 right, at client pixel (x, y); returns what it did.
 PressRecord handleClick(Game& game, std::uint8_t button, std::int16_t x, std::int16_t y);
 
+// The tiles a new game deals before the first press.
+inline constexpr int OpeningDeals = 6;
 void newGame(Game& game);
 
 bool boardHasFreeCell(const Board& board);

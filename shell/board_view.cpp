@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QWindow>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include "shell/board_accessible.h"
 #include "shell/board_keys.h"
 #include "shell/cursor_outline.h"
+#include "shell/device_pixels.h"
 #include "shell/status_font.h"
 #include "ui/cell_description.h"
 
@@ -153,12 +155,19 @@ void BoardView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   // Whole device-pixel ratios scale by whole pixels; no smoothing at any ratio.
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  const double ratio = devicePixelRatioF();
+  const bool wholeRatio = ratio == std::floor(ratio);
   // One rectangle of the region at a time: under a clip of one rectangle the image is
   // copied straight, while under a clip of several Qt splits the copy into rows handed to
   // its thread pool and waits for them, for good where no thread can be started (a tight
   // address-space limit).
   const QRegion outside = QRegion(rect()).subtracted(shown_.rect());
   for (const QRect& part : event->region()) {
+    if (!wholeRatio) {
+      // Each device pixel is given its picture pixel here, by the rule presses use.
+      paintAtDevicePixels(painter, shown_, part, ratio);
+      continue;
+    }
     painter.setClipRect(part);
     painter.drawImage(QPoint(0, 0), shown_);
     // A client the window system made larger (a maximised window) is white around the

@@ -16,6 +16,7 @@
 #include "shell/app_icon.h"
 #include "shell/board_view.h"
 #include "shell/command_menu.h"
+#include "shell/device_pixels.h"
 #include "shell/dialogs.h"
 #include "shell/reader_presence.h"
 #include "shell/reading_lines.h"
@@ -34,16 +35,16 @@ constexpr QPoint StatisticsFrameAt{StatisticsWindowAt.x, StatisticsWindowAt.y};
 
 // The picture pixel shown under a press, on one axis. `logical` is the press in the
 // client's logical pixels, `origin` the client's place in its window and `ratio` the
-// device-pixel ratio. The press lies on one device pixel, and the paint filled that pixel
-// with the picture pixel whose span holds the device pixel's centre (the lower one when
-// the centre falls on a border between two). A floor of the logical position alone would
-// take the pixel under the device pixel's left edge, one off at some cell borders at
-// 1.25. At whole ratios both are the floor of the logical position.
+// device-pixel ratio. The press lies on one device pixel, and the paint gave that pixel the
+// picture pixel shownPicturePixel names. A floor of the logical position alone would take
+// the pixel under the device pixel's left edge, one off at some cell borders at 1.25. At
+// whole ratios both are the floor of the logical position.
 std::int16_t picturePixel(double logical, int origin, double ratio) {
   // The small allowance keeps a device position that came back as 56.9999999 on 57.
   const double device = std::floor((logical + origin) * ratio + 1e-6);
-  const double pixel = std::ceil((device + 0.5) / ratio - origin) - 1.0;
-  return static_cast<std::int16_t>(std::clamp(pixel, -32768.0, 32767.0));
+  const double clamped = std::clamp(device, -1e9, 1e9);
+  const int pixel = shownPicturePixel(static_cast<int>(clamped), origin * ratio, ratio);
+  return static_cast<std::int16_t>(std::clamp(pixel, -32768, 32767));
 }
 
 }  // namespace
