@@ -23,6 +23,7 @@
 import argparse
 import hashlib
 import atexit
+import fcntl
 import os
 import shutil
 import statistics
@@ -63,23 +64,34 @@ def build(sha, work, jobs, targets):
     name = sha[:12] if sha else "checkout"
     src = os.path.join(work, name, "src") if sha else REPO
     out = os.path.join(work, name, "build")
+    os.makedirs(os.path.join(work, name), exist_ok=True)
+    # Another run building the same tree at the same time waits for this one.
+    with open(os.path.join(work, name, ".lock"), "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        return build_locked(sha, src, out, work, name, jobs, targets)
+
+
+def build_locked(sha, src, out, work, name, jobs, targets):
     stamp = os.path.join(out, ".built-" + hashlib.sha1(" ".join(targets).encode()).hexdigest())
     if sha and os.path.exists(stamp):
         return out
     if not os.path.isdir(src):
-        os.makedirs(src)
+        # Unpacked beside it and renamed whole, so that an interrupted unpacking is never used.
+        part = src + ".part"
+        shutil.rmtree(part, ignore_errors=True)
+        os.makedirs(part)
         archive = subprocess.Popen(["git", "-C", REPO, "archive", sha], stdout=subprocess.PIPE)
-        subprocess.run(["tar", "-x", "-C", src], stdin=archive.stdout, check=True)
+        subprocess.run(["tar", "-x", "-C", part], stdin=archive.stdout, check=True)
         if archive.wait() != 0:
             sys.exit(f"git archive {sha} failed")
-    os.makedirs(os.path.join(work, name), exist_ok=True)
+        os.rename(part, src)
     log = os.path.join(work, name, "build.log")
     with open(log, "w") as f:
         for argv in (["cmake", "-S", src, "-B", out, "-DCMAKE_BUILD_TYPE=Release",
                       "-DVELMORA_BUILD_TESTS=OFF"],
                      ["cmake", "--build", out, f"-j{jobs}", "--target", *targets]):
             if subprocess.run(argv, stdout=f, stderr=subprocess.STDOUT).returncode != 0:
-                sys.exit(f"building {sha[:12]} failed; see {log}")
+                sys.exit(f"building {name} failed; see {log}")
     open(stamp, "w").close()
     return out
 
