@@ -73,7 +73,11 @@ void BoardView::present(PaintRequest request) {
   // and where it goes. Nothing else on screen can differ from what the paint would show.
   const PictureRegion drawn = session_.dirtyRegion();
   const QString text = QString::fromStdString(session_.statusText());
-  QRegion region = QRegion(shownStatusRect_) | statusTextRect(text) | cursorChange();
+  QRegion region = cursorChange();
+  // The status text is laid out and drawn again only when it changed: the same text on the
+  // same place shows the same pixels.
+  if (text != shownStatusText_ || shownStatusRect_.isNull())
+    region |= QRegion(shownStatusRect_) | statusTextRect(text);
   if (!drawn.empty()) {
     region |= QRect(QPoint(drawn.left, drawn.top), QPoint(drawn.right - 1, drawn.bottom - 1));
   }
@@ -173,11 +177,14 @@ void BoardView::paintEvent(QPaintEvent* event) {
   }
   painter.setClipping(false);
 
-  // Black text on opaque white, over the character cells of the text only.
-  painter.fillRect(shownStatusRect_, Qt::white);
-  painter.setPen(Qt::black);
-  painter.setFont(statusFont_);
-  painter.drawText(StatusOrigin + QPoint(0, painter.fontMetrics().ascent()), shownStatusText_);
+  // Black text on opaque white, over the character cells of the text only; where the paint
+  // does not reach them, the text on screen stays as it is.
+  if (event->region().intersects(shownStatusRect_)) {
+    painter.fillRect(shownStatusRect_, Qt::white);
+    painter.setPen(Qt::black);
+    painter.setFont(statusFont_);
+    painter.drawText(StatusOrigin + QPoint(0, painter.fontMetrics().ascent()), shownStatusText_);
+  }
   // Over the window only: the picture, and what tests read of it, stays the game's.
   if (cursor_.visible()) drawCursorOutline(painter, cursor_.cell());
   ++paintCount_;

@@ -54,18 +54,19 @@ DialogWindow::DialogWindow(const DialogTemplate& dialogTemplate, QWidget* owner)
   // windows stay usable, which application modality would not allow.
   setWindowModality(Qt::WindowModal);
   setFont(dialogFont());
-  units_ = DialogBaseUnits::of(font());
+  units_ = dialogBaseUnits(font());
 
-  const QSize size = units_.toPixelsSize(dialogTemplate.width, dialogTemplate.height);
-  setFixedSize(size);
+  const QRect frame = toQRect(units_.toPixels(dialogTemplate.x, dialogTemplate.y,
+                                              dialogTemplate.width, dialogTemplate.height));
+  setFixedSize(frame.size());
   if (const QWidget* client = clientArea(owner)) {
-    const QPoint origin = client->mapToGlobal(units_.toPixels(dialogTemplate.x, dialogTemplate.y));
-    setGeometry(QRect(origin, size));
+    setGeometry(QRect(client->mapToGlobal(frame.topLeft()), frame.size()));
   }
 
   for (const ControlTemplate& control : dialogTemplate.controls) {
     QWidget* widget = makeControl(control);
-    widget->setGeometry(units_.toPixels(control.x, control.y, control.width, control.height));
+    widget->setGeometry(
+        toQRect(units_.toPixels(control.x, control.y, control.width, control.height)));
     controls_.push_back(widget);
     ids_.push_back(control.id);
   }

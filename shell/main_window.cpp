@@ -18,12 +18,12 @@
 #include "shell/command_menu.h"
 #include "shell/device_pixels.h"
 #include "shell/dialogs.h"
+#include "shell/reader_presence.h"
 #include "shell/reading_lines.h"
 #include "shell/statistics_window.h"
 #include "shell/status_line_text.h"
 #include "shell/window_focus.h"
 #include "shell/window_frame.h"
-#include "ui/announced_events.h"
 #include "ui/placements.h"
 
 namespace velmora {
@@ -58,6 +58,8 @@ MainWindow::MainWindow(MainWindowOptions options)
       cursorReader_([] { return QCursor::pos(); }) {
   session_.setClock(options_.clock);
   session_.setDialogs(&topTen_);
+  readerPresence_ = std::make_unique<ReaderPresence>(
+      [this](bool listening) { session_.setAnnouncing(listening); });
 
   installReadingLines();
   setWindowTitle(QStringLiteral("VELMORA"));
@@ -114,7 +116,7 @@ void MainWindow::handlePress(std::uint8_t button, QPointF pressLocal, QPointF pr
 }
 
 void MainWindow::pressPicturePixel(std::uint8_t button, std::int16_t x, std::int16_t y) {
-  showUpdate(pressAndAnnounce(session_, button, x, y));
+  showUpdate(session_.press(button, x, y));
 }
 
 void MainWindow::showStatus() {
@@ -140,7 +142,7 @@ void MainWindow::refreshStatisticsLater() {
 }
 
 void MainWindow::dispatchCommand(std::uint16_t id) {
-  showUpdate(commandAndAnnounce(session_, id));
+  showUpdate(session_.command(id));
 }
 
 void MainWindow::showUpdate(const SessionUpdate& update) {

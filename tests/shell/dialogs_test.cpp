@@ -148,7 +148,10 @@ class DialogEnding : public DialogsTest,
                      public ::testing::WithParamInterface<std::tuple<Opener, EndingCase>> {};
 
 TEST_P(DialogEnding, IgnoresEscAndRejectsThenEndsThroughOk) {
-  const auto& [opener, ending] = GetParam();
+  // Named references, not a structured binding: the lambdas below capture them, which
+  // clang before 16 (clang-tidy's, on Debian 12) cannot do with a binding.
+  const Opener& opener = std::get<0>(GetParam());
+  const EndingCase& ending = std::get<1>(GetParam());
   bool ended = false;
   whileRunning([&] { opener.open(&owner_, highScores_); },
                [&](DialogWindow& dialog) {
@@ -230,7 +233,8 @@ class HeldKeyIgnored : public DialogsTest,
 // A key held down since before the dialog opened (the last press of a game, which opens the
 // name dialog) repeats into it and does nothing there; a key pressed in the dialog works.
 TEST_P(HeldKeyIgnored, RepeatsOfAnEarlierPressDoNothing) {
-  const auto& [opener, held] = GetParam();
+  const Opener& opener = std::get<0>(GetParam());
+  const HeldKey& held = std::get<1>(GetParam());
   bool ended = false;
   whileRunning(
       [&] { opener.open(&owner_, highScores_); },
