@@ -421,6 +421,9 @@ TEST_F(HighScoreSaveTest, OnlyAWriterCanHoldTheLock) {
     bool blocks;
     // Makes the lock file beforehand, as another user: owner, group.
     std::optional<std::pair<uid_t, gid_t>> lockMadeBy = std::nullopt;
+    // This user's first save made the lock file and the file (umask 022), and the file was
+    // shared (664) after it.
+    bool lockMadeBeforeTheFile = false;
   };
   const auto lockFile = [](const std::filesystem::path&, const std::filesystem::path& file) {
     return ::open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
@@ -430,6 +433,12 @@ TEST_F(HighScoreSaveTest, OnlyAWriterCanHoldTheLock) {
   };
   const auto directory = [](const std::filesystem::path& dir, const std::filesystem::path&) {
     return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  };
+  // The lock file where the reader may open it, otherwise the file itself.
+  const auto whateverItMayOpen = [](const std::filesystem::path&,
+                                    const std::filesystem::path& file) {
+    const int fd = ::open((file.string() + ".lock").c_str(), O_RDONLY);
+    return fd >= 0 ? fd : ::open(file.c_str(), O_RDONLY);
   };
   const Case cases[] = {
       {"another copy saving", false, lockFile, LOCK_EX, false, true},
@@ -446,11 +455,21 @@ TEST_F(HighScoreSaveTest, OnlyAWriterCanHoldTheLock) {
       // held on the file itself, which the reader cannot open for writing.
       {"a reader's own lock file", false, lockFile, LOCK_EX, true, false,
        std::pair<uid_t, gid_t>{65534, 65534}},
+      {"a reader's shared lock, the lock file made before the file", false, whateverItMayOpen,
+       LOCK_SH, true, false, std::nullopt, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove(dataFile);
     std::filesystem::remove(dir / "velmora.dat.lock");
+    if (c.lockMadeBeforeTheFile) {
+      const mode_t umasked = umask(022);
+      HighScores first;
+      loadHighScores(first, dataFile);
+      const bool saved = saveHighScores(first);
+      umask(umasked);
+      ASSERT_TRUE(saved);
+    }
     if (!c.absent) {
       writeBytes(dataFile, oldText);
       // Others may read it, as a shared 664 file lets them.
