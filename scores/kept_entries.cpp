@@ -97,6 +97,15 @@ std::string formatKept(const std::vector<KeptEntry>& entries) {
   return out;
 }
 
+// What the kept file names a scores file by: its absolute path, since the program finds
+// "velmora.dat" in whatever directory it starts from, and an entry kept for the file of
+// one directory belongs to no other directory's.
+std::string keyOf(const std::filesystem::path& scoresFile) {
+  std::error_code failure;
+  const std::filesystem::path absolute = std::filesystem::absolute(scoresFile, failure);
+  return (failure ? scoresFile : absolute.lexically_normal()).string();
+}
+
 // Replaces the entries kept for `scoresFile` with `entries`, under the kept file's lock.
 bool replaceKept(const std::filesystem::path& file, const std::string& scoresFile,
                  const std::vector<HighScoreInsertion>& entries, std::string& error) {
@@ -138,12 +147,12 @@ bool keepUnsavedEntries(const HighScores& highScores, std::string& error) {
     error = "there is no data directory of this player's to keep it in";
     return false;
   }
-  return replaceKept(highScores.keptFile, highScores.path.string(), highScores.unsaved, error);
+  return replaceKept(highScores.keptFile, keyOf(highScores.path), highScores.unsaved, error);
 }
 
 void takeKeptEntries(HighScores& highScores) {
   if (highScores.keptFile.empty() || highScores.path.empty()) return;
-  const std::string scoresFile = highScores.path.string();
+  const std::string scoresFile = keyOf(highScores.path);
   for (const KeptEntry& kept : readKept(highScores.keptFile)) {
     if (kept.scoresFile != scoresFile) continue;
     highScores.keptEntriesPending = true;
@@ -154,7 +163,7 @@ void takeKeptEntries(HighScores& highScores) {
 
 bool forgetKeptEntries(const HighScores& highScores, std::string& error) {
   if (highScores.keptFile.empty()) return true;
-  return replaceKept(highScores.keptFile, highScores.path.string(), {}, error);
+  return replaceKept(highScores.keptFile, keyOf(highScores.path), {}, error);
 }
 
 }  // namespace velmora

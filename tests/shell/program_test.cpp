@@ -318,6 +318,9 @@ TEST_F(ScoresLocationTest, AnEntryLeftUnsavedHasALastSaveAtExit) {
     int patienceMilliseconds;
     bool saved;
     const char* message;  // a part of the line on standard error, or null for none
+    // The scores file named as found in the current directory (the test's directory), and
+    // the next start made first from another directory with a "velmora.dat" of its own.
+    bool relative = false;
   };
   const std::filesystem::path here(directory_.path().toStdString());
   std::ofstream(here / "plain") << "a file, not a directory\n";
@@ -332,10 +335,14 @@ TEST_F(ScoresLocationTest, AnEntryLeftUnsavedHasALastSaveAtExit) {
       {"below a regular file", "plain/velmora.dat", true, Lock::Free, 50, false, "Not a directory"},
       {"nothing unsaved, the lock held", "velmora.dat", false, Lock::HeldThroughout,
        ExitSavePatienceMilliseconds, true, nullptr},
+      {"the lock held throughout, the file in the current directory", "velmora.dat", true,
+       Lock::HeldThroughout, 50, false, "holds the lock", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::filesystem::path file = here / c.file;
+    // The path the program is given.
+    const std::filesystem::path named = c.relative ? std::filesystem::path(c.file) : file;
     std::filesystem::remove(kept);
     if (c.lock != Lock::Free) std::ofstream(file) << "old 5\r\n";
     int holder = -1;
@@ -347,7 +354,7 @@ TEST_F(ScoresLocationTest, AnEntryLeftUnsavedHasALastSaveAtExit) {
       ASSERT_EQ(flock(holder, LOCK_EX), 0);
     }
     MainWindowOptions options;
-    options.scoresFile = file;
+    options.scoresFile = named;
     auto window = shownMainWindow(std::move(options));
     window->game().highScores.keptFile = kept;
     if (c.newEntry) {
@@ -378,7 +385,7 @@ TEST_F(ScoresLocationTest, AnEntryLeftUnsavedHasALastSaveAtExit) {
       EXPECT_FALSE(std::filesystem::exists(kept));
     } else {
       EXPECT_TRUE(told.starts_with("velmora: the high score was not saved: ")) << told;
-      EXPECT_NE(told.find(file.string()), std::string::npos) << told;
+      EXPECT_NE(told.find(named.string()), std::string::npos) << told;
       EXPECT_NE(told.find(c.message), std::string::npos) << told;
       EXPECT_NE(told.find("it is kept in " + kept.string() + " and saved at the next start"),
                 std::string::npos)
@@ -392,10 +399,27 @@ TEST_F(ScoresLocationTest, AnEntryLeftUnsavedHasALastSaveAtExit) {
     EXPECT_EQ(onDisk.table.scores[0], c.newEntry && c.saved ? 12u : 5u);
     EXPECT_EQ(entryName(onDisk.table, 0), c.newEntry && c.saved ? "Anonimus" : "old");
     if (c.saved) continue;
-    // The next start, the lock free again, saves the kept entry, and it is kept no more.
     window.reset();
+    if (c.relative) {
+      // A start elsewhere, its own "velmora.dat" found there, leaves that file and what is
+      // kept for this one alone.
+      const std::filesystem::path elsewhere = here / "elsewhere";
+      std::filesystem::create_directory(elsewhere);
+      std::ofstream(elsewhere / "velmora.dat") << "other 7\r\n";
+      ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(elsewhere.string())));
+      HighScores there;
+      loadHighScores(there, "velmora.dat");
+      there.keptFile = kept;
+      saveKeptEntries(there);
+      ASSERT_TRUE(QDir::setCurrent(directory_.path()));
+      loadHighScores(there, elsewhere / "velmora.dat");
+      EXPECT_EQ(entryName(there.table, 0), "other");
+      EXPECT_EQ(there.table.scores[0], 7u);
+      EXPECT_TRUE(std::filesystem::exists(kept));
+    }
+    // The next start, the lock free again, saves the kept entry, and it is kept no more.
     HighScores next;
-    loadHighScores(next, file);
+    loadHighScores(next, named);
     next.keptFile = kept;
     saveKeptEntries(next);
     EXPECT_TRUE(next.unsaved.empty());
@@ -406,7 +430,7 @@ TEST_F(ScoresLocationTest, AnEntryLeftUnsavedHasALastSaveAtExit) {
     EXPECT_FALSE(std::filesystem::exists(kept));
     // Once: a start after it finds nothing kept.
     HighScores third;
-    loadHighScores(third, file);
+    loadHighScores(third, named);
     third.keptFile = kept;
     saveKeptEntries(third);
     EXPECT_EQ(third.table, onDisk.table);
