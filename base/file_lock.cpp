@@ -131,6 +131,7 @@ void FileUpdateLock::unlock() {
 LockOutcome FileUpdateLock::lock(const std::filesystem::path& path, int patienceMilliseconds) {
   unlock();
   problem_.clear();
+  lockedFile_.clear();
   const auto failed = [this](const std::string& problem) {
     problem_ = problem;
     return LockOutcome::Failed;
@@ -162,6 +163,7 @@ LockOutcome FileUpdateLock::lock(const std::filesystem::path& path, int patience
         return failed(std::strerror(errno));
       }
     }
+    lockedFile_ = onFile ? target.path : lockFileOf(target.path);
     switch (lockBefore(fd, deadline)) {
       case Try::Taken:
         break;

@@ -424,6 +424,9 @@ TEST_F(HighScoreSaveTest, OnlyAWriterCanHoldTheLock) {
     // This user's first save made the lock file and the file (umask 022), and the file was
     // shared (664) after it.
     bool lockMadeBeforeTheFile = false;
+    // Where no lock file can be had the lock is held on the file itself, and the message
+    // names that one.
+    bool onTheFileItself = false;
   };
   const auto lockFile = [](const std::filesystem::path&, const std::filesystem::path& file) {
     return ::open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
@@ -457,6 +460,10 @@ TEST_F(HighScoreSaveTest, OnlyAWriterCanHoldTheLock) {
        std::pair<uid_t, gid_t>{65534, 65534}},
       {"a reader's shared lock, the lock file made before the file", false, whateverItMayOpen,
        LOCK_SH, true, false, std::nullopt, true},
+      // The reader's lock file is not taken: another copy, which did the same, holds the
+      // file itself.
+      {"another copy saving on the file itself, a reader's own lock file", false, dataFileItself,
+       LOCK_EX, false, true, std::pair<uid_t, gid_t>{65534, 65534}, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -519,6 +526,8 @@ TEST_F(HighScoreSaveTest, OnlyAWriterCanHoldTheLock) {
     if (c.blocks) {
       EXPECT_NE(scores.saveError.find(dataFile.string()), std::string::npos) << scores.saveError;
       EXPECT_NE(scores.saveError.find("holds the lock"), std::string::npos) << scores.saveError;
+      EXPECT_EQ(scores.saveError.find(".lock") == std::string::npos, c.onTheFileItself)
+          << scores.saveError;
       EXPECT_EQ(scores.unsaved.size(), 1u);
       EXPECT_EQ(readBytes(dataFile), c.absent ? std::nullopt : std::optional<std::string>(oldText));
     } else {
