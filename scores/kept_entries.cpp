@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -70,10 +71,14 @@ bool readLine(std::string_view line, KeptEntry& kept) {
   return true;
 }
 
-std::vector<KeptEntry> readKept(const std::filesystem::path& file) {
+// The entries of the kept file; `result` (when given) tells whether it was read.
+std::vector<KeptEntry> readKept(const std::filesystem::path& file, FileReadResult* result = nullptr,
+                                int* failure = nullptr) {
   std::string bytes;
   std::vector<KeptEntry> entries;
-  if (readRegularFile(file, MaxKeptBytes, bytes) != FileReadResult::Read) return entries;
+  const FileReadResult read = readRegularFile(file, MaxKeptBytes, bytes, failure);
+  if (result != nullptr) *result = read;
+  if (read != FileReadResult::Read) return entries;
   std::string_view text = bytes;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
@@ -123,7 +128,19 @@ bool replaceKept(const std::filesystem::path& file, const std::string& scoresFil
       error = "cannot lock " + file.string() + ": " + lock.problem();
       return false;
   }
-  std::vector<KeptEntry> kept = readKept(file);
+  FileReadResult read = FileReadResult::Missing;
+  int failure = 0;
+  std::vector<KeptEntry> kept = readKept(file, &read, &failure);
+  if (read != FileReadResult::Read && read != FileReadResult::Missing) {
+    // Writing it anew would drop the entries it keeps for other scores files.
+    error = "cannot read " + file.string() + ": " +
+            (read == FileReadResult::TooLarge
+                 ? "larger than " + std::to_string(MaxKeptBytes >> 20) + " MiB"
+             : read == FileReadResult::NotRegular ? "not a regular file"
+                                                  : std::strerror(failure)) +
+            "; it was left as it is";
+    return false;
+  }
   kept.erase(std::remove_if(kept.begin(), kept.end(),
                             [&](const KeptEntry& k) { return k.scoresFile == scoresFile; }),
              kept.end());

@@ -321,6 +321,9 @@ TEST_F(ScoresLocationTest, AnEntryLeftUnsavedHasALastSaveAtExit) {
     // The scores file named as found in the current directory (the test's directory), and
     // the next start made first from another directory with a "velmora.dat" of its own.
     bool relative = false;
+    // The kept file holds more than is read of it (an entry kept for another scores file,
+    // then blank lines): it is left as it is, and the message says the entry is not kept.
+    bool keptFileTooLarge = false;
   };
   const std::filesystem::path here(directory_.path().toStdString());
   std::ofstream(here / "plain") << "a file, not a directory\n";
@@ -337,13 +340,21 @@ TEST_F(ScoresLocationTest, AnEntryLeftUnsavedHasALastSaveAtExit) {
        ExitSavePatienceMilliseconds, true, nullptr},
       {"the lock held throughout, the file in the current directory", "velmora.dat", true,
        Lock::HeldThroughout, 50, false, "holds the lock", true},
+      {"the lock held throughout, the kept file too large to read", "velmora.dat", true,
+       Lock::HeldThroughout, 50, false, "holds the lock", false, true},
   };
+  const std::string tooLarge = "2f6f746865722f76656c6d6f72612e646174 0 9 6f74686572\n" +
+                               std::string(std::size_t{1} << 20, '\n');
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::filesystem::path file = here / c.file;
     // The path the program is given.
     const std::filesystem::path named = c.relative ? std::filesystem::path(c.file) : file;
     std::filesystem::remove(kept);
+    if (c.keptFileTooLarge) {
+      std::filesystem::create_directories(kept.parent_path());
+      std::ofstream(kept, std::ios::binary) << tooLarge;
+    }
     if (c.lock != Lock::Free) std::ofstream(file) << "old 5\r\n";
     int holder = -1;
     if (c.lock == Lock::ReaderHolds) {
@@ -387,9 +398,16 @@ TEST_F(ScoresLocationTest, AnEntryLeftUnsavedHasALastSaveAtExit) {
       EXPECT_TRUE(told.starts_with("velmora: the high score was not saved: ")) << told;
       EXPECT_NE(told.find(named.string()), std::string::npos) << told;
       EXPECT_NE(told.find(c.message), std::string::npos) << told;
-      EXPECT_NE(told.find("it is kept in " + kept.string() + " and saved at the next start"),
-                std::string::npos)
-          << told;
+      if (c.keptFileTooLarge) {
+        EXPECT_NE(told.find("nor could it be kept for the next start: cannot read " +
+                            kept.string() + ": larger than 1 MiB"),
+                  std::string::npos)
+            << told;
+      } else {
+        EXPECT_NE(told.find("it is kept in " + kept.string() + " and saved at the next start"),
+                  std::string::npos)
+            << told;
+      }
       EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
     }
     EXPECT_EQ(window->game().highScores.unsaved.empty(), c.saved);
@@ -398,7 +416,12 @@ TEST_F(ScoresLocationTest, AnEntryLeftUnsavedHasALastSaveAtExit) {
     loadHighScores(onDisk, file);
     EXPECT_EQ(onDisk.table.scores[0], c.newEntry && c.saved ? 12u : 5u);
     EXPECT_EQ(entryName(onDisk.table, 0), c.newEntry && c.saved ? "Anonimus" : "old");
-    if (c.saved) continue;
+    if (c.keptFileTooLarge) {
+      std::ifstream in(kept, std::ios::binary);
+      EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == tooLarge);
+      std::filesystem::remove(kept);
+    }
+    if (c.saved || c.keptFileTooLarge) continue;
     window.reset();
     if (c.relative) {
       // A start elsewhere, its own "velmora.dat" found there, leaves that file and what is
