@@ -1,0 +1,76 @@
+// A start that fails says why, and with scripts off the page says that it needs them.
+import { readFileSync, writeFileSync, rmSync } from 'node:fs';
+import { pathToFileURL } from 'node:url';
+import { join } from 'node:path';
+import { h, assert, assertEqual, test, ownServer } from '../common.mjs';
+
+// Each case breaks the start in one way; the page must show the message of that kind (and
+// what to do), and nothing of the window.
+const brokenStarts = [
+  { what: 'the page opened from the disk (file://)', kind: 'file', says: /file:\/\/.*make web-run/,
+    open: async (page, { dir }) => page.goto(pathToFileURL(join(dir, 'index.html')).href) },
+  { what: 'a browser without WebAssembly', kind: 'nowasm', says: /does not run WebAssembly/,
+    open: async (page, { url }) => {
+      await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+      await page.goto(url);
+    } },
+  { what: 'velmora.wasm missing', kind: 'wasm', says: /velmora\.wasm.*make web/,
+    spoil: (dir) => ['velmora.wasm', 'velmora.wasm.gz'].forEach((f) => rmSync(join(dir, f))) },
+  { what: 'velmora.wasm cut short', kind: 'wasm', says: /velmora\.wasm.*damaged/,
+    spoil: (dir) => {
+      const wasm = readFileSync(join(dir, 'velmora.wasm'));
+      writeFileSync(join(dir, 'velmora.wasm'), wasm.subarray(0, wasm.length >> 1));
+      rmSync(join(dir, 'velmora.wasm.gz'));
+    } },
+  { what: 'velmora.js missing', kind: 'script', says: /velmora\.js could not be loaded/,
+    spoil: (dir) => ['velmora.js', 'velmora.js.gz'].forEach((f) => rmSync(join(dir, f))) },
+  { what: 'one of the page\'s modules missing', kind: 'script', says: /could not be loaded.*make web/s,
+    spoil: (dir) => ['game.js', 'game.js.gz'].forEach((f) => rmSync(join(dir, f))) },
+];
+
+for (const c of brokenStarts) {
+  test(`a start with ${c.what} says what happened and what to do`, async ({ browser }) => {
+    const { dir, server, url } = await ownServer();
+    try {
+      if (c.spoil) c.spoil(dir);
+      const context = await browser.createBrowserContext();
+      const page = await h.newPageIn(context);
+      await (c.open ?? ((p) => p.goto(url)))(page, { dir, url });
+      await page.waitForFunction(() => document.body.dataset.startFailure !== undefined, { timeout: 20000 });
+      const shown = await page.evaluate(() => ({
+        kind: document.body.dataset.startFailure,
+        text: document.getElementById('start-failure').innerText,
+        visible: !document.getElementById('start-failure').hidden,
+        window: getComputedStyle(document.getElementById('window')).display,
+        ready: document.body.dataset.ready ?? null,
+      }));
+      assertEqual([shown.kind, shown.visible, shown.window, shown.ready], [c.kind, true, 'none', null],
+                  'kind, message shown, window hidden, not ready');
+      assert(c.says.test(shown.text), `message: ${shown.text}`);
+    } finally {
+      server.close();
+    }
+  }, { only: c.only ?? null, why: c.why ?? '' });
+}
+
+// Chromium turns scripts off for one page; WebDriver BiDi cannot, so Firefox is started
+// once more with them off in its preferences.
+test('with scripts off the page says that it needs them', async ({ browser, url, engine }) => {
+  const own = engine === 'firefox'
+    ? await h.launch('firefox', { firefoxPrefs: { 'javascript.enabled': false } }) : null;
+  try {
+    const context = await (own ? own.browser : browser).createBrowserContext();
+    const page = await h.newPageIn(context);
+    if (!own) await page.setJavaScriptEnabled(false);
+    await page.goto(url);
+    const text = await page.$eval('noscript', (e) => e.textContent);
+    assert(/needs JavaScript, which is turned off/.test(text), `noscript text: ${text}`);
+    // With scripts off the noscript content is laid out: the message is on the screen.
+    const box = await page.$eval('body', (b) => b.innerText);
+    assert(box.includes('VELMORA needs JavaScript'), `page text: ${box.slice(0, 200)}`);
+    assertEqual(await page.evaluate(() => typeof window.velmoraStartFailure), 'undefined',
+                'no script of the page ran');
+  } finally {
+    await own?.close();
+  }
+});
