@@ -98,6 +98,7 @@ async function runDialog(which, fill, { ignoresSpace = false } = {}) {
       element.dataset.role = c.role;
     }
     if (fill) fill(controls);
+    describeBy(dialog, body);
     const finish = () => {
       document.removeEventListener('keydown', keys, true);
       document.removeEventListener('keyup', keyUps, true);
@@ -166,6 +167,18 @@ async function runDialog(which, fill, { ignoresSpace = false } = {}) {
       ok.focus();
     }
   });
+}
+
+// A dialog is announced with its body: every text it shows that assistive technology reads
+// (not the buttons, the field, or what is read another way, like Ten top's table).
+function describeBy(dialog, body) {
+  const texts = Array.from(body.children).filter((e) => e.tagName === 'DIV' &&
+      e.classList.contains('control') && e.getAttribute('aria-hidden') !== 'true' &&
+      e.textContent.trim() !== '');
+  texts.forEach((e, k) => {
+    e.id = `${dialog.id}-text-${k}`;
+  });
+  if (texts.length > 0) dialog.setAttribute('aria-describedby', texts.map((e) => e.id).join(' '));
 }
 
 function utf8Length(text) {

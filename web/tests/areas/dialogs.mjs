@@ -141,3 +141,35 @@ test('the name field keeps 14 characters and 14 bytes; Esc is ignored, Enter is 
     await context.close();
   }
 });
+
+// Each dialog is read with its body: its accessible description holds the texts it shows
+// (in chromium as its accessible tree gives it, in Firefox from the attributes that give it).
+const describedDialogs = [
+  { name: 'About', id: 'dialog-about', open: (p) => h.chooseByKeys(p, 'f', 'a'),
+    says: /^VELMORA A tile puzzle of closed loops Version \d+\.\d+\.\d+$/ },
+  { name: 'Help', id: 'dialog-help', open: (p) => h.chooseByKeys(p, 'h', null), says: /^VELMORA help$/ },
+  { name: 'Ten top', id: 'dialog-tentop', open: (p) => h.chooseByKeys(p, 'f', 't'),
+    says: /^Current level : Beginner$/ },
+  { name: 'the name entry', id: 'dialog-exmpdlg', says: /^Congratulations ! Enter Your name :$/,
+    open: async (p) => {
+      await h.playScript(p, scoredGame());
+      await h.chooseByKeys(p, 'f', 'r');
+    } },
+];
+for (const d of describedDialogs) {
+  pageCase({
+    fault: `${d.name} is read with its text`, clock: 35,
+    run: async (page, engine) => {
+      await d.open(page);
+      await page.waitForSelector(`#${d.id}`);
+      const given = await page.$eval(`#${d.id}`, (e) => (e.getAttribute('aria-describedby') || '')
+        .split(/\s+/).map((id) => document.getElementById(id)?.textContent.trim() ?? '')
+        .join(' ').replace(/\s+/g, ' '));
+      assert(d.says.test(given), `the description the page gives: ${JSON.stringify(given)}`);
+      if (engine === 'chromium') {
+        const node = await page.accessibility.snapshot({ root: await page.$(`#${d.id}`) });
+        const read = (node.description ?? '').replace(/\s+/g, ' ');
+        assert(d.says.test(read), `the description chromium reads: ${JSON.stringify(read)}`);
+      }
+    } });
+}

@@ -7,14 +7,14 @@ import { h, assert, assertEqual, test, ownServer } from '../common.mjs';
 // Each case breaks the start in one way; the page must show the message of that kind (and
 // what to do), and nothing of the window.
 const brokenStarts = [
-  { what: 'the page opened from the disk (file://)', kind: 'file', says: /file:\/\/.*make web-run/,
+  { what: 'the page opened from the disk (file://)', kind: 'file', says: /file:\/\/.*Open the game from its web address/,
     open: async (page, { dir }) => page.goto(pathToFileURL(join(dir, 'index.html')).href) },
   { what: 'a browser without WebAssembly', kind: 'nowasm', says: /does not run WebAssembly/,
     open: async (page, { url }) => {
       await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
       await page.goto(url);
     } },
-  { what: 'velmora.wasm missing', kind: 'wasm', says: /velmora\.wasm.*make web/,
+  { what: 'velmora.wasm missing', kind: 'wasm', says: /velmora\.wasm.*Load the page again/,
     spoil: (dir) => ['velmora.wasm', 'velmora.wasm.gz'].forEach((f) => rmSync(join(dir, f))) },
   { what: 'velmora.wasm cut short', kind: 'wasm', says: /velmora\.wasm.*damaged/,
     spoil: (dir) => {
@@ -24,7 +24,7 @@ const brokenStarts = [
     } },
   { what: 'velmora.js missing', kind: 'script', says: /velmora\.js could not be loaded/,
     spoil: (dir) => ['velmora.js', 'velmora.js.gz'].forEach((f) => rmSync(join(dir, f))) },
-  { what: 'one of the page\'s modules missing', kind: 'script', says: /could not be loaded.*make web/s,
+  { what: 'one of the page\'s modules missing', kind: 'script', says: /could not be loaded.*Load the page again/s,
     spoil: (dir) => ['game.js', 'game.js.gz'].forEach((f) => rmSync(join(dir, f))) },
 ];
 
@@ -63,13 +63,17 @@ test('with scripts off the page says that it needs them', async ({ browser, url,
     const page = await h.newPageIn(context);
     if (!own) await page.setJavaScriptEnabled(false);
     await page.goto(url);
-    const text = await page.$eval('noscript', (e) => e.textContent);
+    const text = await page.$eval('body noscript', (e) => e.textContent);
     assert(/needs JavaScript, which is turned off/.test(text), `noscript text: ${text}`);
     // With scripts off the noscript content is laid out: the message is on the screen.
     const box = await page.$eval('body', (b) => b.innerText);
     assert(box.includes('VELMORA needs JavaScript'), `page text: ${box.slice(0, 200)}`);
     assertEqual(await page.evaluate(() => typeof window.velmoraStartFailure), 'undefined',
                 'no script of the page ran');
+    // Only the message: no empty window, no buttons that cannot work.
+    assertEqual(await page.evaluate(() => Array.from(
+      document.querySelectorAll('#window, #filebar, #filebar button'), (e) => e.checkVisibility())),
+                [false, false, false], 'the window and the file buttons shown');
   } finally {
     await own?.close();
   }
