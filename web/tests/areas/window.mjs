@@ -1,5 +1,5 @@
 // The window as a whole: File, Exit, and a narrow screen.
-import { h, assert, assertEqual, replay, differingPixels, marksShown, line,
+import { h, assert, assertEqual, replay, differingPixels, test, marksShown, line,
          pageCase } from '../common.mjs';
 
 pageCase({ fault: 'File, Exit leaves nothing of the window, and Play again starts afresh',
@@ -44,3 +44,28 @@ pageCase({ fault: 'at 320 CSS pixels wide the whole window fits with no horizont
     assert(fit.scroll <= fit.width && fit.window <= 320 && fit.help <= 320 && fit.picture >= 0,
            `window and Help inside 320 px: ${JSON.stringify(fit)}`);
   } });
+
+// The window is drawn at its zoom from the first paint: nothing of the page shifts as it
+// starts, on a large screen, a laptop's or a phone's (chromium reports layout shifts).
+for (const viewport of [{ width: 1350, height: 940 }, { width: 1920, height: 1080 },
+                        { width: 390, height: 844 }]) {
+  test(`no layout shift as the page starts at ${viewport.width} x ${viewport.height}`,
+       async ({ browser, url }) => {
+    const { page } = await h.openPage(browser, url, { clock: 1, viewport });
+    await h.chooseByKeys(page, 'f', 'a');
+    await page.waitForSelector('#dialog-about');
+    assert(await page.evaluate(() => PerformanceObserver.supportedEntryTypes.includes('layout-shift')),
+           'the browser reports layout shifts');
+    const shifts = await page.evaluate(() => new Promise((done) => {
+      new PerformanceObserver((list) => done(list.getEntries().map((e) => [e.value,
+        e.sources.map((s) => s.node?.id || s.node?.className || s.node?.nodeName)])))
+        .observe({ type: 'layout-shift', buffered: true });
+      setTimeout(() => done([]), 1000);
+    }));
+    assertEqual(shifts, [], 'layout shifts (score, what moved)');
+    const unit = await page.evaluate(() => document.getElementById('picture')
+      .getBoundingClientRect().width / 320);
+    const expected = Math.max(1, Math.floor(Math.min(viewport.width / 342, viewport.height / 381)));
+    assertEqual(unit, expected, 'CSS pixels per picture pixel');
+  }, { only: ['chromium'], why: 'only chromium reports layout shifts' });
+}
