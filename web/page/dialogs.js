@@ -157,8 +157,14 @@ async function runDialog(which, fill, { ignoresSpace = false } = {}) {
     const inner = body.getBoundingClientRect();
     const outer = frame.getBoundingClientRect();
     const zoom = pictureUnit();
-    frame.style.left = client.left + u.x(t.x) * zoom - (inner.left - outer.left) + 'px';
-    frame.style.top = client.top + u.y(t.y) * zoom - (inner.top - outer.top) + 'px';
+    // Where the screen is too narrow or low for that place, the dialog moves the least that
+    // keeps it on the screen.
+    const view = document.documentElement;
+    const onScreen = (at, size, room) => Math.max(0, Math.min(at, room - size));
+    frame.style.left = onScreen(client.left + u.x(t.x) * zoom - (inner.left - outer.left),
+                                outer.width, view.clientWidth) + 'px';
+    frame.style.top = onScreen(client.top + u.y(t.y) * zoom - (inner.top - outer.top),
+                               outer.height, view.clientHeight) + 'px';
     const field = dialog.querySelector('input');
     if (field) {
       field.focus();

@@ -32,22 +32,39 @@ function startClock() {
   return Number(value);
 }
 
-// The service worker keeps the page's files for use offline. A newer build's worker waits
-// until this page runs on the files it loaded, then is told to take over: the next load
-// gets the new build whole, never one file of each.
+// The service worker keeps the page's files for use offline. It is asked at once, so that
+// a newer build is learned of while this one starts. The newer build's worker waits until
+// this page runs on all the files it loaded, then is told to take over: the next load gets
+// the new build whole, never one file of each, and the game under way comes back in it.
 function keepForOffline() {
   if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol)) return;
-  navigator.serviceWorker.register('service-worker.js').then((registration) => {
-    const takeOver = (worker) => worker && worker.postMessage('velmora-take-over');
-    takeOver(registration.waiting);
-    registration.addEventListener('updatefound', () => {
-      const worker = registration.installing;
-      worker?.addEventListener('statechange', () => {
-        if (worker.state === 'installed') takeOver(worker);
+  // A page that a worker answers already runs a kept build: a new worker is an update.
+  const updating = navigator.serviceWorker.controller !== null;
+  const started = new Promise((done) => {
+    if (document.body.dataset.ready === 'true') done();
+    else window.addEventListener('velmora-ready', done, { once: true });
+  });
+  const takeOver = async (worker) => {
+    if (!worker) return;
+    await started;
+    worker.postMessage('velmora-take-over');
+    if (updating) {
+      $('updatenote').textContent = 'A new version of VELMORA is ready: it starts the next ' +
+          'time this page is loaded, with the game under way.';
+    }
+  };
+  navigator.serviceWorker.register('service-worker.js', { updateViaCache: 'none' })
+    .then((registration) => {
+      takeOver(registration.waiting);
+      registration.addEventListener('updatefound', () => {
+        const worker = registration.installing;
+        worker?.addEventListener('statechange', () => {
+          if (worker.state === 'installed') takeOver(worker);
+        });
       });
-    });
-  }, (error) => console.warn('velmora: no use offline: ' + error));
+    }, (error) => console.warn('velmora: no use offline: ' + error));
 }
+keepForOffline();
 
 // velmora.js, loaded after this module, finds its settings here.
 window.Module = {
@@ -98,7 +115,6 @@ window.Module = {
     $('play-again').addEventListener('click', playAgain);
     document.body.dataset.ready = 'true';
     window.dispatchEvent(new Event('velmora-ready'));
-    keepForOffline();
   },
 };
 

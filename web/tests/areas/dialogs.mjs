@@ -48,6 +48,29 @@ for (const d of dialogCases) {
     } });
 }
 
+// On a phone 320 CSS pixels wide every dialog stands inside the screen, as near its place as
+// that allows.
+for (const d of dialogCases) {
+  test(`${d.name} stays inside a screen 320 pixels wide`, async ({ browser, url }) => {
+    const { page, errors } = await h.openPage(browser, url,
+                                              { clock: 35, viewport: { width: 320, height: 600 } });
+    await d.open(page);
+    await page.waitForSelector(`#${d.id}`);
+    const frame = await boxOf(page, '.dialog-frame');
+    const view = await page.evaluate(() => [document.documentElement.clientWidth, innerHeight]);
+    assert(frame.left >= 0 && frame.top >= 0 && frame.right <= view[0] && frame.bottom <= view[1],
+           `the dialog ${JSON.stringify(frame)} inside the screen ${view}`);
+    const client = await boxOf(page, '#client');
+    const body = await boxOf(page, `#${d.id} .body`);
+    // Across: at its place, or moved only as far as the screen's edge asks.
+    const wanted = client.left + d.at[0] - (body.left - frame.left);
+    const nearest = Math.max(0, Math.min(wanted, view[0] - frame.width));
+    assert(Math.abs(frame.left - nearest) < 0.01, `the frame at ${frame.left}, its place ${wanted}`);
+    assertEqual(body.top - client.top, d.at[1], 'the client area\'s top, where it fits');
+    assertEqual(errors, [], 'page errors');
+  });
+}
+
 // Ten top cuts each text off at its box, as the desktop's does: a long name does not print
 // over its score. The scores' boxes look the same beside a long name as beside a short one.
 pageCase({

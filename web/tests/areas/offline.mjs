@@ -36,6 +36,8 @@ test('a new build replaces the kept files: the next load runs it whole', async (
   try {
     const { page } = await h.openPage(browser, url, { clock: 1 });
     await waitControlled(page);
+    await h.pressAt(page, 1, 113, 20);
+    await h.settle(page, null);
     const cachesOf = () => page.evaluate(() => caches.keys());
     const first = await cachesOf();
     assertEqual(first.length, 1, `caches after the first visit: ${first}`);
@@ -43,13 +45,20 @@ test('a new build replaces the kept files: the next load runs it whole', async (
     appendFileSync(join(dir, 'style.css'), '\n/* a later build */\n');
     execFileSync(process.execPath, [fileURLToPath(new URL('../../tools/finish-dist.mjs', import.meta.url)),
       dir, fileURLToPath(new URL('../../page/service-worker.js', import.meta.url))], { stdio: 'ignore' });
+    // One load learns of the new build and tells the player; the next one runs it, with
+    // the game under way.
     await h.reload(page);
+    await page.waitForFunction(() => /new version of VELMORA is ready/
+      .test(document.getElementById('updatenote').textContent), { timeout: 20000 });
     await page.waitForFunction((old) => caches.keys().then((k) => k.length === 1 && k[0] !== old),
                                { timeout: 20000, polling: 100 }, first[0]);
     server.close();
     await h.reload(page);
     const css = await page.evaluate(() => fetch('style.css').then((r) => r.text()));
     assert(css.endsWith('/* a later build */\n'), 'the style sheet of the new build is served');
+    assertEqual(await page.$eval('#updatenote', (e) => e.textContent), '', 'the note once it runs');
+    assertEqual(differingPixels(await h.canvasRgb(page), replay('R 113 20\n', { clock: 1 }).picture, 1),
+                0, 'the game under way in the new build');
   } finally {
     server.close();
   }
