@@ -7,8 +7,8 @@ import './keys.js';
 import { buildMenu } from './menu.js';
 import { canvas, layout, repaintAll } from './picture.js';
 import './pointer.js';
-import { beginScoresSave, keepGameUnderWay, mountScores, resumeKeptGame, storeScores, syncScores }
-  from './storage.js';
+import { askToKeepScores, beginScoresSave, keepGameUnderWay, mountScores, resumeKeptGame, storeScores,
+         syncScores } from './storage.js';
 import './statistics.js';
 
 // The program's icon, drawn by the same code, as the page's icon.
@@ -113,6 +113,7 @@ window.Module = {
     keepGameUnderWay();
     setIcon();
     $('play-again').addEventListener('click', playAgain);
+    askToKeepScores();
     document.body.dataset.ready = 'true';
     window.dispatchEvent(new Event('velmora-ready'));
   },

@@ -273,3 +273,30 @@ for (const c of refusedWrites) {
            'the score is in the table in memory');
   });
 }
+
+// The page asks the browser to keep the scores; where it will not, the player is told once
+// (the answer is the browser's own in neither engine here: it is given to the page).
+for (const kept of [true, false]) {
+  test(`a browser that ${kept ? 'keeps' : 'does not promise to keep'} the scores is ${kept ? 'not ' : ''}told of`,
+       async ({ browser, url }) => {
+    const context = await browser.createBrowserContext();
+    const page = await h.newPageIn(context);
+    await page.evaluateOnNewDocument((answer) => {
+      navigator.storage.persist = () => {
+        window.velmoraAskedToKeep = (window.velmoraAskedToKeep ?? 0) + 1;
+        return Promise.resolve(answer);
+      };
+    }, kept);
+    await h.setViewport(page, { width: 720, height: 560 });
+    const notes = [];
+    for (let load = 0; load < 2; ++load) {
+      if (load === 0) await page.goto(`${url}?clock=1`);
+      else await h.reload(page);
+      await h.waitReady(page);
+      await page.waitForFunction(() => window.velmoraAskedToKeep === 1);
+      notes.push(await page.$eval('#storagenote', (e) => e.textContent));
+    }
+    assertEqual(notes.map((n) => /does not promise to keep the scores.*private/.test(n)),
+                [!kept, false], `the notes of two loads: ${JSON.stringify(notes)}`);
+  });
+}
