@@ -32,10 +32,13 @@ function startClock() {
   return Number(value);
 }
 
-// The service worker keeps the page's files for use offline. It is asked at once, so that
-// a newer build is learned of while this one starts. The newer build's worker waits until
-// this page runs on all the files it loaded, then is told to take over: the next load gets
-// the new build whole, never one file of each, and the game under way comes back in it.
+// The service worker keeps the page's files for use offline. On a page a worker already
+// answers it is asked at once, so that a newer build is learned of while this one starts;
+// on a first visit, once the page has loaded what it needs, so that the worker finds those
+// files in the browser's cache instead of downloading them again. A newer build's worker
+// waits until this page runs on all the files it loaded, then is told to take over: the
+// next load gets the new build whole, never one file of each, and the game under way comes
+// back in it.
 function keepForOffline() {
   if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol)) return;
   // A page that a worker answers already runs a kept build: a new worker is an update.
@@ -44,6 +47,15 @@ function keepForOffline() {
     if (document.body.dataset.ready === 'true') done();
     else window.addEventListener('velmora-ready', done, { once: true });
   });
+  if (!updating) {
+    started.then(loadDialogFonts).then(() => register(updating, started));
+  } else {
+    register(updating, started);
+  }
+}
+
+// Registers the worker; a newer build's, once installed, takes over when this page runs.
+function register(updating, started) {
   const takeOver = async (worker) => {
     if (!worker) return;
     await started;

@@ -20,7 +20,7 @@ const pageFiles = readFileSync(new URL('../page/files.txt', import.meta.url), 'u
   .split('\n').filter((line) => line && !line.startsWith('#'));
 for (const file of [...pageFiles, 'velmora.js', 'velmora.wasm', 'service-worker.js']) {
   try {
-    readFileSync(join(opts.dist, file));
+    h.shippedName(opts.dist, file);
   } catch {
     fail(`the page is not built: ${join(opts.dist, file)} is missing (make web)`);
   }

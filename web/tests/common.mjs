@@ -139,10 +139,10 @@ export const tests = [];
 export const test = (name, body, { only = null, why = '' } = {}) => tests.push({ name, body, engines: only, why });
 
 // A copy of the built folder, served on a server of its own that a case may stop.
-export async function ownServer() {
+export async function ownServer(options = {}) {
   const dir = join(work, `dist-${nextScratch()}`);
   cpSync(opts.dist, dir, { recursive: true });
-  const { server, url } = await h.startServer(dir);
+  const { server, url } = await h.startServer(dir, options);
   return { dir, server, url };
 }
 

@@ -1,9 +1,9 @@
 // Driving the web page in Debian's chromium and firefox-esr through puppeteer-core (CDP for
 // chromium, WebDriver BiDi for Firefox): browser, page, player.
 import { execFileSync } from 'node:child_process';
-import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
+import { accessSync, constants, mkdtempSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { delimiter, join } from 'node:path';
+import { basename, delimiter, dirname, join } from 'node:path';
 import puppeteer from 'puppeteer-core';
 
 import { serve } from '../serve.mjs';
@@ -77,6 +77,19 @@ export async function launch(engine = 'chromium', { ratio = null, firefoxPrefs =
     rmSync(userDataDir, { recursive: true, force: true });
   };
   return { browser, close, engine };
+}
+
+// The name `name` (velmora.wasm, fonts/statistics.woff2) is shipped under in the page's
+// folder `dist`: itself, or with the build's hash before its extension.
+export function shippedName(dist, name) {
+  const folder = dirname(join(dist, name));
+  const file = basename(name);
+  const dot = file.lastIndexOf('.');
+  const hashed = dot < 0 ? null
+    : new RegExp(`^${file.slice(0, dot).replace(/[.-]/g, '\\$&')}\\.[0-9a-f]{16}\\${file.slice(dot)}$`);
+  const found = readdirSync(folder).find((f) => f === file || (hashed && hashed.test(f)));
+  if (!found) throw new Error(`${name} is not in ${dist}`);
+  return join(dirname(name), found).replace(/^\.\//, '');
 }
 
 export async function startServer(dist, options = {}) {

@@ -1,11 +1,11 @@
 // Offline and installable: the service worker's cache, a new build, the manifest's icons,
 // and the page's own server.
-import { appendFileSync } from 'node:fs';
+import { appendFileSync, cpSync, readFileSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 import { request as httpRequest } from 'node:http';
 import { join } from 'node:path';
-import { h, opts, assert, assertEqual, replay, differingPixels, test,
+import { h, opts, work, nextScratch, assert, assertEqual, replay, differingPixels, test,
          ownServer } from '../common.mjs';
 
 const waitControlled = (page) => page.waitForFunction(
@@ -41,10 +41,13 @@ test('a new build replaces the kept files: the next load runs it whole', async (
     const cachesOf = () => page.evaluate(() => caches.keys());
     const first = await cachesOf();
     assertEqual(first.length, 1, `caches after the first visit: ${first}`);
-    // A new build: one file changed, the folder finished again.
-    appendFileSync(join(dir, 'style.css'), '\n/* a later build */\n');
+    // A new build: one staged file changed, the page's folder made again from them.
+    const stage = join(work, `stage-${nextScratch()}`);
+    cpSync(join(opts.dist, '..', 'stage'), stage, { recursive: true });
+    appendFileSync(join(stage, 'style.css'), '\n/* a later build */\n');
     execFileSync(process.execPath, [fileURLToPath(new URL('../../tools/finish-dist.mjs', import.meta.url)),
-      dir, fileURLToPath(new URL('../../page/service-worker.js', import.meta.url))], { stdio: 'ignore' });
+      stage, dir, fileURLToPath(new URL('../../page/service-worker.js', import.meta.url))],
+    { stdio: 'ignore' });
     // One load learns of the new build and tells the player; the next one runs it, with
     // the game under way.
     await h.reload(page);
@@ -54,11 +57,42 @@ test('a new build replaces the kept files: the next load runs it whole', async (
                                { timeout: 20000, polling: 100 }, first[0]);
     server.close();
     await h.reload(page);
-    const css = await page.evaluate(() => fetch('style.css').then((r) => r.text()));
+    const css = await page.evaluate(() =>
+      fetch(document.querySelector('link[rel="stylesheet"]').href).then((r) => r.text()));
     assert(css.endsWith('/* a later build */\n'), 'the style sheet of the new build is served');
     assertEqual(await page.$eval('#updatenote', (e) => e.textContent), '', 'the note once it runs');
     assertEqual(differingPixels(await h.canvasRgb(page), replay('R 113 20\n', { clock: 1 }).picture, 1),
                 0, 'the game under way in the new build');
+  } finally {
+    server.close();
+  }
+});
+
+// A first visit downloads each file of the page once: the worker keeps what the page has
+// loaded from the browser's cache, and fetches only what the page did not need.
+test('a first visit downloads each file once, the service worker\'s copies included',
+     async ({ browser }) => {
+  const answers = [];
+  const { dir, server, url } = await ownServer({
+    onResponse: (path, status) => answers.push({ path, status }) });
+  try {
+    const { page } = await h.openPage(browser, url, { clock: null });
+    await waitControlled(page);
+    const kept = await page.evaluate(async () => {
+      const cache = await caches.open((await caches.keys())[0]);
+      return (await cache.keys()).map((r) => new URL(r.url).pathname.slice(1)).sort();
+    });
+    const shipped = readFileSync(join(dir, 'service-worker.js'), 'utf8');
+    const files = JSON.parse(/const Files = (\[[^\]]*\]);/.exec(shipped)[1]);
+    assertEqual(kept, [...files].sort(), 'the files the worker keeps');
+    const downloads = {};
+    for (const { path, status } of answers) {
+      const name = path === '/' ? 'index.html' : decodeURIComponent(path.slice(1));
+      if (status === 200) downloads[name] = (downloads[name] ?? 0) + 1;
+    }
+    for (const name of [...files, 'service-worker.js']) {
+      assertEqual(downloads[name] ?? 0, 1, `downloads of ${name} (answers: ${JSON.stringify(answers)})`);
+    }
   } finally {
     server.close();
   }
@@ -116,7 +150,8 @@ test('the server gives the folder\'s files only and survives malformed requests'
   const { server, url } = await h.startServer(opts.dist);
   try {
     const cases = [
-      ['/', 200], ['/velmora.wasm', 200], ['/style.css', 200],
+      ['/', 200], [`/${h.shippedName(opts.dist, 'velmora.wasm')}`, 200],
+      [`/${h.shippedName(opts.dist, 'style.css')}`, 200], ['/style.css', 404],
       ['/../CMakeLists.txt', 404], ['/%2e%2e/%2e%2e/CMakeLists.txt', 404],
       ['/..%2f..%2fCMakeLists.txt', 404], ['/nothing.js', 404], ['/%00.js', 404],
       ['/%', 400], ['/%E0%A4%A', 400],

@@ -200,7 +200,7 @@ test('two tabs that each finish a game keep both entries', async ({ browser, url
 
 const badFiles = [
   { what: 'an empty file', bytes: Buffer.alloc(0), why: 'the file is empty' },
-  { what: 'a PNG picture', bytes: () => readFileSync(join(opts.dist, 'velmora-192.png')),
+  { what: 'a PNG picture', bytes: () => readFileSync(join(opts.dist, h.shippedName(opts.dist, 'velmora-192.png'))),
     why: 'it is not a text file' },
   { what: 'UTF-16 text with its mark', bytes: Buffer.concat([Buffer.from([0xFF, 0xFE]),
     Buffer.from('Ada 9\nBo 7\n', 'utf16le')]), why: 'it is UTF-16 text' },

@@ -4,10 +4,17 @@ import { pathToFileURL } from 'node:url';
 import { join } from 'node:path';
 import { h, assert, assertEqual, test, ownServer } from '../common.mjs';
 
+// Removes a file of the page's folder `dir` and its gzipped copy.
+const remove = (dir, name) => {
+  const file = join(dir, h.shippedName(dir, name));
+  for (const f of [file, `${file}.gz`]) rmSync(f);
+};
+
 // Each case breaks the start in one way; the page must show the message of that kind (and
 // what to do), and nothing of the window.
 const brokenStarts = [
-  { what: 'the page opened from the disk (file://)', kind: 'file', says: /file:\/\/.*Open the game from its web address/,
+  { what: 'the page opened from the disk (file://)', kind: 'file',
+    says: /file:\/\/.*Open the game from its web address/,
     open: async (page, { dir }) => page.goto(pathToFileURL(join(dir, 'index.html')).href) },
   { what: 'a browser without WebAssembly', kind: 'nowasm', says: /does not run WebAssembly/,
     open: async (page, { url }) => {
@@ -15,17 +22,20 @@ const brokenStarts = [
       await page.goto(url);
     } },
   { what: 'velmora.wasm missing', kind: 'wasm', says: /velmora\.wasm.*Load the page again/,
-    spoil: (dir) => ['velmora.wasm', 'velmora.wasm.gz'].forEach((f) => rmSync(join(dir, f))) },
+    spoil: (dir) => remove(dir, 'velmora.wasm') },
   { what: 'velmora.wasm cut short', kind: 'wasm', says: /velmora\.wasm.*damaged/,
     spoil: (dir) => {
-      const wasm = readFileSync(join(dir, 'velmora.wasm'));
-      writeFileSync(join(dir, 'velmora.wasm'), wasm.subarray(0, wasm.length >> 1));
-      rmSync(join(dir, 'velmora.wasm.gz'));
+      const wasm = join(dir, h.shippedName(dir, 'velmora.wasm'));
+      const bytes = readFileSync(wasm);
+      writeFileSync(wasm, bytes.subarray(0, bytes.length >> 1));
+      rmSync(`${wasm}.gz`);
     } },
-  { what: 'velmora.js missing', kind: 'script', says: /velmora\.js could not be loaded/,
-    spoil: (dir) => ['velmora.js', 'velmora.js.gz'].forEach((f) => rmSync(join(dir, f))) },
-  { what: 'one of the page\'s modules missing', kind: 'script', says: /could not be loaded.*Load the page again/s,
-    spoil: (dir) => ['game.js', 'game.js.gz'].forEach((f) => rmSync(join(dir, f))) },
+  { what: 'velmora.js missing', kind: 'script',
+    says: /velmora\.[0-9a-f]{16}\.js could not be loaded/,
+    spoil: (dir) => remove(dir, 'velmora.js') },
+  { what: 'one of the page\'s modules missing', kind: 'script',
+    says: /could not be loaded.*Load the page again/s,
+    spoil: (dir) => remove(dir, 'game.js') },
 ];
 
 for (const c of brokenStarts) {
