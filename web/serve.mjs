@@ -25,14 +25,14 @@ const types = {
 };
 
 // A file's type by its name: by its extension, and a licence file as text.
-const typeOf = (file) => types[extname(file)] ??
+export const typeOf = (file) => types[extname(file)] ??
     (basename(file) === 'LICENSE' ? 'text/plain; charset=utf-8' : undefined);
 
 // A file named with a build's hash never changes: a browser may keep it for a year without
 // asking again. Any other file is checked with the server each time it is used (an unchanged
 // one costs a "not modified" answer, no body).
 const Hashed = /\.[0-9a-f]{16}\.[^./]+$/;
-const cachingOf = (file) => (Hashed.test(file) ? 'public, max-age=31536000, immutable' : 'no-cache');
+export const cachingOf = (file) => (Hashed.test(file) ? 'public, max-age=31536000, immutable' : 'no-cache');
 
 export const Limits = { headerMs: 5000, requestMs: 10000, idleMs: 10000, maxConnections: 64 };
 
