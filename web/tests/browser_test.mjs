@@ -1,7 +1,7 @@
 // The web page in real browsers: one area of cases (areas/NAME.mjs), each case in chromium
 // and in firefox-esr. Ends with "N passed, N failed".
 //
-// usage: node browser_test.mjs --area NAME --dist DIR --replay TOOL --golden DIR
+// usage: node browser_test.mjs --area NAME --dist DIR --replay TOOL --desktop PROGRAM --golden DIR
 // VELMORA_WEB_TEST_ENGINES=chromium,firefox chooses the engines, VELMORA_WEB_TEST_FILTER=TEXT
 // the cases whose name holds TEXT, VELMORA_WEB_TEST_JOBS=N how many pages run at once.
 import { readFileSync, rmSync } from 'node:fs';

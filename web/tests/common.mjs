@@ -21,9 +21,10 @@ function options() {
   const args = process.argv.slice(2);
   const out = {};
   for (let i = 0; i < args.length; i += 2) out[args[i].replace(/^--/, '')] = args[i + 1];
-  for (const key of ['area', 'dist', 'replay', 'golden']) {
+  for (const key of ['area', 'dist', 'replay', 'desktop', 'golden']) {
     if (!out[key]) {
-      console.error('usage: node browser_test.mjs --area NAME --dist DIR --replay TOOL --golden DIR');
+      console.error('usage: node browser_test.mjs --area NAME --dist DIR --replay TOOL ' +
+                    '--desktop PROGRAM --golden DIR');
       process.exit(2);
     }
   }

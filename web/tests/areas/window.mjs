@@ -65,7 +65,7 @@ for (const viewport of [{ width: 1350, height: 940 }, { width: 1920, height: 108
     assertEqual(shifts, [], 'layout shifts (score, what moved)');
     const unit = await page.evaluate(() => document.getElementById('picture')
       .getBoundingClientRect().width / 320);
-    const expected = Math.max(1, Math.floor(Math.min(viewport.width / 342, viewport.height / 381)));
+    const expected = Math.max(1, Math.floor(Math.min(viewport.width / 342, viewport.height / 380)));
     assertEqual(unit, expected, 'CSS pixels per picture pixel');
   }, { only: ['chromium'], why: 'only chromium reports layout shifts' });
 }
