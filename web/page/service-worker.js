@@ -19,8 +19,8 @@ self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CacheName);
     await Promise.all(Files.map(async (name) => {
-      const response = await fetch(new Request(address(name),
-                                               { cache: hashed(name) ? 'default' : 'no-cache' }));
+      const mode = hashed(name) ? 'default' : 'no-cache';
+      const response = await fetch(new Request(address(name), { cache: mode }));
       if (!response.ok) throw new Error(name + ': ' + response.status);
       await cache.put(name, response);
     }));

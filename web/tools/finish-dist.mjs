@@ -59,7 +59,9 @@ const shipped = (name) => (KeptNames.has(name) ? name
 // ('./game.js'), an attribute (href="style.css"), a url("fonts/...") or a manifest's "src".
 const escaped = (name) => name.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 const references = staged.filter((name) => !KeptNames.has(name)).map((name) => ({
-  pattern: new RegExp(`(["'])(\\./)?${escaped(name)}\\1`, 'g'), name }));
+  pattern: new RegExp(`(["'])(\\./)?${escaped(name)}\\1`, 'g'),
+  name
+}));
 const rewritten = (text) => references.reduce((out, { pattern, name }) =>
   out.replace(pattern, (match, quote, dot) => `${quote}${dot ?? ''}${shipped(name)}${quote}`), text);
 
