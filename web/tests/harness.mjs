@@ -155,7 +155,9 @@ export async function openPage(browser, url, { clock = null, scale = 1, viewport
       errors.push(message.text());
     }
   });
-  await setViewport(page, { width: 720, height: 560, ...viewport }, scale);
+  // Sized while no other tab opens: Debian 12's firefox-esr 140 at times left a new tab's
+  // setViewport unanswered while other tabs were opened beside it; one at a time it answers.
+  await oneAtATime(() => setViewport(page, { width: 720, height: 560, ...viewport }, scale));
   const address = clock === null ? url : `${url}?clock=${clock}`;
   await page.goto(address);
   try {
