@@ -85,6 +85,21 @@ export function mountScores(module) {
   }
 }
 
+// Asks the browser to keep the stored scores even when it needs room. Where it will not
+// (a private window, whose storage goes when it closes, or a browser that keeps no promise
+// for a site), the player is told once, and how to keep a copy.
+const StorageNoteKey = 'velmora-storage-told';
+export function askToKeepScores() {
+  const storage = navigator.storage;
+  if (!storage || typeof storage.persist !== 'function') return;
+  storage.persist().then((kept) => {
+    if (kept || localStorage.getItem(StorageNoteKey) === '1') return;
+    localStorage.setItem(StorageNoteKey, '1');
+    $('storagenote').textContent = 'This browser does not promise to keep the scores: they ' +
+        'last only as long as this window if it is a private one. Download scores saves a copy.';
+  }, () => {});
+}
+
 // `populate` true reads the stored files into the game's file system, false writes them.
 // Resolves to null, or to what went wrong.
 export function syncScores(populate) {
