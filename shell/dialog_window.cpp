@@ -133,8 +133,12 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
   // The X server repeats a held key as a release and a press at the same moment; a busy
   // program may take the pair for two real events when the press has not arrived yet as
   // the release is read. A press at the very time of such a release is a repeat still.
+  // A time of 0 is no time at all and never matches: the accessibility bridge posts its
+  // copies of the keys a screen reader has seen without one, and virtual keyboards may send
+  // none, so a new press would look like the release of the press that opened the dialog.
+  const quint64 time = key->timestamp();
   if (key->isAutoRepeat() ||
-      (code == foreignRelease_.key && key->timestamp() == foreignRelease_.timestamp))
+      (code == foreignRelease_.key && time != 0 && time == foreignRelease_.timestamp))
     return true;
   pressedHere_.push_back(code);
   return false;
