@@ -19,7 +19,8 @@ import time
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e import TITLE, Context, Failure, Keyboard, check, read_script, run_scenario  # noqa: E402
+from e2e import (TITLE, Context, Failure, Keyboard, check, read_script, run_scenario,  # noqa: E402
+                 turns_until_the_game_ends)
 from xharness import HarnessError, XServer, spawn, stop_process  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -267,8 +268,8 @@ def place_words(state, block):
             for k, e in enumerate(entries)]
 
 
-def open_menu(g, orca, reader, letter, item):
-    """Alt+letter, then the item's letter. Every key goes through the accessibility bus to Orca
+def open_menu(g, orca, reader, letter, *item):
+    """Alt+letter, then the item's keys (its letter, or arrows and Return). Every key goes through the accessibility bus to Orca
     and back before the program gets it, but the menu's Alt+letter shortcut does not wait for
     that: typed at once, the late Alt's release looks like a lone Alt, which closes the menu
     again, and an Alt that comes after the menu opened closes it. So Alt is held until the
@@ -292,7 +293,7 @@ def open_menu(g, orca, reader, letter, item):
     g.xs.xdotool("keyup", "Alt_L")
     popup = g.xs.wait_for(f"the Alt+{letter} popup", lambda: next(
         (w for w in g.xs.xlib.top_windows() if w[2] and w[0] not in before), None))
-    g.xs.xdotool("key", item)
+    g.xs.xdotool("key", "--delay", "100", *item)
     g.xs.wait_for(f"the Alt+{letter} popup to close", lambda: not g._viewable(popup[0]))
 
 
@@ -350,8 +351,18 @@ def screen_reader(ctx, orca, reader, bus):
               for k, n in zip(range(1, 9), state["KindCounts"][1:])]
     check(labels == wanted, f"the statistics window reads {labels}, not {wanted}")
 
-    # Restart offers the score of 4: the name field, then Ten top with it at first place.
-    open_menu(g, orca, reader, "f", "r")
+    # About chosen with the arrows and Enter, and closed with Enter: the Enter that opened it
+    # does nothing there, a new one ends it.
+    open_menu(g, orca, reader, "f", "Down", "Return")
+    reader.wait_for("About", lambda t: window(t, "dialog", "About"))
+    heard = orca.wait_heard("About dialog", heard)
+    ctx.xs.xdotool("key", "Return")
+    reader.wait_for("About to close", lambda t: None if window(t, "dialog", "About") else True)
+
+    # The same tile turned until the board is full: the game ends by keys, its score of 4 goes
+    # to the top ten under a name typed and confirmed with Enter, and Ten top closes with Enter.
+    turns = turns_until_the_game_ends(ctx, script, TURN)
+    keys.play([TURN] * (turns - 1))
     dialog = reader.wait_for("the name-entry dialog", lambda t: window(t, "dialog", TITLE))
     fields = [c for c in children(dialog) if c["role"] in ("text", "entry")]
     check(len(fields) == 1, f"the name dialog holds {len(fields)} text fields")
@@ -361,19 +372,27 @@ def screen_reader(ctx, orca, reader, bus):
     labelled = [t for r in field.get("relations", []) if "labelled" in r["type"].lower()
                 for t in r["targets"]]
     check(labelled == ["Enter Your name :"], f"the name field is labelled by {labelled}")
+    heard = orca.wait_heard("Anonimus", heard)
+    ctx.xs.xdotool("key", "ctrl+a")
+    ctx.xs.xdotool("type", "--delay", "100", "Keys")
+    reader.wait_for("the typed name", lambda t: True if any(
+        c.get("text") == "Keys" for c in children(window(t, "dialog", TITLE) or {})) else None)
     ctx.xs.xdotool("key", "Return")
 
     top = reader.wait_for("Ten top", lambda t: window(t, "dialog", "Ten top"))
     expected_scores = os.path.join(ctx.workdir, "expected.dat")
-    _, after = ctx.replay.run(script + [TURN, "RESTART"], scores=expected_scores)
+    _, after = ctx.replay.run(script + ["NAME Keys"] + [TURN] * turns, scores=expected_scores)
+    check(after["finishedGames"] == [4], f"the replay finished {after['finishedGames']}")
     wanted = ["Current level : Beginner"] + place_words(after, 0)
     lines = [c["name"] for c in children(top, "label")]
     check(lines == wanted, f"Ten top reads {lines}, not {wanted}")
-    check(wanted[1] == "Place 1, Anonimus, score 4", f"the new entry is not first: {wanted[1]!r}")
+    check(wanted[1] == "Place 1, Keys, score 4", f"the new entry is not first: {wanted[1]!r}")
     check([c["name"] for c in children(top, "push button")] == ["OK"], "Ten top has no OK button")
-    heard = orca.wait_heard("Place 1, Anonimus, score 4", heard)
+    heard = orca.wait_heard("Place 1, Keys, score 4", heard)
     ctx.xs.xdotool("key", "Return")
-    heard = orca.wait_heard("New game, Beginner.", heard)
+    reader.wait_for("Ten top to close", lambda t: None if window(t, "dialog", "Ten top") else True)
+    with open(scores, "rb") as f, open(expected_scores, "rb") as e:
+        check(f.read() == e.read(), "the scores file differs from the replay's with 'Keys'")
 
     # After the menus and dialogs the board's long description has still been said once.
     said = [line for line in orca.spoken() if BOARD_DESCRIPTION in line]
