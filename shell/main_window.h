@@ -63,6 +63,8 @@ class MainWindow : public QMainWindow {
   // Shows what an event changed: the menu's marks, the picture and status, and whatever
   // the session asks the window to show.
   void showUpdate(const SessionUpdate& update);
+  // Tells the end of a game a press filled the board of, before the dialogs of the new game.
+  void tellGameOverFirst();
   // The statistics window while the mark is on and the window is there, else null.
   StatisticsWindow* markedStatistics() const;
   void refreshStatisticsLater();
@@ -77,6 +79,9 @@ class MainWindow : public QMainWindow {
   QPointer<StatisticsWindow> statistics_;
   std::function<QPoint()> cursorReader_;
   bool shownOnce_ = false;
+  // While a press is under way; and whether the end of its game was told already.
+  bool pressing_ = false;
+  bool toldGameOver_ = false;
 };
 
 }  // namespace velmora

@@ -91,7 +91,7 @@ std::string describePress(const RulesState& before, const RulesState& after, std
   // A new game deals afresh and counts its kinds from zero: the count falls. The board
   // that filled up held no loop, so the game ended with the score it had.
   if (dealtSoFar(after) < dealtSoFar(before)) {
-    add("Board full. Game over with score " + std::to_string(before.score) + ". New game.");
+    add(describeGameOver(before.score) + " New game.");
     return text;
   }
   add(deals(before, after, cell, done.moved));
@@ -103,6 +103,17 @@ std::string describePress(const RulesState& before, const RulesState& after, std
     if (done.keepsSelection && after.selection.flag == 0) add("The selected tile went with it.");
   }
   return text;
+}
+
+std::string describeGameOver(std::int16_t score) {
+  return "Board full. Game over with score " + std::to_string(score) + ".";
+}
+
+std::string withoutGameOver(const std::string& words, std::int16_t score) {
+  const std::string told = describeGameOver(score) + " ";
+  const std::size_t at = words.find(told);
+  if (at == std::string::npos) return words;
+  return words.substr(0, at) + words.substr(at + told.size());
 }
 
 }  // namespace velmora

@@ -23,4 +23,12 @@ namespace velmora {
 std::string describePress(const RulesState& before, const RulesState& after, std::uint8_t button,
                           std::int16_t x, std::int16_t y);
 
+// "Board full. Game over with score 12.": the end of a game its full board ended, which a
+// front end may tell before the dialogs of the new game, while the press is still under way.
+std::string describeGameOver(std::int16_t score);
+
+// The words of a press with the end of its game left out, where that was told already:
+// "Tile turned. New game." for "Tile turned. Board full. Game over with score 12. New game.".
+std::string withoutGameOver(const std::string& words, std::int16_t score);
+
 }  // namespace velmora

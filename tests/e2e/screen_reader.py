@@ -372,7 +372,11 @@ def screen_reader(ctx, orca, reader, bus):
     labelled = [t for r in field.get("relations", []) if "labelled" in r["type"].lower()
                 for t in r["targets"]]
     check(labelled == ["Enter Your name :"], f"the name field is labelled by {labelled}")
-    heard = orca.wait_heard("Anonimus", heard)
+    # The game's end is told before the dialog, and the greeting with the dialog.
+    over = orca.wait_heard("Board full. Game over with score 4.", heard)
+    greeted = orca.wait_heard("VELMORA dialog Congratulations !", heard)
+    check(over < greeted, "the game's end was told after the name dialog opened")
+    heard = orca.wait_heard("Enter Your name : text.", greeted - 1)
     ctx.xs.xdotool("key", "ctrl+a")
     ctx.xs.xdotool("type", "--delay", "100", "Keys")
     reader.wait_for("the typed name", lambda t: True if any(
@@ -391,6 +395,8 @@ def screen_reader(ctx, orca, reader, bus):
     heard = orca.wait_heard("Place 1, Keys, score 4", heard)
     ctx.xs.xdotool("key", "Return")
     reader.wait_for("Ten top to close", lambda t: None if window(t, "dialog", "Ten top") else True)
+    # The rest of the last press, its end told already.
+    heard = orca.wait_heard("Tile turned. New game.", heard)
     with open(scores, "rb") as f, open(expected_scores, "rb") as e:
         check(f.read() == e.read(), "the scores file differs from the replay's with 'Keys'")
 

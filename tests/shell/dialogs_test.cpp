@@ -486,6 +486,10 @@ TEST_F(DialogsTest, NameFieldIsNamedAndLabelledForAScreenReader) {
                  const auto labels = read->relations(QAccessible::Label);
                  ASSERT_EQ(labels.size(), 1);
                  EXPECT_EQ(labels[0].first->text(QAccessible::Name), "Enter Your name :");
+                 // The greeting is read with the dialog, as its description.
+                 EXPECT_EQ(
+                     QAccessible::queryAccessibleInterface(&dialog)->text(QAccessible::Description),
+                     "Congratulations !");
                  press(Qt::Key_Return);
                });
 }

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLineEdit>
+#include <QStringList>
+#include <QTimer>
 #include <QtTest/QTest>
 #include <string>
 
@@ -135,6 +138,44 @@ TEST(ScreenReader, EachPressAndNewGameIsToldByANotification) {
     EXPECT_EQ(notification->text(QAccessible::Name).toStdString(), step.words);
     EXPECT_TRUE(announcer.isVisible());
   }
+}
+
+// A game that a press ends is told before the dialogs of the new game, and the rest of the
+// press's words after them; a new game a command starts is told after its dialogs.
+TEST(ScreenReader, TheEndOfAGameIsToldBeforeItsDialogs) {
+  auto window = seed123Window();
+  const Announcer& announcer = window->announcer();
+  // The words told when each dialog opened, with its title, each dialog ended with Enter.
+  QStringList toldAtDialogs;
+  QTimer answerer;
+  answerer.setInterval(0);
+  QObject::connect(&answerer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible()) return;
+    toldAtDialogs << modal->windowTitle() + ": " + announcer.words();
+    QTest::keyClick(modal, Qt::Key_Return);
+  });
+  answerer.start();
+
+  window->game().score = 5;
+  window->dispatchCommand(CMD_RESTART);
+  EXPECT_EQ(toldAtDialogs, (QStringList{"VELMORA: ", "Ten top: "}));
+  EXPECT_EQ(announcer.words(), "New game, Beginner.");
+
+  // The same tile turned until the board is full.
+  toldAtDialogs.clear();
+  window->game().score = 7;
+  const QPoint tile = cellPixel(2, 0) + QPoint(10, 10);
+  ASSERT_EQ(window->game().board[2][0].state, CellTile);
+  for (int turns = 0; turns < 90 && toldAtDialogs.isEmpty(); ++turns)
+    pressAt(*window, Qt::RightButton, tile);
+  EXPECT_EQ(toldAtDialogs, (QStringList{"VELMORA: Board full. Game over with score 7.",
+                                        "Ten top: Board full. Game over with score 7."}));
+  // "Tile turned, line from ... . New game.": the turn, and the new game, its end told before.
+  const std::string last = announcer.words().toStdString();
+  EXPECT_TRUE(last.starts_with("Tile turned")) << last;
+  EXPECT_TRUE(last.ends_with(". New game.")) << last;
+  EXPECT_EQ(last.find("Board full"), std::string::npos) << last;
 }
 
 TEST(ScreenReader, TheStatusLineIsATextThatFollowsWhatTheBandShows) {
