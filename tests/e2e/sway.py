@@ -13,11 +13,11 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e import TITLE, Failure, check, run_scenario  # noqa: E402
+from wayland import Program  # noqa: E402
 from xharness import HarnessError, spawn, stop_process, wait_for  # noqa: E402
 
 TOOLS = {"sway": "sway", "swaymsg": "sway", "wtype": "wtype"}
@@ -97,39 +97,19 @@ class Sway:
     def window(self, name):
         return next((w for w in self.windows() if w["name"] == name), None)
 
+    def env(self):
+        """Where a client finds sway: its socket by its full path, and a runtime folder of the
+        client's own (the one sway has belongs to another user under root)."""
+        runtime = os.path.join(self.workdir, "client-runtime")
+        os.makedirs(runtime, 0o700, exist_ok=True)
+        return {"XDG_RUNTIME_DIR": runtime, "WAYLAND_DISPLAY": self.display}
+
     def keys(self, *args):
         """Keys through a virtual keyboard of wtype's. Each run makes a new keyboard, and a
         client is given a keyboard it can hear only once it has asked for one: wtype waits
         a moment before it types."""
         env = {**os.environ, "XDG_RUNTIME_DIR": self.runtime, "WAYLAND_DISPLAY": self.display}
         subprocess.run(["wtype", "-s", "700", *args], env=env, check=True, timeout=30)
-
-
-class Program:
-    def __init__(self, args, sway, workdir):
-        runtime = os.path.join(workdir, "program-runtime")
-        os.mkdir(runtime, 0o700)
-        env = {**os.environ, "QT_QPA_PLATFORM": "wayland", "XDG_RUNTIME_DIR": runtime,
-               "WAYLAND_DISPLAY": sway.display, "LC_ALL": "C.UTF-8"}
-        env.pop("DISPLAY", None)
-        self.stderr = os.path.join(workdir, "program.stderr")
-        self.err = open(self.stderr, "wb")
-        self.proc = spawn([args.program, "--scores", os.path.join(workdir, "sway.dat")],
-                          env=env, stdout=self.err, stderr=self.err)
-
-    def errors(self):
-        with open(self.stderr, errors="replace") as f:
-            return f.read()
-
-    def check_running(self, when):
-        if self.proc.poll() is not None:
-            raise Failure(f"the program ended with {self.proc.returncode} {when}; it said:\n"
-                          f"{self.errors()}")
-        return None
-
-    def stop(self):
-        stop_process(self.proc)
-        self.err.close()
 
 
 def sway_scenario(sway, program):
@@ -185,12 +165,7 @@ def sway_scenario(sway, program):
              or sway.window("Statistic") is None, error=Failure)
 
     sway.keys("-M", "alt", "f", "-m", "alt", "-s", "300", "e")
-    try:
-        code = program.proc.wait(timeout=30)
-    except subprocess.TimeoutExpired:
-        raise Failure(f"File, Exit did not end the program; sway shows {sway.windows()}")
-    check(code == 0, f"File, Exit ended the program with {code}")
-    check(program.errors() == "", f"the program wrote to stderr:\n{program.errors()}")
+    program.expect_exit(lambda: f"sway shows {sway.windows()}")
 
 
 def main():
@@ -209,7 +184,7 @@ def main():
         sway = Sway(workdir)
         program = None
         try:
-            program = Program(args, sway, workdir)
+            program = Program(sway, args.program, workdir)
             sway_scenario(sway, program)
         finally:
             if program:

@@ -694,32 +694,23 @@ def main():
         sys.exit("FAIL: weston is not installed (scripts/install-deps.sh installs it)")
     workdir = tempfile.mkdtemp(prefix=f"velmora-wayland-{args.scenario}-")
 
-    def attempt(folder):
-        with Weston(os.path.abspath(args.seat_module), folder,
+    def scenario():
+        with Weston(os.path.abspath(args.seat_module), workdir,
                     xwayland=args.scenario == "xwayland") as weston:
-            s = Session(args, weston, folder)
+            s = Session(args, weston, workdir)
             try:
                 SCENARIOS[args.scenario](s)
+            except (Failure, HarnessError, OSError) as e:
+                # Never run again: Weston's own shell client has died under load before, and
+                # whether the program brought that about is not known; it is said, and fails.
+                if shell_client_died(workdir):
+                    raise type(e)(f"{e} (weston-desktop-shell died meanwhile; see weston.log)")
+                raise
             finally:
                 if s.program:
                     s.program.stop()
-
-    def scenario():
-        # Weston's own shell client crashes now and then under load, at times before it has
-        # drawn anything (seen about once in 200 starts, more often on a machine whose font
-        # caches are still cold), and Weston quits with it. Such a run tells nothing of the
-        # program: it is run again, once, under a fresh Weston.
-        try:
-            attempt(workdir)
-        except (Failure, HarnessError, OSError):
-            if not shell_client_died(workdir):
-                raise
-            print("note: weston-desktop-shell crashed (see weston.log); running it again")
-            again = os.path.join(workdir, "again")
-            os.mkdir(again)
-            attempt(again)
     run_scenario(args.scenario, workdir, scenario, tail=4000,
-                 logs=("program.stderr", "weston.log", "again/program.stderr", "again/weston.log"))
+                 logs=("program.stderr", "weston.log"))
 
 
 def shell_client_died(folder):
