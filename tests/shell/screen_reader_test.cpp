@@ -4,10 +4,12 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QMenuBar>
 #include <QLineEdit>
 #include <QStringList>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <functional>
 #include <string>
 
 #include "session/commands.h"
@@ -176,6 +178,37 @@ TEST(ScreenReader, TheEndOfAGameIsToldBeforeItsDialogs) {
   EXPECT_TRUE(last.starts_with("Tile turned")) << last;
   EXPECT_TRUE(last.ends_with(". New game.")) << last;
   EXPECT_EQ(last.find("Board full"), std::string::npos) << last;
+}
+
+// Every object a screen reader finds in the main window has a name: the menu bar, each popup
+// by its item's name, each item. Only the lines between items are nameless, as lines are, and
+// the notification while it is hidden and has told nothing yet.
+TEST(ScreenReader, EveryObjectInTheMainWindowIsNamed) {
+  auto window = seed123Window();
+  QStringList unnamed;
+  std::function<void(QAccessibleInterface*, const QString&)> walk = [&](QAccessibleInterface* node,
+                                                                        const QString& path) {
+    const QString name = node->text(QAccessible::Name);
+    const bool quietNotification =
+        node->role() == QAccessible::Notification && node->state().invisible;
+    if (name.isEmpty() && node->role() != QAccessible::Separator && !quietNotification)
+      unnamed << path + QStringLiteral(" (role %1)").arg(node->role());
+    for (int k = 0; k < node->childCount(); ++k) {
+      if (QAccessibleInterface* child = node->child(k))
+        walk(child, path + "/" + (name.isEmpty() ? QString::number(k) : name));
+    }
+  };
+  walk(QAccessible::queryAccessibleInterface(window.get()), "VELMORA");
+  EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(", ").toStdString();
+  QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(window->menuBar());
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->text(QAccessible::Name), "Menu");
+  QStringList popups;
+  for (int k = 0; k < bar->childCount(); ++k) {
+    QAccessibleInterface* item = bar->child(k);
+    if (item->childCount() > 0) popups << item->child(0)->text(QAccessible::Name);
+  }
+  EXPECT_EQ(popups, (QStringList{"File", "Options", "Game"}));
 }
 
 TEST(ScreenReader, TheStatusLineIsATextThatFollowsWhatTheBandShows) {

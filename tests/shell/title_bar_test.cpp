@@ -79,9 +79,11 @@ TEST(TitleBar, IsReadFirst) {
   QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&main);
   ASSERT_NE(window, nullptr);
   ASSERT_GT(window->childCount(), 1);
-  EXPECT_EQ(window->child(0)->text(QAccessible::Name).toStdString(), "Title bar");
-  EXPECT_NE(window->child(window->childCount() - 1)->text(QAccessible::Name).toStdString(),
-            "Title bar");
+  // Read as the window's title bar, by the window's title.
+  EXPECT_EQ(window->child(0)->role(), QAccessible::TitleBar);
+  EXPECT_EQ(window->child(0)->text(QAccessible::Name).toStdString(), "VELMORA");
+  for (int k = 1; k < window->childCount(); ++k)
+    EXPECT_NE(window->child(k)->role(), QAccessible::TitleBar) << k;
 }
 
 // The bar takes the top of the window; everything else keeps its place relative to the
