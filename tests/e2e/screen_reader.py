@@ -361,8 +361,15 @@ def screen_reader(ctx, orca, reader, bus):
 
     # The same tile turned until the board is full: the game ends by keys, its score of 4 goes
     # to the top ten under a name typed and confirmed with Enter, and Ten top closes with Enter.
+    # One turn at a time, each heard before the next: typed faster than Orca speaks, its queue
+    # floods and it drops the words of a whole run of events, the game's end among them.
     turns = turns_until_the_game_ends(ctx, script, TURN)
-    keys.play([TURN] * (turns - 1))
+    for _ in range(turns - 2):
+        said = len([line for line in orca.spoken() if line.startswith("notification Tile turned")])
+        keys.play([TURN])
+        orca.wait_log("Orca to tell the turn", lambda _: len(
+            [line for line in orca.spoken() if line.startswith("notification Tile turned")]) > said)
+    keys.play([TURN])
     dialog = reader.wait_for("the name-entry dialog", lambda t: window(t, "dialog", TITLE))
     fields = [c for c in children(dialog) if c["role"] in ("text", "entry")]
     check(len(fields) == 1, f"the name dialog holds {len(fields)} text fields")
