@@ -3,8 +3,10 @@
 
 #include <QAccessibleWidget>
 #include <QPointer>
+#include <QStringList>
 
 #include "shell/accessible_parts.h"
+#include "shell/count_font.h"
 #include "shell/statistics_window.h"
 #include "shell/title_bar.h"
 #include "ui/reader_texts.h"
@@ -36,10 +38,11 @@ class KindCountAccessible final : public TextLineAccessible {
   }
   QRect rect() const override {
     if (window_ == nullptr) return {};
-    // The kind's box and its count text beside it.
+    // The kind's box and the room of its count text beside it.
     const StatisticsRow& row = StatisticsLayout[static_cast<std::size_t>(index_)];
+    const int width = row.textX - row.boxLeft + StatisticsCountRoom.width();
     // Below the window's own title bar, where it has one.
-    const QRect area(row.boxLeft, row.boxTop + titleBarHeight(*window_), 70, StatisticsBoxSize);
+    const QRect area(row.boxLeft, row.boxTop + titleBarHeight(*window_), width, StatisticsBoxSize);
     return QRect(window_->mapToGlobal(area.topLeft()), area.size());
   }
 
@@ -55,6 +58,16 @@ class StatisticsAccessible final : public QAccessibleWidget {
  public:
   explicit StatisticsAccessible(StatisticsWindow* window)
       : QAccessibleWidget(window, QAccessible::Window) {}
+
+  // The counts, one after the other, as the window's description: what a screen reader reads
+  // with the window's title when the window is reached by the window switcher.
+  QString text(QAccessible::Text t) const override {
+    if (t != QAccessible::Description) return QAccessibleWidget::text(t);
+    QStringList counts;
+    for (int index = 0; index < KindTexts; ++index)
+      counts << child(index)->text(QAccessible::Name);
+    return counts.join(QStringLiteral(". ")) + QLatin1Char('.');
+  }
 
   int childCount() const override { return KindTexts; }
   QAccessibleInterface* child(int index) const override {

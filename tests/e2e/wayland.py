@@ -526,6 +526,16 @@ def wayland(s):
     check((moved.width, moved.height) == normal and not moved.maximized,
           f"dragged, the window is {moved}")
     s.expect_board(expected, "the board in the dragged window", origin=origin)
+    # The first keys after the drag reach the program: Help by its mnemonic, ended by Enter.
+    s.weston.keys("KEY_LEFTALT+KEY_H")
+    wait_for("Help opened by the first keys after the drag", lambda: (
+        s.program.check_running("after the drag") or s.weston.window("Help")), error=Failure)
+    wait_for("Help to have the keys", lambda: (s.weston.window("Help") or moved).focused,
+             error=Failure)
+    s.weston.keys("KEY_ENTER")
+    wait_for("Help to close", lambda: s.weston.window("Help") is None, error=Failure)
+    wait_for("the main window to have the keys again", lambda: s.main_window().focused,
+             error=Failure)
 
     # Maximised by the compositor's key: the window takes the size it is given, the board
     # stays at its place, the rest is white, and play goes on; the same key gives back its size.

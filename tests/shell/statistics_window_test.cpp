@@ -147,6 +147,13 @@ TEST(StatisticsWindow, RepaintsWhenItsCountsChangeWhileMarked) {
           << step.what;
       EXPECT_EQ(texts->indexOfChild(text), kind - 1);
     }
+    // The window itself is described by the same counts, read with its title when the
+    // window is reached from another.
+    std::string described;
+    for (int kind = 1; kind <= 8; ++kind)
+      described += (kind > 1 ? ". " : "") +
+                   describeKindCount(kind, game.kindCounts[static_cast<std::size_t>(kind)]);
+    EXPECT_EQ(texts->text(QAccessible::Description).toStdString(), described + ".") << step.what;
   }
   EXPECT_GE(refreshes, 2) << "the steps changed the counts too seldom to show anything";
 
