@@ -6,7 +6,6 @@
 #include <QStringList>
 
 #include "shell/accessible_parts.h"
-#include "shell/count_font.h"
 #include "shell/statistics_window.h"
 #include "shell/title_bar.h"
 #include "ui/reader_texts.h"
@@ -38,11 +37,11 @@ class KindCountAccessible final : public TextLineAccessible {
   }
   QRect rect() const override {
     if (window_ == nullptr) return {};
-    // The kind's box and the room of its count text beside it.
+    // The kind's box and its count text beside it.
     const StatisticsRow& row = StatisticsLayout[static_cast<std::size_t>(index_)];
-    const int width = row.textX - row.boxLeft + StatisticsCountRoom.width();
     // Below the window's own title bar, where it has one.
-    const QRect area(row.boxLeft, row.boxTop + titleBarHeight(*window_), width, StatisticsBoxSize);
+    const QRect area(row.boxLeft, row.boxTop + titleBarHeight(*window_), StatisticsRowWidth,
+                     StatisticsBoxSize);
     return QRect(window_->mapToGlobal(area.topLeft()), area.size());
   }
 

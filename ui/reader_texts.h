@@ -1,5 +1,5 @@
 // Texts a screen reader reads where the screen shows drawings or columns: the statistics
-// counts, the top-ten places, a new game.
+// counts and the top-ten places.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +19,5 @@ std::string describeTopTenLevel(std::int16_t level);
 // "2 blanks" for a name of blanks alone. `name` is
 // the name as shown, in UTF-8; `score` the score as shown.
 std::string describePlace(int place, std::string_view name, int score);
-
-// What a new game from a menu command is told as: "New game, Beginner."
-std::string describeNewGame(std::int16_t level);
 
 }  // namespace velmora

@@ -19,8 +19,8 @@ import time
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e import (TITLE, Context, Failure, Keyboard, check, read_script, run_scenario,  # noqa: E402
-                 turns_until_the_game_ends)
+from e2e import (TITLE, Context, Failure, Keyboard, check, focused_window, read_script,  # noqa: E402
+                 run_scenario, turns_until_the_game_ends)
 from xharness import HarnessError, XServer, spawn, stop_process  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -123,10 +123,16 @@ class Orca:
         prefs = os.path.join(home, "prefs")
         os.makedirs(prefs)
         # Its debug log is written line by line, so that it can be followed while it runs.
+        # Speech stays on, with no speech server to send it to: every line Orca would speak
+        # is then logged and goes nowhere. (With speech off, Orca 48 drops its messages,
+        # notifications among them, before they reach the log; Orca 43 logged them.)
         with open(os.path.join(prefs, "orca-customizations.py"), "w") as f:
             f.write("import orca.debug\n"
+                    "import orca.settings\n"
                     "if orca.debug.debugFile:\n"
-                    "    orca.debug.debugFile.reconfigure(line_buffering=True)\n")
+                    "    orca.debug.debugFile.reconfigure(line_buffering=True)\n"
+                    "orca.settings.speechServerFactory = None\n"
+                    "orca.settings.speechFactoryModules = []\n")
         self.log = os.path.join(workdir, "orca.log")
         env = {**os.environ, **xs.env(), **bus.env, "HOME": home,
                "XDG_CONFIG_HOME": os.path.join(home, "config"),
@@ -145,10 +151,13 @@ class Orca:
                     "sys.argv = ['orca'] + sys.argv[2:]\n"
                     "sys.exit(main())\n")
         self.proc = spawn([sys.executable, "-c", launcher, require("orca"), "--user-prefs",
-                           prefs, "--disable", "speech", "--disable", "braille",
+                           prefs, "--enable", "speech", "--disable", "braille",
                            f"--debug-file={self.log}"],
                           env=env, stdout=self.output, stderr=self.output)
-        self.wait_log("Orca to start", lambda text: "ATSPI registry initialized" in text)
+        # Ready once its listeners are registered: Orca 43 then logs that the registry is
+        # initialized, Orca 48 that its event loop starts.
+        self.wait_log("Orca to start", lambda text: any(
+            m in text for m in ("ATSPI registry initialized", "Starting Atspi main event loop")))
 
     def stop(self):
         stop_process(self.proc)
@@ -223,9 +232,15 @@ class Reader:
             time.sleep(0.2)
 
 
+# at-spi2-core names some roles anew from one release to another: a push button is
+# "push button" in 2.46 (Debian 12) and "button" in 2.56 (Debian 13). The role is the same.
+ROLE_NAMES = {"push button": ("push button", "button")}
+
+
 def children(node, role=None, name=None):
+    roles = ROLE_NAMES.get(role, (role,))
     return [c for c in node.get("children", []) if isinstance(c, dict)
-            and (role is None or c["role"] == role) and (name is None or c["name"] == name)]
+            and (role is None or c["role"] in roles) and (name is None or c["name"] == name)]
 
 
 def window(tree, role, name):
@@ -356,6 +371,8 @@ def screen_reader(ctx, orca, reader, bus):
     open_menu(g, orca, reader, "f", "Down", "Return")
     reader.wait_for("About", lambda t: window(t, "dialog", "About"))
     heard = orca.wait_heard("About dialog", heard)
+    about = ctx.xs.wait_for("About on screen", lambda: (g.windows("About") or [None])[0])
+    ctx.xs.wait_for("About to take the keys", lambda: focused_window(ctx) == str(about[0]))
     ctx.xs.xdotool("key", "Return")
     reader.wait_for("About to close", lambda t: None if window(t, "dialog", "About") else True)
 
@@ -384,6 +401,10 @@ def screen_reader(ctx, orca, reader, bus):
     greeted = orca.wait_heard("VELMORA dialog Congratulations !", heard)
     check(over < greeted, "the game's end was told after the name dialog opened")
     heard = orca.wait_heard("Enter Your name : text.", greeted - 1)
+    named = ctx.xs.wait_for("the name dialog on screen", lambda: next(
+        (w for w in g.windows(TITLE) if w[0] != g.window[0]), None))
+    ctx.xs.wait_for("the name dialog to take the keys",
+                    lambda: focused_window(ctx) == str(named[0]))
     ctx.xs.xdotool("key", "ctrl+a")
     ctx.xs.xdotool("type", "--delay", "100", "Keys")
     reader.wait_for("the typed name", lambda t: True if any(
@@ -400,8 +421,12 @@ def screen_reader(ctx, orca, reader, bus):
     check(wanted[1] == "Place 1, Keys, score 4", f"the new entry is not first: {wanted[1]!r}")
     check([c["name"] for c in children(top, "push button")] == ["OK"], "Ten top has no OK button")
     heard = orca.wait_heard("Place 1, Keys, score 4", heard)
+    # Orca may read the dialog before it has the keyboard; a player waits to see it there.
+    shown = ctx.xs.wait_for("Ten top on screen", lambda: (g.windows("Ten top") or [None])[0])
+    ctx.xs.wait_for("Ten top to take the keys",
+                    lambda: focused_window(ctx) == str(shown[0]))
     ctx.xs.xdotool("key", "Return")
-    reader.wait_for("Ten top to close", lambda t: None if window(t, "dialog", "Ten top") else True)
+    ctx.xs.wait_for("Ten top to close", lambda: not g.windows("Ten top"))
     # The rest of the last press, its end told already.
     heard = orca.wait_heard("Tile turned. New game.", heard)
     with open(scores, "rb") as f, open(expected_scores, "rb") as e:

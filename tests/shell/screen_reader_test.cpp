@@ -4,8 +4,8 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QMenuBar>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QStringList>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -25,6 +25,16 @@ namespace {
 using test::cellPixel;
 using test::pressAt;
 using test::shownMainWindow;
+
+// Qt's accessibility turned on, as an assistive technology does when it starts listening,
+// while the object lives; off again at its end.
+class ReaderListening {
+ public:
+  ReaderListening() { QAccessible::setActive(true); }
+  ~ReaderListening() { QAccessible::setActive(false); }
+  ReaderListening(const ReaderListening&) = delete;
+  ReaderListening& operator=(const ReaderListening&) = delete;
+};
 
 // The game of seed 123, the one the end-to-end tests play.
 std::unique_ptr<MainWindow> seed123Window() {
@@ -100,6 +110,7 @@ TEST(ScreenReader, TheBoardsLongDescriptionIsGivenUntilItHasBeenHeardOnce) {
 
 TEST(ScreenReader, EachPressAndNewGameIsToldByANotification) {
   auto window = seed123Window();
+  const ReaderListening listening;
   const Announcer& announcer = window->announcer();
   QAccessibleInterface* notification =
       QAccessible::queryAccessibleInterface(const_cast<Announcer*>(&announcer));
@@ -146,6 +157,7 @@ TEST(ScreenReader, EachPressAndNewGameIsToldByANotification) {
 // press's words after them; a new game a command starts is told after its dialogs.
 TEST(ScreenReader, TheEndOfAGameIsToldBeforeItsDialogs) {
   auto window = seed123Window();
+  const ReaderListening listening;
   const Announcer& announcer = window->announcer();
   // The words told when each dialog opened, with its title, each dialog ended with Enter.
   QStringList toldAtDialogs;
@@ -185,6 +197,7 @@ TEST(ScreenReader, TheEndOfAGameIsToldBeforeItsDialogs) {
 // the notification while it is hidden and has told nothing yet.
 TEST(ScreenReader, EveryObjectInTheMainWindowIsNamed) {
   auto window = seed123Window();
+  const ReaderListening listening;
   QStringList unnamed;
   std::function<void(QAccessibleInterface*, const QString&)> walk = [&](QAccessibleInterface* node,
                                                                         const QString& path) {
@@ -209,6 +222,30 @@ TEST(ScreenReader, EveryObjectInTheMainWindowIsNamed) {
     if (item->childCount() > 0) popups << item->child(0)->text(QAccessible::Name);
   }
   EXPECT_EQ(popups, (QStringList{"File", "Options", "Game"}));
+}
+
+TEST(ScreenReader, NothingIsToldWhileNoAssistiveTechnologyListensAndAllOnceOneDoes) {
+  auto window = seed123Window();
+  const Announcer& announcer = window->announcer();
+  // Nobody listens: the presses play as ever, and no words are made or shown.
+  EXPECT_FALSE(window->session().announcing());
+  pressAt(*window, Qt::LeftButton, {82, 20});
+  EXPECT_EQ(window->game().selection.flag, 1);
+  window->dispatchCommand(CMD_RESTART);
+  EXPECT_EQ(announcer.words(), "");
+  EXPECT_FALSE(announcer.isVisible());
+  {
+    // One starts listening while the game is under way: the next press is told.
+    const ReaderListening listening;
+    EXPECT_TRUE(window->session().announcing());
+    pressAt(*window, Qt::LeftButton, {82, 20});
+    EXPECT_EQ(announcer.words().toStdString(), "Tile selected.");
+    EXPECT_TRUE(announcer.isVisible());
+  }
+  // And stops again.
+  EXPECT_FALSE(window->session().announcing());
+  pressAt(*window, Qt::LeftButton, {82, 20});
+  EXPECT_EQ(announcer.words().toStdString(), "Tile selected.");
 }
 
 TEST(ScreenReader, TheStatusLineIsATextThatFollowsWhatTheBandShows) {
