@@ -427,8 +427,11 @@ def screen_reader(ctx, orca, reader, bus):
                     lambda: focused_window(ctx) == str(shown[0]))
     ctx.xs.xdotool("key", "Return")
     ctx.xs.wait_for("Ten top to close", lambda: not g.windows("Ten top"))
-    # The rest of the last press, its end told already.
-    heard = orca.wait_heard("Tile turned. New game.", heard)
+    # The rest of the last press, its end told already: the turn, then the new game.
+    heard = orca.wait_heard(". New game.", heard)
+    rest = orca.spoken()[heard - 1]
+    check(rest.startswith("notification Tile turned") and "Board full" not in rest,
+          f"after the dialogs Orca said {rest!r}")
     with open(scores, "rb") as f, open(expected_scores, "rb") as e:
         check(f.read() == e.read(), "the scores file differs from the replay's with 'Keys'")
 
