@@ -7,6 +7,8 @@ packages=(
   # build
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  # asking the Wayland compositor at start whether it draws the title bars
+  libwayland-dev
   # not used by the game; Qt's CMake files look for it and say "Could NOT find XKB" without it
   libxkbcommon-dev
   # the dialogs' font (Helvetica's metrics), asked for by name
@@ -33,6 +35,9 @@ packages=(
   # cast through PipeWire into GStreamer, and both driven from Debian's Python bindings
   mutter pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-plugins-base
   gir1.2-gstreamer-1.0 python3-gi python3-dbus
+  # the sway scenario: sway's headless back end, watched through swaymsg
+  # and driven by wtype's virtual keyboard; setpriv (util-linux) runs sway as nobody under root
+  sway wtype
   # keeping every core busy while the end-to-end tests repeat (README)
   stress-ng
   # packaging checks

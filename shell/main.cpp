@@ -16,6 +16,7 @@
 #include "shell/program_options.h"
 #include "shell/scores_location.h"
 #include "shell/startup_messages.h"
+#include "shell/wayland_offers.h"
 #include "ui/first_game_clock.h"
 #include "velmora_version.h"
 
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // Asked once, before Qt connects: whether the compositor draws the windows' title bars.
+  velmora::setWaylandOffers(velmora::askWaylandCompositor());
   velmora::beginStartupMessages();
   QApplication application(argc, argv);
   velmora::endStartupMessages();
