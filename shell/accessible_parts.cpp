@@ -1,4 +1,4 @@
-// The made children's registration and lookup.
+// The made children's registration and lookup, and changes kept from assistive technology.
 #include "shell/accessible_parts.h"
 
 namespace velmora {
@@ -24,6 +24,19 @@ int MadeChildren::indexOf(const QAccessibleInterface* child) const {
       return static_cast<int>(slot);
   }
   return -1;
+}
+
+void untold(const std::function<void()>& change) {
+  // An update handler of Qt's takes every accessibility event in place of the platform's
+  // bridge; this one drops them, and the one before it is back however `change` ends.
+  struct Untold {
+    QAccessible::UpdateHandler before = QAccessible::installUpdateHandler([](QAccessibleEvent*) {});
+    Untold() = default;
+    Untold(const Untold&) = delete;
+    Untold& operator=(const Untold&) = delete;
+    ~Untold() { QAccessible::installUpdateHandler(before); }
+  } untold;
+  change();
 }
 
 }  // namespace velmora

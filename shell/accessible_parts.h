@@ -65,6 +65,11 @@ class MadeChildren {
   std::vector<QAccessible::Id> ids_;
 };
 
+// Runs `change` with nothing of it told to assistive technology. For a change to a window not
+// shown yet: a reader told of it at once reads it as news before the window, and again with
+// the window, which shows it as it stands by then.
+void untold(const std::function<void()>& change);
+
 // Gives every `Object` the accessible interface `Interface` (made from an `Object*`), from
 // the first call on; later calls do nothing.
 template <class Object, class Interface>

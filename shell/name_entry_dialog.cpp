@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "scores/high_scores.h"
+#include "shell/accessible_parts.h"
 #include "shell/dialog_window.h"
 #include "shell/dialogs.h"
 #include "shell/fitting_name_validator.h"
@@ -47,9 +48,11 @@ void runNameEntryDialog(QWidget* owner, HighScores& highScores) {
   QObject::connect(dialog, &QDialog::finished, dialog,
                    [&highScores, field] { storeName(highScores, *field); });
 
-  // Typing replaces the starting text; OK alone keeps it.
+  // Typing replaces the starting text; OK alone keeps it. The selection is a screen reader's
+  // to read with the field when the shown dialog gives it the focus: told now, it would read
+  // the name before the dialog, and once more with the field.
   field->setFocus();
-  field->selectAll();
+  untold([field] { field->selectAll(); });
   // The field's focus notification copied its text: OK without typing stores it.
   storeName(highScores, *field);
   execAndDispose(dialog);

@@ -401,6 +401,11 @@ def screen_reader(ctx, orca, reader, bus):
     greeted = orca.wait_heard("VELMORA dialog Congratulations !", heard)
     check(over < greeted, "the game's end was told after the name dialog opened")
     heard = orca.wait_heard("Enter Your name : text.", greeted - 1)
+    # The field's text is read once, with the field: its selection, made before the dialog
+    # showed, was read as news before the greeting too.
+    field_read = orca.wait_heard("Anonim", heard - 1)
+    read = [line for line in orca.spoken()[over - 1:field_read] if "Anonim" in line]
+    check(len(read) == 1, f"the name field's text was read {len(read)} times: {read}")
     named = ctx.xs.wait_for("the name dialog on screen", lambda: next(
         (w for w in g.windows(TITLE) if w[0] != g.window[0]), None))
     ctx.xs.wait_for("the name dialog to take the keys",

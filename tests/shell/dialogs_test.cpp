@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 #include <cstring>
@@ -309,6 +310,34 @@ TEST_F(DialogsTest, KeysWithoutATimeStillEndTheDialog) {
                    if (!ended) press(Qt::Key_Return);
                  });
     EXPECT_TRUE(ended);
+  }
+}
+
+// Every object a screen reader finds in each dialog has a name, the dialog's own included.
+TEST_F(DialogsTest, EveryObjectInEveryDialogIsNamed) {
+  for (const Opener& opener : openers()) {
+    SCOPED_TRACE(opener.label);
+    whileRunning([&] { opener.open(&owner_, highScores_); },
+                 [&](DialogWindow& dialog) {
+                   QStringList unnamed;
+                   std::size_t reached = 0;
+                   std::function<void(QAccessibleInterface*, const QString&)> walk =
+                       [&](QAccessibleInterface* node, const QString& path) {
+                         ++reached;
+                         const QString name = node->text(QAccessible::Name);
+                         if (name.isEmpty())
+                           unnamed << path + QStringLiteral(" (role %1)").arg(node->role());
+                         for (int k = 0; k < node->childCount(); ++k) {
+                           if (QAccessibleInterface* child = node->child(k))
+                             walk(child, path + "/" + (name.isEmpty() ? QString::number(k) : name));
+                         }
+                       };
+                   walk(QAccessible::queryAccessibleInterface(&dialog), opener.caption);
+                   EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(", ").toStdString();
+                   // The dialog and its controls: the walk went below the dialog.
+                   EXPECT_GT(reached, 2U);
+                   press(Qt::Key_Return);
+                 });
   }
 }
 
