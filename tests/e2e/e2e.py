@@ -1333,19 +1333,32 @@ def keys_reach_the_board(ctx, g, start, what):
     g.expect_board(start, f"{what}: the cursor hidden again")
 
 
-def keys_stay_in_statistics(ctx, g, stats, start):
+def keys_stay_in_statistics(ctx, g, stats, start, wm=None):
     """The menus' Alt keys typed in the statistics window open no popup and reach no window
     behind it (no Help); the board stays as it was."""
-    ctx.xs.xdotool("windowfocus", "--sync", stats[0])
+    window = str(stats[0])
+    if wm is None:
+        ctx.xs.xdotool("windowfocus", "--sync", stats[0])
+    else:
+        # Asked of the window manager, and typed only once it holds the window active and the
+        # server's focus is there too: a focus set behind its back is one it may still take
+        # back to the window it holds active, as it finishes the new window's mapping.
+        ctx.xs.xdotool("windowactivate", stats[0])
+        ctx.xs.wait_for("the window manager to give the statistics window the keyboard",
+                        lambda: active_window(wm) == stats[0] and focused_window(ctx) == window)
     before = {w[0] for w in ctx.xs.xlib.top_windows() if w[2]}
     for key in ("alt+f", "alt+g", "alt+h"):
         ctx.xs.xdotool("key", "--clearmodifiers", key)
+    focus = focused_window(ctx)
     deadline = time.monotonic() + 0.5
     while time.monotonic() < deadline:
         opened = new_popup(ctx, before)
         check(opened is None and not g.windows("Help"),
-              f"a key typed in the statistics window reached the main window (popup {opened})")
+              f"a key typed in the statistics window reached the main window (popup {opened}, "
+              f"the keyboard at {focus} after the keys, the statistics window is {window})")
         time.sleep(0.03)
+    check(focus == window, f"the keyboard went to {focus} while keys were typed in the "
+          f"statistics window {window}")
     g.expect_board(start, "the board after keys typed in the statistics window")
 
 
@@ -1408,7 +1421,7 @@ def dialogs_under_a_window_manager(ctx):
 
             g.menu("alt+o", "s")
             stats = ctx.xs.wait_for("the statistics window", lambda: wm.find_client("Statistic"))
-            keys_stay_in_statistics(ctx, g, stats, start)
+            keys_stay_in_statistics(ctx, g, stats, start, wm)
         finally:
             ctx.close()
 
