@@ -68,11 +68,20 @@ QRect BoardView::statusTextRect(const QString& text) const {
   return {StatusOrigin, QSize(metrics.horizontalAdvance(text), metrics.height())};
 }
 
+const QString& BoardView::sessionStatusText() {
+  const std::string& text = session_.statusText();
+  if (text != convertedFrom_ || converted_.isNull()) {
+    convertedFrom_ = text;
+    converted_ = QString::fromStdString(text);
+  }
+  return converted_;
+}
+
 void BoardView::present(PaintRequest request) {
   // What changed: the cells drawn since the last paint, and the status text where it was
   // and where it goes. Nothing else on screen can differ from what the paint would show.
   const PictureRegion drawn = session_.dirtyRegion();
-  const QString text = QString::fromStdString(session_.statusText());
+  const QString& text = sessionStatusText();
   QRegion region = cursorChange();
   // The status text is laid out and drawn again only when it changed: the same text on the
   // same place shows the same pixels.
@@ -145,7 +154,7 @@ void BoardView::paintEvent(QPaintEvent* event) {
       event->region().intersects(statusTextRect(QString::fromStdString(session_.statusLine()))))
     session_.viewRepainted();
   if (request_ != PaintRequest::Cursor || shownStatusText_.isEmpty()) {
-    const QString text = QString::fromStdString(session_.statusText());
+    const QString& text = sessionStatusText();
     shownStatusRect_ = statusTextRect(text);
     if (std::exchange(shownStatusText_, text) != text) emit statusTextShown(text);
   }
