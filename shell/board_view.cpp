@@ -189,7 +189,9 @@ void BoardView::paintEvent(QPaintEvent* event) {
   // image is copied straight, while under a clip of several Qt splits the copy
   // into rows handed to its thread pool and waits for them, for good where no
   // thread can be started (a tight address-space limit).
-  const QRegion outside = QRegion(rect()).subtracted(shown_.rect());
+  // Only a client the window system made larger than the picture has anything around it.
+  const QRegion outside =
+      rect() == shown_.rect() ? QRegion() : QRegion(rect()).subtracted(shown_.rect());
   for (const QRect& part : event->region()) {
     if (!wholeRatio) {
       // Each device pixel is given its picture pixel here, by the rule presses
