@@ -94,7 +94,11 @@ fi
 have=" $(dpkg-query -W -f='${db:Status-Abbrev}|${Package} ${Provides}\n' 2>/dev/null |
   sed -n 's/^ii *|//p' | sed 's/([^)]*)//g; s/:[a-z0-9]*//g; s/,/ /g' | tr -s ' \n' '  ') "
 installed() { [[ $have == *" $1 "* ]]; }
-available() { apt-cache policy "$1" 2>/dev/null | grep -q '^  Candidate: [^(]'; }
+available() {
+  local policy
+  policy=$(apt-cache policy "$1" 2>/dev/null) || return 1
+  [[ $policy == *$'\n  Candidate: '[!\(]* ]]
+}
 
 missing=()
 for g in "${wanted[@]}"; do
@@ -130,7 +134,7 @@ for g in "${missing[@]}"; do
   IFS='|' read -r -a alternatives <<<"$g"
   pick=""
   for a in "${alternatives[@]}"; do
-    if [ ${#alternatives[@]} -eq 1 ] || available "$a"; then
+    if available "$a"; then
       pick=$a
       break
     fi
