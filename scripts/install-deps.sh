@@ -125,7 +125,7 @@ export DEBIAN_FRONTEND=noninteractive
 # Wait for another apt or dpkg run to finish instead of failing on its lock.
 lock=(-o DPkg::Lock::Timeout=900)
 # The package lists are read fresh when there are none yet, or before installing.
-if ! $print || [ -z "$(ls /var/lib/apt/lists/ 2>/dev/null | grep -v -e '^lock$' -e '^partial$' || true)" ]; then
+if ! $print || ! compgen -G '/var/lib/apt/lists/*_Packages*' >/dev/null; then
   "${sudo[@]}" apt-get "${lock[@]}" update -q
 fi
 
