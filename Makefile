@@ -12,7 +12,7 @@ WEB_BUILD ?= build-web
 PORT ?= 8000
 
 .PHONY: all deps deps-run configure configure-run build run test bench install package format \
-  clean web-deps web web-run
+  format-check lint tidy lint-deps clean web-deps web web-run
 
 all: build
 
@@ -75,8 +75,39 @@ install: build
 package: deps
 	packaging/check-deb.sh $(abspath $(BUILD))/package
 
-format:
-	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+# The formatters and linters, each from Debian (scripts/install-lint-deps.sh); their settings
+# are .clang-format, .clang-tidy, setup.cfg, .eslintrc.yml and .jsbeautifyrc. Debian's node
+# tools find their own modules through NODE_PATH.
+CXX_SOURCES = git ls-files '*.cpp' '*.h' '*.c'
+PY_SOURCES = git ls-files '*.py'
+JS_SOURCES = git ls-files '*.js' '*.mjs'
+NODE_TOOLS = env NODE_PATH=/usr/share/nodejs ESLINT_USE_FLAT_CONFIG=false
+
+lint-deps:
+	@scripts/install-lint-deps.sh
+
+format: lint-deps
+	$(CXX_SOURCES) | xargs clang-format -i
+	$(PY_SOURCES) | xargs autopep8 --in-place
+	$(JS_SOURCES) | xargs $(NODE_TOOLS) js-beautify --config .jsbeautifyrc --replace --quiet
+
+# Fails, naming the files, when a formatter would change any.
+format-check: lint-deps
+	$(CXX_SOURCES) | xargs clang-format --dry-run -Werror
+	$(PY_SOURCES) | xargs autopep8 --diff --exit-code
+	@bad=0; for f in $$($(JS_SOURCES)); do \
+	  $(NODE_TOOLS) js-beautify --config .jsbeautifyrc "$$f" | cmp -s - "$$f" || \
+	    { echo "format-check: js-beautify would change $$f" >&2; bad=1; }; \
+	done; exit $$bad
+
+lint: lint-deps
+	$(PY_SOURCES) | xargs flake8
+	$(JS_SOURCES) | xargs $(NODE_TOOLS) eslint --max-warnings 0
+
+# clang-tidy over the project's own sources, as the build compiles them.
+tidy: lint-deps build
+	run-clang-tidy -p $(BUILD) -j$(JOBS) -quiet \
+	  '$(abspath .)/(base|board|render|scores|game|session|ui|shell|tools|tests|bench)/'
 
 # The web page: a static folder with index.html, one .js, one .wasm and a style sheet.
 web-deps:

@@ -17,14 +17,14 @@ TileKind chooseKind(Game& game) {
   return static_cast<TileKind>(n);
 }
 
-int dealTile(Game& game) {
-  // Codes are row * 10 + column, listed column by column.
+int dealTile(Game& game, CellPosition* dealtAt) {
+  // Codes are row * BoardColumns + column, listed column by column.
   std::array<std::int16_t, BoardColumns * BoardRows> freeCells{};
   int count = 0;
   for (int column = 0; column < BoardColumns; ++column) {
     for (int row = 0; row < BoardRows; ++row) {
       if (game.board[column][row].state == CellEmpty) {
-        freeCells[count++] = static_cast<std::int16_t>(row * 10 + column);
+        freeCells[count++] = static_cast<std::int16_t>(row * BoardColumns + column);
       }
     }
   }
@@ -35,8 +35,8 @@ int dealTile(Game& game) {
   const int index =
       static_cast<int>(static_cast<double>(count - 1) * static_cast<double>(fraction));
   const std::int16_t code = freeCells[index];
-  const int row = code / 10;
-  const int column = code % 10;
+  const int row = code / BoardColumns;
+  const int column = code % BoardColumns;
 
   Cell tile = TileCatalogue[chooseKind(game)];
   for (int turn = 0; turn < game.spawnTurns; ++turn)
@@ -45,6 +45,8 @@ int dealTile(Game& game) {
   const PixelPosition at =
       cellToPixel(static_cast<std::int16_t>(column), static_cast<std::int16_t>(row));
   drawCell(game.picture, at.x, at.y, tile);
+  if (dealtAt != nullptr)
+    *dealtAt = {static_cast<std::int16_t>(column), static_cast<std::int16_t>(row)};
 
   ++game.spawnTurns;
   if (game.spawnTurns > 3) game.spawnTurns = 0;

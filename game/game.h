@@ -7,6 +7,7 @@
 
 #include "base/level.h"
 #include "board/cell.h"
+#include "game/press_record.h"
 #include "game/random.h"
 
 namespace velmora {
@@ -67,15 +68,18 @@ struct Game : RulesState {
 
 // Dealing.
 TileKind chooseKind(Game& game);
-int dealTile(Game& game);
+// 1 when a tile was dealt (onto *dealtAt when given), 0 when the board had no free cell.
+int dealTile(Game& game, CellPosition* dealtAt = nullptr);
 
 // Loops.
 int findLoop(Game& game);
 void removeLoop(Game& game);
 
-// The player's press: button 0 left, 1 right, at client pixel (x, y).
-void handleClick(Game& game, std::uint8_t button, std::int16_t x, std::int16_t y);
+// The player's press: button 0 left, 1 right, at client pixel (x, y); returns what it did.
+PressRecord handleClick(Game& game, std::uint8_t button, std::int16_t x, std::int16_t y);
 
+// The tiles a new game deals before the first press.
+inline constexpr int OpeningDeals = 6;
 void newGame(Game& game);
 
 bool boardHasFreeCell(const Board& board);

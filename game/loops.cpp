@@ -24,13 +24,11 @@ bool traceFrom(Game& game, int startColumn, int startRow) {
     const std::optional<EdgeLink> next = edgeLink(exit);
     if (!next) return false;
     const EdgeLink& link = *next;
-    const int nextColumn = column + link.dColumn;
-    const int nextRow = row + link.dRow;
-    if (nextColumn < 0 || nextColumn >= BoardColumns || nextRow < 0 || nextRow >= BoardRows) {
-      return false;
-    }
-    column = nextColumn;
-    row = nextRow;
+    const CellPosition to{static_cast<std::int16_t>(column + link.dColumn),
+                          static_cast<std::int16_t>(row + link.dRow)};
+    if (!isOnBoard(to)) return false;
+    column = to.column;
+    row = to.row;
     const Cell& cell = game.board[column][row];
     if (cell.pointCount <= 0 || cell.pointCount > 5) return false;
     const AnchorPoint first = cell.points[0];

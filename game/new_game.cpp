@@ -28,7 +28,7 @@ void newGame(Game& game) {
   for (auto& column : game.loopMarks)
     column.fill(0);
   game.kindCounts.fill(0);
-  for (int deal = 0; deal < 6; ++deal)
+  for (int deal = 0; deal < OpeningDeals; ++deal)
     dealTile(game);
 
   // The finished game's score is offered after the new tiles are dealt, so the dialogs

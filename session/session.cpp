@@ -5,6 +5,7 @@
 
 #include "render/cells.h"
 #include "render/status_text.h"
+#include "session/press_words.h"
 
 namespace velmora {
 
@@ -39,14 +40,18 @@ void Session::start(const std::filesystem::path& scoresFile) {
 }
 
 SessionUpdate Session::press(std::uint8_t button, std::int16_t x, std::int16_t y) {
-  handleClick(game_, button, x, y);
+  const PressRecord pressed = handleClick(game_, button, x, y);
   shortStatus_ = false;
-  return finish(Repaint::ViewAndStatistics, FrontEndRequest::None);
+  SessionUpdate update = finish(Repaint::ViewAndStatistics, FrontEndRequest::None);
+  update.press = pressed;
+  if (announcing_) update.announcement = describePress(pressed);
+  return update;
 }
 
 SessionUpdate Session::command(std::uint16_t id) {
   Repaint repaint = Repaint::Nothing;
   FrontEndRequest request = FrontEndRequest::None;
+  std::string announcement;
   switch (id) {
     // The dialogs end with the whole view repainted, the full status line with it.
     case CMD_ABOUT:
@@ -74,6 +79,7 @@ SessionUpdate Session::command(std::uint16_t id) {
       shortStatus_ = false;
       restart();
       repaint = Repaint::ViewAndStatistics;
+      if (announcing_) announcement = describeNewGame(game_.level);
       break;
     case CMD_EXIT:
       request = FrontEndRequest::Exit;
@@ -87,6 +93,7 @@ SessionUpdate Session::command(std::uint16_t id) {
       shortStatus_ = false;
       chooseLevel(*levelOfCommand(id));
       repaint = Repaint::ViewAndStatistics;
+      if (announcing_) announcement = describeNewGame(game_.level);
       break;
     case CMD_STATISTIC:
       // The mark alone decides. A window closed by its own close box leaves the mark on,
@@ -98,7 +105,9 @@ SessionUpdate Session::command(std::uint16_t id) {
     default:
       break;
   }
-  return finish(repaint, request);
+  SessionUpdate update = finish(repaint, request);
+  update.announcement = std::move(announcement);
+  return update;
 }
 
 SessionUpdate Session::viewRepainted() {

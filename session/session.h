@@ -45,6 +45,11 @@ class Session {
   // Nothing is offered to the table.
   SessionUpdate resume(const KeptGame& kept);
 
+  // Whether the updates carry the screen reader's words (`announcement`). On unless the front
+  // end turns it off: one that knows nobody listens spares the words' making.
+  void setAnnouncing(bool on) { announcing_ = on; }
+  bool announcing() const { return announcing_; }
+
   bool colorsOn() const { return picture_.lineColour == LineColourOn; }
   const CheckMarks& marks() const { return marks_; }
 
@@ -88,6 +93,7 @@ class Session {
   CheckMarks marks_;
   // After Colors the status shows the score only, until a press, repaint or command.
   bool shortStatus_ = false;
+  bool announcing_ = true;
   // What the last update handed back; nothing before the first.
   std::optional<std::string> reportedStatus_;
   std::optional<CheckMarks> reportedMarks_;

@@ -58,7 +58,10 @@ struct SessionUpdate {
   KindCounts counts{};
   bool countsChanged = false;
   FrontEndRequest request = FrontEndRequest::None;
-  // What a screen reader says about the event; empty when there is nothing to say.
+  // What a press did; action OffBoard for every other event.
+  PressRecord press;
+  // What a screen reader says about the event (a press, or the new game of Restart or a
+  // level); empty when there is nothing to say.
   std::string announcement;
 };
 

@@ -31,7 +31,13 @@ Announcer::Announcer(QWidget* parent) : QWidget(parent) {
 
 void Announcer::announce(const QString& words) {
   if (words.isEmpty()) return;
-  words_ = words;
+  if (words != words_) {
+    words_ = words;
+    // A reader that keeps names it has read (Orca 48 through at-spi's cache) learns the
+    // new words before the notification shows.
+    QAccessibleEvent changed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+  }
   // Hidden and shown again, so the same words twice are told twice.
   hide();
   show();

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QWindow>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include "shell/board_accessible.h"
 #include "shell/board_keys.h"
 #include "shell/cursor_outline.h"
+#include "shell/device_pixels.h"
 #include "shell/status_font.h"
 #include "ui/cell_description.h"
 
@@ -71,7 +73,11 @@ void BoardView::present(PaintRequest request) {
   // and where it goes. Nothing else on screen can differ from what the paint would show.
   const PictureRegion drawn = session_.dirtyRegion();
   const QString text = QString::fromStdString(session_.statusText());
-  QRegion region = QRegion(shownStatusRect_) | statusTextRect(text) | cursorChange();
+  QRegion region = cursorChange();
+  // The status text is laid out and drawn again only when it changed: the same text on the
+  // same place shows the same pixels.
+  if (text != shownStatusText_ || shownStatusRect_.isNull())
+    region |= QRegion(shownStatusRect_) | statusTextRect(text);
   if (!drawn.empty()) {
     region |= QRect(QPoint(drawn.left, drawn.top), QPoint(drawn.right - 1, drawn.bottom - 1));
   }
@@ -149,12 +155,19 @@ void BoardView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   // Whole device-pixel ratios scale by whole pixels; no smoothing at any ratio.
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  const double ratio = devicePixelRatioF();
+  const bool wholeRatio = ratio == std::floor(ratio);
   // One rectangle of the region at a time: under a clip of one rectangle the image is
   // copied straight, while under a clip of several Qt splits the copy into rows handed to
   // its thread pool and waits for them, for good where no thread can be started (a tight
   // address-space limit).
   const QRegion outside = QRegion(rect()).subtracted(shown_.rect());
   for (const QRect& part : event->region()) {
+    if (!wholeRatio) {
+      // Each device pixel is given its picture pixel here, by the rule presses use.
+      paintAtDevicePixels(painter, shown_, part, ratio);
+      continue;
+    }
     painter.setClipRect(part);
     painter.drawImage(QPoint(0, 0), shown_);
     // A client the window system made larger (a maximised window) is white around the
@@ -164,11 +177,14 @@ void BoardView::paintEvent(QPaintEvent* event) {
   }
   painter.setClipping(false);
 
-  // Black text on opaque white, over the character cells of the text only.
-  painter.fillRect(shownStatusRect_, Qt::white);
-  painter.setPen(Qt::black);
-  painter.setFont(statusFont_);
-  painter.drawText(StatusOrigin + QPoint(0, painter.fontMetrics().ascent()), shownStatusText_);
+  // Black text on opaque white, over the character cells of the text only; where the paint
+  // does not reach them, the text on screen stays as it is.
+  if (event->region().intersects(shownStatusRect_)) {
+    painter.fillRect(shownStatusRect_, Qt::white);
+    painter.setPen(Qt::black);
+    painter.setFont(statusFont_);
+    painter.drawText(StatusOrigin + QPoint(0, painter.fontMetrics().ascent()), shownStatusText_);
+  }
   // Over the window only: the picture, and what tests read of it, stays the game's.
   if (cursor_.visible()) drawCursorOutline(painter, cursor_.cell());
   ++paintCount_;

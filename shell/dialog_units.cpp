@@ -1,20 +1,10 @@
-// The dialogs' font and the conversion of dialog units to pixels.
+// The dialogs' font and its base units.
 #include "shell/dialog_units.h"
 
 #include <QFontMetrics>
 #include <QStringList>
-#include <cmath>
 
 namespace velmora {
-
-namespace {
-
-// units * base / divisor, rounded to the nearest pixel with halves away from zero.
-int scale(int units, int base, int divisor) {
-  return static_cast<int>(std::lround(static_cast<double>(units) * base / divisor));
-}
-
-}  // namespace
 
 QFont dialogFont() {
   QFont font;
@@ -39,16 +29,9 @@ int alphabetAverageWidth(const QFontMetrics& metrics) {
   return (width / 26 + 1) / 2;
 }
 
-DialogBaseUnits DialogBaseUnits::of(const QFont& font) {
+DialogBaseUnits dialogBaseUnits(const QFont& font) {
   const QFontMetrics metrics(font);
   return {alphabetAverageWidth(metrics), metrics.height()};
-}
-
-int DialogBaseUnits::toPixelsX(int units) const {
-  return scale(units, charWidth, 4);
-}
-int DialogBaseUnits::toPixelsY(int units) const {
-  return scale(units, charHeight, 8);
 }
 
 }  // namespace velmora

@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "shell/reading_lines.h"
 #include "shell/window_focus.h"
 #include "shell/window_frame.h"
 #include "ui/dialog_tables.h"
@@ -35,28 +36,37 @@ const QWidget* clientArea(const QWidget* owner) {
   return owner;
 }
 
+// Qt may make a dialog's accessible interface while the dialog is still being built, before
+// its lines are set (Qt 6.8 does), and keeps it for the dialog's life; so the reading by
+// lines is made Qt's choice for dialogs before any dialog is made.
+QWidget* withReadingLines(QWidget* owner) {
+  installReadingLines();
+  return owner;
+}
+
 }  // namespace
 
 DialogWindow::DialogWindow(const DialogTemplate& dialogTemplate, QWidget* owner)
-    : QDialog(owner, DialogFlags) {
+    : QDialog(withReadingLines(owner), DialogFlags) {
   setObjectName(textOf(dialogTemplate.name));
   setWindowTitle(textOf(dialogTemplate.caption));
   // The owner's window, and the windows it owns, take no input while this runs; other
   // windows stay usable, which application modality would not allow.
   setWindowModality(Qt::WindowModal);
   setFont(dialogFont());
-  units_ = DialogBaseUnits::of(font());
+  units_ = dialogBaseUnits(font());
 
-  const QSize size = units_.toPixelsSize(dialogTemplate.width, dialogTemplate.height);
-  setFixedSize(size);
+  const QRect frame = toQRect(units_.toPixels(dialogTemplate.x, dialogTemplate.y,
+                                              dialogTemplate.width, dialogTemplate.height));
+  setFixedSize(frame.size());
   if (const QWidget* client = clientArea(owner)) {
-    const QPoint origin = client->mapToGlobal(units_.toPixels(dialogTemplate.x, dialogTemplate.y));
-    setGeometry(QRect(origin, size));
+    setGeometry(QRect(client->mapToGlobal(frame.topLeft()), frame.size()));
   }
 
   for (const ControlTemplate& control : dialogTemplate.controls) {
     QWidget* widget = makeControl(control);
-    widget->setGeometry(units_.toPixels(control.x, control.y, control.width, control.height));
+    widget->setGeometry(
+        toQRect(units_.toPixels(control.x, control.y, control.width, control.height)));
     controls_.push_back(widget);
     ids_.push_back(control.id);
   }
@@ -133,8 +143,10 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
   // The X server repeats a held key as a release and a press at the same moment; a busy
   // program may take the pair for two real events when the press has not arrived yet as
   // the release is read. A press at the very time of such a release is a repeat still.
-  if (key->isAutoRepeat() ||
-      (code == foreignRelease_.key && key->timestamp() == foreignRelease_.timestamp))
+  // A key without a time (0: Qt's accessibility bridge hands keys back so once a screen
+  // reader has seen them) tells nothing that way; its repeat mark alone decides.
+  if (key->isAutoRepeat() || (code == foreignRelease_.key && key->timestamp() != 0 &&
+                              key->timestamp() == foreignRelease_.timestamp))
     return true;
   pressedHere_.push_back(code);
   return false;

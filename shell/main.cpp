@@ -1,6 +1,7 @@
 // velmora: the desktop program's entry point.
 #include <pthread.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <cerrno>
@@ -19,6 +20,16 @@
 #include "velmora_version.h"
 
 namespace {
+
+// Whether the address space has a limit (ulimit -v, or one on data). Without one the probes
+// below cannot fail for want of room, and a start-up spares them.
+bool addressSpaceLimited() {
+  for (const auto resource : {RLIMIT_AS, RLIMIT_DATA}) {
+    rlimit limit{};
+    if (getrlimit(resource, &limit) != 0 || limit.rlim_cur != RLIM_INFINITY) return true;
+  }
+  return false;
+}
 
 // Qt starts threads of its own while the window is made (its session-bus connection) and
 // waits for them forever when the system refuses one, as it does when little address
@@ -66,8 +77,11 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
   QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
 
-  int failure = threadCanStart();
-  if (failure == 0) failure = headroomIsFree();
+  int failure = 0;
+  if (addressSpaceLimited()) {
+    failure = threadCanStart();
+    if (failure == 0) failure = headroomIsFree();
+  }
   if (failure != 0) {
     std::fprintf(stderr, "velmora: too little memory to run (%s)\n", std::strerror(failure));
     return 1;

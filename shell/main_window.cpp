@@ -16,13 +16,14 @@
 #include "shell/app_icon.h"
 #include "shell/board_view.h"
 #include "shell/command_menu.h"
+#include "shell/device_pixels.h"
 #include "shell/dialogs.h"
+#include "shell/reader_presence.h"
 #include "shell/reading_lines.h"
 #include "shell/statistics_window.h"
 #include "shell/status_line_text.h"
 #include "shell/window_focus.h"
 #include "shell/window_frame.h"
-#include "ui/announced_events.h"
 #include "ui/placements.h"
 
 namespace velmora {
@@ -34,16 +35,16 @@ constexpr QPoint StatisticsFrameAt{StatisticsWindowAt.x, StatisticsWindowAt.y};
 
 // The picture pixel shown under a press, on one axis. `logical` is the press in the
 // client's logical pixels, `origin` the client's place in its window and `ratio` the
-// device-pixel ratio. The press lies on one device pixel, and the paint filled that pixel
-// with the picture pixel whose span holds the device pixel's centre (the lower one when
-// the centre falls on a border between two). A floor of the logical position alone would
-// take the pixel under the device pixel's left edge, one off at some cell borders at
-// 1.25. At whole ratios both are the floor of the logical position.
+// device-pixel ratio. The press lies on one device pixel, and the paint gave that pixel the
+// picture pixel shownPicturePixel names. A floor of the logical position alone would take
+// the pixel under the device pixel's left edge, one off at some cell borders at 1.25. At
+// whole ratios both are the floor of the logical position.
 std::int16_t picturePixel(double logical, int origin, double ratio) {
   // The small allowance keeps a device position that came back as 56.9999999 on 57.
   const double device = std::floor((logical + origin) * ratio + 1e-6);
-  const double pixel = std::ceil((device + 0.5) / ratio - origin) - 1.0;
-  return static_cast<std::int16_t>(std::clamp(pixel, -32768.0, 32767.0));
+  const double clamped = std::clamp(device, -1e9, 1e9);
+  const int pixel = shownPicturePixel(static_cast<int>(clamped), origin * ratio, ratio);
+  return static_cast<std::int16_t>(std::clamp(pixel, -32768, 32767));
 }
 
 }  // namespace
@@ -57,6 +58,8 @@ MainWindow::MainWindow(MainWindowOptions options)
       cursorReader_([] { return QCursor::pos(); }) {
   session_.setClock(options_.clock);
   session_.setDialogs(&topTen_);
+  readerPresence_ = std::make_unique<ReaderPresence>(
+      [this](bool listening) { session_.setAnnouncing(listening); });
 
   installReadingLines();
   setWindowTitle(QStringLiteral("VELMORA"));
@@ -113,7 +116,7 @@ void MainWindow::handlePress(std::uint8_t button, QPointF pressLocal, QPointF pr
 }
 
 void MainWindow::pressPicturePixel(std::uint8_t button, std::int16_t x, std::int16_t y) {
-  showUpdate(pressAndAnnounce(session_, button, x, y));
+  showUpdate(session_.press(button, x, y));
 }
 
 void MainWindow::showStatus() {
@@ -139,7 +142,7 @@ void MainWindow::refreshStatisticsLater() {
 }
 
 void MainWindow::dispatchCommand(std::uint16_t id) {
-  showUpdate(commandAndAnnounce(session_, id));
+  showUpdate(session_.command(id));
 }
 
 void MainWindow::showUpdate(const SessionUpdate& update) {

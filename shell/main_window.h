@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "session/session.h"
 #include "shell/statistics_window.h"
@@ -16,6 +17,7 @@ namespace velmora {
 class Announcer;
 class BoardView;
 class CommandMenu;
+class ReaderPresence;
 class StatusLineText;
 
 struct MainWindowOptions {
@@ -77,6 +79,8 @@ class MainWindow : public QMainWindow {
   QPointer<StatisticsWindow> statistics_;
   std::function<QPoint()> cursorReader_;
   bool shownOnce_ = false;
+  // The session's words are made while an assistive technology listens, and only then.
+  std::unique_ptr<ReaderPresence> readerPresence_;
 };
 
 }  // namespace velmora

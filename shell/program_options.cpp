@@ -2,6 +2,8 @@
 #include "shell/program_options.h"
 #include "velmora_version.h"
 
+#include "game/game_number.h"
+
 #include <string_view>
 
 namespace velmora {
@@ -9,22 +11,6 @@ namespace velmora {
 namespace {
 
 constexpr std::string_view GameOption = "--game";
-
-// A game number is decimal digits only, 0 to 999; leading zeros are allowed ("0007" is 7,
-// as velmora-replay's --clock reads it). Nothing else is taken for one.
-std::optional<std::uint16_t> gameNumber(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  const std::size_t firstNonZero = text.find_first_not_of('0');
-  const std::string_view digits =
-      firstNonZero == std::string_view::npos ? text.substr(0, 1) : text.substr(firstNonZero);
-  if (digits.size() > 3) return std::nullopt;
-  int value = 0;
-  for (const char c : digits) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return static_cast<std::uint16_t>(value);
-}
 
 std::string gameError(std::optional<std::string_view> given) {
   std::string text = "option '--game' needs a game number from 0 to 999";
@@ -107,7 +93,7 @@ ProgramOptions parseProgramOptions(int argc, const char* const* argv) {
         options.error = gameError(std::nullopt);
         return options;
       }
-      options.firstGame = gameNumber(*value);
+      options.firstGame = readGameNumber(*value).number;
       if (!options.firstGame) {
         options.error = gameError(value);
         return options;

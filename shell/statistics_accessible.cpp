@@ -39,7 +39,8 @@ class KindCountAccessible final : public TextLineAccessible {
     // The kind's box and its count text beside it.
     const StatisticsRow& row = StatisticsLayout[static_cast<std::size_t>(index_)];
     // Below the window's own title bar, where it has one.
-    const QRect area(row.boxLeft, row.boxTop + titleBarHeight(*window_), 70, StatisticsBoxSize);
+    const QRect area(row.boxLeft, row.boxTop + titleBarHeight(*window_), StatisticsRowWidth,
+                     StatisticsBoxSize);
     return QRect(window_->mapToGlobal(area.topLeft()), area.size());
   }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "shell/title_bar.h"
 #include "shell/wayland_decorations.h"
@@ -171,14 +172,34 @@ constexpr std::uint32_t DecorMenu = 1u << 4;
 constexpr std::uint32_t DecorMinimize = 1u << 5;
 }  // namespace mwm
 
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
-  const xcb_intern_atom_cookie_t cookie =
-      xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-  if (reply == nullptr) return XCB_ATOM_NONE;
-  const xcb_atom_t atom = reply->atom;
-  std::free(reply);
-  return atom;
+// The atoms the checks and hints below use.
+struct WindowManagerAtoms {
+  xcb_atom_t check = XCB_ATOM_NONE;  // _NET_SUPPORTING_WM_CHECK
+  xcb_atom_t name = XCB_ATOM_NONE;   // _NET_WM_NAME
+  xcb_atom_t utf8 = XCB_ATOM_NONE;   // UTF8_STRING
+  xcb_atom_t motif = XCB_ATOM_NONE;  // _MOTIF_WM_HINTS
+};
+
+// Interned all at once the first time: one wait for the X server's answers, where one atom at
+// a time waited for each, at every check. An atom stays the same for the connection's life.
+const WindowManagerAtoms& windowManagerAtoms(xcb_connection_t* connection) {
+  static const WindowManagerAtoms atoms = [connection] {
+    const char* const names[] = {"_NET_SUPPORTING_WM_CHECK", "_NET_WM_NAME", "UTF8_STRING",
+                                 "_MOTIF_WM_HINTS"};
+    xcb_intern_atom_cookie_t cookies[std::size(names)];
+    for (std::size_t k = 0; k < std::size(names); ++k) {
+      cookies[k] = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(names[k])),
+                                   names[k]);
+    }
+    xcb_atom_t found[std::size(names)];
+    for (std::size_t k = 0; k < std::size(names); ++k) {
+      xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookies[k], nullptr);
+      found[k] = reply == nullptr ? xcb_atom_t{XCB_ATOM_NONE} : reply->atom;
+      std::free(reply);
+    }
+    return WindowManagerAtoms{found[0], found[1], found[2], found[3]};
+  }();
+  return atoms;
 }
 
 // The running X window manager's name, from its check window; empty without one.
@@ -186,9 +207,8 @@ QByteArray windowManagerName() {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   if (x11 == nullptr || x11->connection() == nullptr) return {};
   xcb_connection_t* connection = x11->connection();
-  const xcb_atom_t check = internAtom(connection, "_NET_SUPPORTING_WM_CHECK");
-  const xcb_atom_t name = internAtom(connection, "_NET_WM_NAME");
-  const xcb_atom_t utf8 = internAtom(connection, "UTF8_STRING");
+  const WindowManagerAtoms& atoms = windowManagerAtoms(connection);
+  const xcb_atom_t check = atoms.check, name = atoms.name, utf8 = atoms.utf8;
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
   if (check == XCB_ATOM_NONE || name == XCB_ATOM_NONE || screen == nullptr) return {};
   xcb_get_property_reply_t* property = xcb_get_property_reply(
@@ -217,7 +237,7 @@ bool windowManagerMayFrame(QWidget& window) {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   if (x11 == nullptr || x11->connection() == nullptr) return true;
   xcb_connection_t* connection = x11->connection();
-  const xcb_atom_t check = internAtom(connection, "_NET_SUPPORTING_WM_CHECK");
+  const xcb_atom_t check = windowManagerAtoms(connection).check;
   if (check == XCB_ATOM_NONE) return true;
   xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(
       connection, xcb_get_geometry(connection, static_cast<xcb_window_t>(window.winId())), nullptr);
@@ -255,7 +275,7 @@ void writeMotifHints(QWidget& window, WindowDecorations decorations) {
       break;
   }
   const std::uint32_t hints[5] = {mwm::Functions | mwm::DecorationsFlag, functions, decor, 0, 0};
-  const xcb_atom_t atom = internAtom(connection, "_MOTIF_WM_HINTS");
+  const xcb_atom_t atom = windowManagerAtoms(connection).motif;
   if (atom == XCB_ATOM_NONE) return;
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
                       atom, atom, 32, 5, hints);

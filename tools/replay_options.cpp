@@ -86,12 +86,12 @@ bool parseReplayOptions(const std::vector<std::string>& arguments, ReplayOptions
     }
     if (name == "--clock") {
       std::string why;
-      const auto ms = parseNumber(*value, 0, 999, why);
+      const auto ms = parseClock(*value, why);
       if (!ms) {
         error = "--clock: " + why;
         return false;
       }
-      options.clock = static_cast<std::uint16_t>(*ms);
+      options.clock = *ms;
     } else if (name == "--scores") {
       options.scoresFile = *value;
     } else if (name == "--state") {

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "base/hex.h"
+#include "game/game_number.h"
 #include "session/commands.h"
 
 namespace velmora {
@@ -119,13 +120,13 @@ bool parseLine(std::string_view text, ScriptAction& action, std::string& message
       return false;
     }
     std::string why;
-    const auto ms = parseNumber(words[0], 0, 999, why);
+    const auto ms = parseClock(words[0], why);
     if (!ms) {
       message = "CLOCK: " + why;
       return false;
     }
     action.kind = ScriptAction::Kind::Clock;
-    action.clock = static_cast<std::uint16_t>(*ms);
+    action.clock = *ms;
     return true;
   }
 
@@ -151,6 +152,16 @@ std::optional<long long> parseNumber(std::string_view text, long long low, long 
     return std::nullopt;
   }
   return value;
+}
+
+std::optional<std::uint16_t> parseClock(std::string_view text, std::string& message) {
+  const GameNumberReading reading = readGameNumber(text);
+  if (reading.fault == GameNumberFault::NotANumber) {
+    message = quoted(text) + " is not a whole number";
+  } else if (reading.fault == GameNumberFault::OutOfRange) {
+    message = quoted(text) + " is out of range 0.." + std::to_string(LastGameNumber);
+  }
+  return reading.number;
 }
 
 bool parseScriptLine(std::string_view line, int lineNumber, std::optional<ScriptAction>& action,

@@ -43,4 +43,8 @@ bool parseScriptLine(std::string_view line, int lineNumber, std::optional<Script
 std::optional<long long> parseNumber(std::string_view text, long long low, long long high,
                                      std::string& message);
 
+// A clock's millisecond part, read as a game number; the message says what is wrong
+// otherwise, in parseNumber's words.
+std::optional<std::uint16_t> parseClock(std::string_view text, std::string& message);
+
 }  // namespace velmora

@@ -5,6 +5,7 @@
 
 #include "board/cell.h"
 #include "game/game.h"
+#include "session/line_words.h"
 
 namespace velmora {
 
@@ -18,9 +19,5 @@ inline constexpr const char* BoardAccessibleDescription =
 // to the right edge near the bottom", or "selected tile, ..." for the selected one.
 // Columns and rows are counted from 1, as a person counts them.
 std::string describeCell(const RulesState& game, CellPosition cell);
-
-// A tile's line in words: "line from the top edge near the left to the right edge near the
-// bottom", or "line inside the cell"; "" for an empty cell.
-std::string describeLine(const Cell& record);
 
 }  // namespace velmora

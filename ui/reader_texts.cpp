@@ -1,4 +1,4 @@
-// The words for the statistics counts, the top-ten places and a new game.
+// The words for the statistics counts and the top-ten places.
 #include "ui/reader_texts.h"
 
 #include <array>
@@ -38,10 +38,6 @@ std::string describePlace(int place, std::string_view name, int score) {
   return "Place " + std::to_string(place) + ", " +
          (name.empty() ? std::string("no name") : std::string(name)) + ", score " +
          std::to_string(score);
-}
-
-std::string describeNewGame(std::int16_t level) {
-  return std::string("New game, ") + levelName(level) + ".";
 }
 
 }  // namespace velmora

@@ -1,5 +1,5 @@
 // Texts a screen reader reads where the screen shows drawings or columns: the statistics
-// counts, the top-ten places, a new game.
+// counts and the top-ten places.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +18,5 @@ std::string describeTopTenLevel(std::int16_t level);
 // "Place 1, Anonimus, score 12"; "Place 3, no name, score 0" for an empty name. `name` is
 // the name as shown, in UTF-8; `score` the score as shown.
 std::string describePlace(int place, std::string_view name, int score);
-
-// What a new game from a menu command is told as: "New game, Beginner."
-std::string describeNewGame(std::int16_t level);
 
 }  // namespace velmora

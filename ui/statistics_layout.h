@@ -19,6 +19,8 @@ struct PictogramPoint {
 };
 
 inline constexpr int StatisticsBoxSize = 30;
+// A kind's box with its count text beside it: the width of one of the two columns.
+inline constexpr int StatisticsRowWidth = 70;
 
 // The count texts' font as the desktop program draws them where no desktop sets another
 // font: its default, DejaVu Sans at 9 points, 12 pixels at 96 dots per inch, 11 of them

@@ -41,11 +41,45 @@ enum ChangeWord : int {
   ChangeWordCount
 };
 
-inline constexpr std::array<const char*, ChangeWordCount> ChangeWordNames{
-    "flags",       "dirtyLeft",  "dirtyTop",     "dirtyRight",    "dirtyBottom",
-    "pixels",      "status",     "marks",        "cursorVisible", "cursorColumn",
-    "cursorRow",   "cursorLeft", "cursorTop",    "cursorSize",    "cursorOuter",
-    "cursorInner", "cursorText", "announcement", "statistics",    "request"};
+// The name the page reads each word by. Each entry names its word, and the check below
+// refuses a table that misses a word or lists one out of order.
+struct ChangeWordName {
+  ChangeWord word;
+  const char* name;
+};
+
+inline constexpr std::array<ChangeWordName, ChangeWordCount> ChangeWordNames{{
+    {ChangeFlags, "flags"},
+    {DirtyLeft, "dirtyLeft"},
+    {DirtyTop, "dirtyTop"},
+    {DirtyRight, "dirtyRight"},
+    {DirtyBottom, "dirtyBottom"},
+    {PicturePixels, "pixels"},
+    {StatusText, "status"},
+    {MarkBits, "marks"},
+    {CursorVisible, "cursorVisible"},
+    {CursorColumn, "cursorColumn"},
+    {CursorRow, "cursorRow"},
+    {CursorLeft, "cursorLeft"},
+    {CursorTop, "cursorTop"},
+    {CursorSize, "cursorSize"},
+    {CursorOuter, "cursorOuter"},
+    {CursorInner, "cursorInner"},
+    {CursorText, "cursorText"},
+    {AnnouncementText, "announcement"},
+    {StatisticsFigures, "statistics"},
+    {Request, "request"},
+}};
+
+// A word left out leaves an entry with no name at the end of the table.
+constexpr bool namesEveryChangeWord() {
+  for (std::size_t k = 0; k < ChangeWordNames.size(); ++k) {
+    if (ChangeWordNames[k].word != static_cast<ChangeWord>(k) || ChangeWordNames[k].name == nullptr)
+      return false;
+  }
+  return true;
+}
+static_assert(namesEveryChangeWord(), "every ChangeWord needs its name, in the enum's order");
 
 // Bits of the ChangeFlags word.
 enum ChangeFlag : std::int32_t {

@@ -77,8 +77,8 @@ std::string constantsJson() {
                                  .add("nameEntry", NameEntryDialog)
                                  .add("topTen", TopTenDialog);
   JsonObject words;
-  for (int k = 0; k < ChangeWordCount; ++k)
-    words.add(ChangeWordNames[k], k);
+  for (const auto& [word, name] : ChangeWordNames)
+    words.add(name, word);
   JsonObject flags;
   for (const auto& [name, bit] : ChangeFlagNames)
     flags.add(name, bit);
@@ -107,8 +107,6 @@ std::string constantsJson() {
                                  .add("pixels", StatisticsFontPixels)
                                  .add("ascent", StatisticsFontAscent)
                                  .add("height", StatisticsFontHeight))
-      .add("dialogFont",
-           JsonObject().add("averageWidth", DialogFontAverageWidth).add("height", DialogFontHeight))
       .add("changeWord", words)
       .add("changeFlag", flags)
       .json();

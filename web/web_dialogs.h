@@ -7,7 +7,8 @@
 namespace velmora {
 
 // The dialogs' font, which the page carries: its 10 points make 8 pixels of average letter
-// width and 15 of height, the desktop dialogs' base units.
+// width and 15 of height, the desktop dialogs' base units. Stated rather than measured:
+// browsers would round the font's height each their own way.
 inline constexpr int DialogFontAverageWidth = 8;
 inline constexpr int DialogFontHeight = 15;
 

@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "game/game_number.h"
 #include "render/icon.h"
 #include "session/commands.h"
 #include "session/kept_game.h"
 #include "session/session.h"
-#include "ui/announced_events.h"
 #include "ui/cell_description.h"
 #include "ui/keyboard_cursor.h"
 #include "web/web_changes.h"
@@ -84,7 +84,7 @@ EMSCRIPTEN_KEEPALIVE void velmora_start(int clockMillisecond) {
   delete page;
   page = new WebGame;
   page->frozenClock = clockMillisecond;
-  if (clockMillisecond >= 0 && clockMillisecond <= 999) {
+  if (clockMillisecond >= 0 && clockMillisecond <= LastGameNumber) {
     page->session.setClock([] { return static_cast<std::uint16_t>(page->frozenClock); });
   }
   page->session.setDialogs(&page->dialogs);
@@ -109,7 +109,8 @@ EMSCRIPTEN_KEEPALIVE int velmora_resume(const char* text) {
 }
 
 EMSCRIPTEN_KEEPALIVE void velmora_set_clock(int clockMillisecond) {
-  if (clockMillisecond >= 0 && clockMillisecond <= 999) page->frozenClock = clockMillisecond;
+  if (clockMillisecond >= 0 && clockMillisecond <= LastGameNumber)
+    page->frozenClock = clockMillisecond;
 }
 
 // A press of the left (0) or right (1) button at picture pixel (x, y). It may pause in
@@ -117,8 +118,9 @@ EMSCRIPTEN_KEEPALIVE void velmora_set_clock(int clockMillisecond) {
 EMSCRIPTEN_KEEPALIVE void velmora_press(int button, int x, int y) {
   if (button != 0 && button != 1) return;
   if (x < 0 || y < 0 || x >= ImageWidth || y >= ImageHeight) return;
-  page->changes.add(pressAndAnnounce(page->session, static_cast<std::uint8_t>(button),
-                                     static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)));
+  page->changes.add(page->session.press(static_cast<std::uint8_t>(button),
+                                        static_cast<std::int16_t>(x),
+                                        static_cast<std::int16_t>(y)));
 }
 
 // One board key, a BoardKey number: the cursor moves, or shows, or presses the left or
@@ -130,7 +132,7 @@ EMSCRIPTEN_KEEPALIVE void velmora_key(int key) {
   const std::optional<CursorPress> press =
       page->cursor.onKey(static_cast<BoardKey>(key), page->session.game().selection);
   if (!press) return;
-  page->changes.add(pressAndAnnounce(page->session, press->button, press->at.x, press->at.y));
+  page->changes.add(page->session.press(press->button, press->at.x, press->at.y));
 }
 
 // A mouse or touch press on the picture hides the cursor; the next board key shows it again.
@@ -148,7 +150,7 @@ EMSCRIPTEN_KEEPALIVE const char* velmora_board_text(int which) {
 // belong to the page, which reads the mark after the call.
 EMSCRIPTEN_KEEPALIVE void velmora_command(int id) {
   if (id < FirstCommand || id > LastCommand) return;
-  const SessionUpdate update = commandAndAnnounce(page->session, static_cast<std::uint16_t>(id));
+  const SessionUpdate update = page->session.command(static_cast<std::uint16_t>(id));
   page->changes.add(update);
   switch (update.request) {
     case FrontEndRequest::ShowAbout:
@@ -243,10 +245,12 @@ EMSCRIPTEN_KEEPALIVE const char* velmora_menu() {
   return page->text.c_str();
 }
 
-// The template of dialog `which` (PageDialog); null for another number.
+// The template of dialog `which` (PageDialog) in pixels of the page's dialog font; null for
+// another number.
 EMSCRIPTEN_KEEPALIVE const char* velmora_dialog(int which) {
   const DialogTemplate* dialog = pageDialogTemplate(which);
-  page->text = dialog != nullptr ? dialogJson(*dialog) : "null";
+  const DialogBaseUnits units{DialogFontAverageWidth, DialogFontHeight};
+  page->text = dialog != nullptr ? dialogJson(*dialog, units) : "null";
   return page->text.c_str();
 }
 

@@ -19,6 +19,13 @@ void appendInt(std::string& out, const char* key, int value) {
   out += ',';
 }
 
+void appendBox(std::string& out, const PixelBox& box) {
+  appendInt(out, "x", box.x);
+  appendInt(out, "y", box.y);
+  appendInt(out, "width", box.width);
+  appendInt(out, "height", box.height);
+}
+
 }  // namespace
 
 std::string menuJson() {
@@ -75,13 +82,10 @@ const char* roleName(ControlRole role) {
 
 }  // namespace
 
-std::string dialogJson(const DialogTemplate& dialog) {
+std::string dialogJson(const DialogTemplate& dialog, const DialogBaseUnits& units) {
   std::string out =
       "{\"name\":" + jsonString(dialog.name) + ",\"caption\":" + jsonString(dialog.caption) + ",";
-  appendInt(out, "x", dialog.x);
-  appendInt(out, "y", dialog.y);
-  appendInt(out, "width", dialog.width);
-  appendInt(out, "height", dialog.height);
+  appendBox(out, units.toPixels(dialog.x, dialog.y, dialog.width, dialog.height));
   out += "\"controls\":[";
   bool first = true;
   for (const ControlTemplate& c : dialog.controls) {
@@ -92,10 +96,7 @@ std::string dialogJson(const DialogTemplate& dialog) {
                                                       : "button";
     out += std::string("{\"kind\":\"") + kind + "\",";
     appendInt(out, "id", c.id);
-    appendInt(out, "x", c.x);
-    appendInt(out, "y", c.y);
-    appendInt(out, "width", c.width);
-    appendInt(out, "height", c.height);
+    appendBox(out, units.toPixels(c.x, c.y, c.width, c.height));
     out += std::string("\"center\":") + (isCentredText(c) ? "true" : "false") +
            ",\"defaultButton\":" + (isDefaultButton(c) ? "true" : "false") + ",\"role\":\"" +
            roleName(c.role) + "\",\"text\":" + jsonString(c.text) + "}";

@@ -6,8 +6,7 @@
 
 #include "board_fixture.h"
 #include "session/commands.h"
-#include "ui/announced_events.h"
-#include "ui/press_words.h"
+#include "session/press_words.h"
 
 namespace velmora {
 namespace {
@@ -22,10 +21,8 @@ struct Press {
 
 // Presses the cell's centre and tells what it did.
 std::string pressAndTell(velmora::Session& session, Press press) {
-  const RulesState before = session.game().rules();
   const PixelPosition at = centreOf(press.column, press.row);
-  session.press(press.button, at.x, at.y);
-  return describePress(before, session.game().rules(), press.button, at.x, at.y);
+  return session.press(press.button, at.x, at.y).announcement;
 }
 
 // Four tiles that close no loop between them.
@@ -81,6 +78,9 @@ TEST(PressWords, TellWhatEachPressDid) {
       // One free cell: the moved tile's own cell takes the deal and the board is full.
       {"a move that fills the board", Board::Full, {}, {{5, 5}}, 12, {{0, 0, 0}}, {0, 5, 5},
        "Tile moved. Board full. Game over with score 12. New game."},
+      // The turned tile is told as the turn left it, not as the new game's board holds it.
+      {"a turn that fills the board", Board::Full, {}, {{8, 8}}, 5, {}, {1, 6, 5},
+       "Tile turned, line inside the cell. Board full. Game over with score 5. New game."},
       {"a turn on a square", Board::Full, {}, {{5, 5}, {6, 6}}, 0, {}, {1, 6, 5},
        "Tile turned, line inside the cell. New tile dealt at column 6, row 6."},
   };
@@ -108,13 +108,29 @@ TEST(PressWords, TellWhatEachPressDid) {
 TEST(PressWords, SayNothingForAPressOffTheBoard) {
   testing::ClearedSession s;
   testing::place(s.game, baseTiles);
-  const RulesState before = s.game.rules();
   for (const auto& [x, y] : {std::pair{315, 100}, {100, 284}, {400, 400}}) {
     const auto px = static_cast<std::int16_t>(x);
     const auto py = static_cast<std::int16_t>(y);
-    s.core.press(0, px, py);
-    EXPECT_EQ(describePress(before, s.game.rules(), 0, px, py), "") << x << "," << y;
+    const SessionUpdate update = s.core.press(0, px, py);
+    EXPECT_EQ(update.press.action, PressAction::OffBoard) << x << "," << y;
+    EXPECT_EQ(update.announcement, "") << x << "," << y;
   }
+}
+
+// The draw 32767 deals a kind 8 that the statistics do not count; the words still tell
+// where it went, since they come from the press and not from the counts.
+TEST(PressWords, TellATileDealtOfAnUncountedKind) {
+  testing::ClearedSession s;
+  testing::fillWithSquares(s.game);
+  testing::makeEmpty(s.game, 8, 7);
+  testing::makeEmpty(s.game, 8, 8);
+  // The cell draw comes first and takes the first free cell; the kind draw is 32767.
+  ASSERT_TRUE(testing::seedBeforeDraw(s.game.random, 32767, /*lead=*/1));
+  const KindCounts counts = s.game.kindCounts;
+  EXPECT_EQ(pressAndTell(s.core, {1, 6, 5}),
+            "Tile turned, line inside the cell. New tile dealt at column 9, row 8.");
+  EXPECT_EQ(s.game.kindCounts, counts);
+  EXPECT_EQ(s.game.board[8][7], TileCatalogue[8]);
 }
 
 // The game of seed 123 that the end-to-end tests play: the moves that close its first loop,
@@ -160,15 +176,12 @@ TEST(PressWords, TellAPlayedGame) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.words);
     if (step.expert && session.game().level != LevelExpert) session.command(CMD_EXPERT);
-    const RulesState before = session.game().rules();
-    session.press(step.button, step.x, step.y);
-    EXPECT_EQ(describePress(before, session.game().rules(), step.button, step.x, step.y),
-              step.words);
+    EXPECT_EQ(session.press(step.button, step.x, step.y).announcement, step.words);
   }
 }
 
 // The calls the front ends make: the session's own, with the words filled in.
-TEST(AnnouncedEvents, APressAndTheNewGameCommandsComeWithTheirWords) {
+TEST(SessionAnnouncements, APressAndTheNewGameCommandsComeWithTheirWords) {
   velmora::Session session;
   session.setClock([] { return std::uint16_t{123}; });
   session.start({});
@@ -189,8 +202,8 @@ TEST(AnnouncedEvents, APressAndTheNewGameCommandsComeWithTheirWords) {
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.words);
-    const SessionUpdate update = step.command == 0 ? pressAndAnnounce(session, 0, step.x, step.y)
-                                                   : commandAndAnnounce(session, step.command);
+    const SessionUpdate update =
+        step.command == 0 ? session.press(0, step.x, step.y) : session.command(step.command);
     EXPECT_EQ(update.announcement, step.words);
   }
 }

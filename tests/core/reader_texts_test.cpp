@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/level.h"
+#include "session/press_words.h"
 #include "ui/reader_texts.h"
 
 namespace velmora {

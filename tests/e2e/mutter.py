@@ -286,13 +286,15 @@ class Session:
         self.mutter.keys(item_key)
 
     def open_and_close(self, what, open_keys, close_keys, board, at):
-        """A window opened by keys beside the main window and closed by keys; afterwards the
-        screen is as it was before."""
+        """A window opened by keys and closed by keys; afterwards the screen is as it was
+        before. Where it opens is mutter's choice: mutter 43 put these beside the main
+        window, mutter 48 centres a window that has a parent (a dialog, the statistics
+        window) over it, so the board may be covered while it is open."""
         before = self.settled("the screen before " + what, lambda s: find_board(s, board) == at)
         open_keys(before)
-        # A dialog of 150 x 141 pixels, or the statistics window, beside the main window.
+        # A dialog of 150 x 141 pixels, or the statistics window.
         self.settled(f"the {what} window", lambda s: differing_pixels(s, before) > 10000
-                     and find_board(s, board) == at)
+                     and find_board(s, board) in (at, None))
         close_keys()
         self.settled(f"the {what} window to close and the main window to be as before",
                      lambda s: s.data == before.data)

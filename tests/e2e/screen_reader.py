@@ -19,7 +19,8 @@ import time
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e import TITLE, Context, Failure, Keyboard, check, read_script, run_scenario  # noqa: E402
+from e2e import (TITLE, Context, Failure, Keyboard, check, focused_window, read_script,  # noqa: E402
+                 run_scenario)
 from xharness import HarnessError, XServer, spawn, stop_process  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -122,10 +123,16 @@ class Orca:
         prefs = os.path.join(home, "prefs")
         os.makedirs(prefs)
         # Its debug log is written line by line, so that it can be followed while it runs.
+        # Speech stays on, with no speech server to send it to: every line Orca would speak
+        # is then logged and goes nowhere. (With speech off, Orca 48 drops its messages,
+        # notifications among them, before they reach the log; Orca 43 logged them.)
         with open(os.path.join(prefs, "orca-customizations.py"), "w") as f:
             f.write("import orca.debug\n"
+                    "import orca.settings\n"
                     "if orca.debug.debugFile:\n"
-                    "    orca.debug.debugFile.reconfigure(line_buffering=True)\n")
+                    "    orca.debug.debugFile.reconfigure(line_buffering=True)\n"
+                    "orca.settings.speechServerFactory = None\n"
+                    "orca.settings.speechFactoryModules = []\n")
         self.log = os.path.join(workdir, "orca.log")
         env = {**os.environ, **xs.env(), **bus.env, "HOME": home,
                "XDG_CONFIG_HOME": os.path.join(home, "config"),
@@ -144,10 +151,13 @@ class Orca:
                     "sys.argv = ['orca'] + sys.argv[2:]\n"
                     "sys.exit(main())\n")
         self.proc = spawn([sys.executable, "-c", launcher, require("orca"), "--user-prefs",
-                           prefs, "--disable", "speech", "--disable", "braille",
+                           prefs, "--enable", "speech", "--disable", "braille",
                            f"--debug-file={self.log}"],
                           env=env, stdout=self.output, stderr=self.output)
-        self.wait_log("Orca to start", lambda text: "ATSPI registry initialized" in text)
+        # Ready once its listeners are registered: Orca 43 then logs that the registry is
+        # initialized, Orca 48 that its event loop starts.
+        self.wait_log("Orca to start", lambda text: any(
+            m in text for m in ("ATSPI registry initialized", "Starting Atspi main event loop")))
 
     def stop(self):
         stop_process(self.proc)
@@ -222,9 +232,15 @@ class Reader:
             time.sleep(0.2)
 
 
+# at-spi2-core names some roles anew from one release to another: a push button is
+# "push button" in 2.46 (Debian 12) and "button" in 2.56 (Debian 13). The role is the same.
+ROLE_NAMES = {"push button": ("push button", "button")}
+
+
 def children(node, role=None, name=None):
+    roles = ROLE_NAMES.get(role, (role,))
     return [c for c in node.get("children", []) if isinstance(c, dict)
-            and (role is None or c["role"] == role) and (name is None or c["name"] == name)]
+            and (role is None or c["role"] in roles) and (name is None or c["name"] == name)]
 
 
 def window(tree, role, name):
@@ -372,7 +388,12 @@ def screen_reader(ctx, orca, reader, bus):
     check(wanted[1] == "Place 1, Anonimus, score 4", f"the new entry is not first: {wanted[1]!r}")
     check([c["name"] for c in children(top, "push button")] == ["OK"], "Ten top has no OK button")
     heard = orca.wait_heard("Place 1, Anonimus, score 4", heard)
+    # Orca may read the dialog before it has the keyboard; a player waits to see it there.
+    shown = ctx.xs.wait_for("Ten top on screen", lambda: (g.windows("Ten top") or [None])[0])
+    ctx.xs.wait_for("Ten top to take the keys",
+                    lambda: focused_window(ctx) == str(shown[0]))
     ctx.xs.xdotool("key", "Return")
+    ctx.xs.wait_for("Ten top to close", lambda: not g.windows("Ten top"))
     heard = orca.wait_heard("New game, Beginner.", heard)
 
     # After the menus and dialogs the board's long description has still been said once.

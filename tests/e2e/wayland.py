@@ -31,6 +31,11 @@ BUTTON_FACE, BUTTON_HOVERED, BUTTON_ROW = (211, 215, 207), (238, 238, 236), 4
 WHITE = (255, 255, 255)
 
 
+# Qt's warning when the compositor's text-input leave arrives for a surface the program has
+# already destroyed.
+DESTROYED_SURFACE_LEAVE = re.compile(
+    r"^qt\.qpa\.wayland\.textinput: .*zwp_text_input_v3_leave.*Got leave event for surface 0x0 ")
+
 class Window:
     def __init__(self, line):
         kind, x, y, w, h, maximized, activated, focused, title = line.split(" ", 8)
@@ -219,9 +224,12 @@ class Program:
         return self.proc.poll() is None
 
     def errors(self):
+        """What the program wrote to stderr, less Qt 6.8's note on a text-input leave for a
+        window already gone (mutter 48 sends it after a dialog closes; it names surface 0x0
+        and says nothing about the program)."""
         self.stderr.flush()
         with open(self.stderr_path, errors="replace") as f:
-            return f.read()
+            return "".join(line for line in f if not DESTROYED_SURFACE_LEAVE.search(line))
 
     def check_running(self, what):
         check(self.alive(), f"the program ended with {self.proc.returncode} {what}; it said:\n"

@@ -33,9 +33,20 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <libweston-desktop/libweston-desktop.h>
 #include <libweston/libweston.h>
+#include <libweston/version.h>
 #include <wayland-server.h>
+
+/* libweston-desktop became part of libweston in Weston 12, and positions became weston_coord. */
+#if WESTON_VERSION_MAJOR >= 12
+#include <libweston/desktop.h>
+#define VIEW_X(view) ((view)->geometry.pos_offset.x)
+#define VIEW_Y(view) ((view)->geometry.pos_offset.y)
+#else
+#include <libweston-desktop/libweston-desktop.h>
+#define VIEW_X(view) ((view)->geometry.x)
+#define VIEW_Y(view) ((view)->geometry.y)
+#endif
 
 /* Exported by libweston for its back ends, not declared in its installed headers. */
 void weston_seat_init(struct weston_seat* seat, struct weston_compositor* ec,
@@ -166,7 +177,7 @@ static bool write_window(struct weston_view* view, struct weston_desktop_surface
     clean[n++] = (*c == '\n' || *c == '\t') ? ' ' : *c;
   clean[n] = '\0';
   fprintf(list->out, "%s %d %d %d %d %d %d %d %s\n", view->geometry.parent ? "popup" : "window",
-          (int)view->geometry.x + geometry.x, (int)view->geometry.y + geometry.y, geometry.width,
+          (int)VIEW_X(view) + geometry.x, (int)VIEW_Y(view) + geometry.y, geometry.width,
           geometry.height, weston_desktop_surface_get_maximized(surface) ? 1 : 0,
           weston_desktop_surface_get_activated(surface) ? 1 : 0,
           view->surface == list->focus ? 1 : 0, clean);
@@ -263,12 +274,14 @@ static void run_line(struct test_seat* ts, char* line) {
       weston_log("test seat: bad motion \"%s %s\"\n", first, rest);
       return;
     }
-    struct weston_pointer_motion_event event = {
-        .mask = WESTON_POINTER_MOTION_ABS,
-        .time = now,
-        .x = x,
-        .y = y,
-    };
+    struct weston_pointer_motion_event event = {.mask = WESTON_POINTER_MOTION_ABS, .time = now};
+#if WESTON_VERSION_MAJOR >= 12
+    event.abs.c.x = x;
+    event.abs.c.y = y;
+#else
+    event.x = x;
+    event.y = y;
+#endif
     notify_motion(&ts->seat, &now, &event);
     notify_pointer_frame(&ts->seat);
   } else if (strcmp(verb, "windows") == 0 && first && *rest == '\0') {

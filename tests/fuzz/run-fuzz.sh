@@ -1,9 +1,12 @@
 #!/bin/sh
-# Builds the score-file fuzzer with clang and runs it: run-fuzz.sh BUILD_DIR [SECONDS]
+# Builds the fuzzers with clang and runs each in turn: run-fuzz.sh BUILD_DIR [SECONDS [TARGET...]]
+# SECONDS is each target's time (default 60); without TARGETs every one runs.
 set -eu
 
-build=${1:?usage: run-fuzz.sh BUILD_DIR [SECONDS]}
+build=${1:?usage: run-fuzz.sh BUILD_DIR [SECONDS [TARGET...]]}
 seconds=${2:-60}
+shift $(($# < 2 ? $# : 2))
+targets=${*:-high_scores_fuzz kept_game_fuzz script_fuzz}
 here=$(cd "$(dirname "$0")" && pwd)
 source=$(cd "$here/../.." && pwd)
 
@@ -13,14 +16,22 @@ cmake -S "$source" -B "$build" \
   -DVELMORA_FUZZ=ON \
   -DVELMORA_BUILD_SHELL=OFF \
   -DVELMORA_BUILD_BENCH=OFF
-cmake --build "$build" --target high_scores_fuzz -j8
+# shellcheck disable=SC2086
+cmake --build "$build" --target $targets -j"${JOBS:-8}"
 
-# New inputs go to a working corpus in the build directory; the checked-in one only seeds it.
-work="$build/fuzz-corpus/high_scores"
-mkdir -p "$work"
-"$build/tests/fuzz/high_scores_fuzz" \
-  -max_total_time="$seconds" \
-  -max_len=4096 \
-  -print_final_stats=1 \
-  -artifact_prefix="$build/" \
-  "$work" "$here/corpus"
+for target in $targets; do
+  case $target in
+    high_scores_fuzz) corpus=corpus ;;
+    *) corpus=${target%_fuzz}_corpus ;;
+  esac
+  # New inputs go to a working corpus in the build directory; the checked-in one only seeds it.
+  work="$build/fuzz-corpus/$target"
+  mkdir -p "$work"
+  echo "run-fuzz: $target for $seconds s"
+  "$build/tests/fuzz/$target" \
+    -max_total_time="$seconds" \
+    -max_len=4096 \
+    -print_final_stats=1 \
+    -artifact_prefix="$build/$target-" \
+    "$work" "$here/$corpus"
+done

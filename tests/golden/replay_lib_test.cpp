@@ -91,6 +91,9 @@ TEST(ReplayScript, ReportsTheFirstBadLineAndKeepsNothing) {
       {"L 0 -32769", 1, "y: \"-32769\" is out of range -32768..32767"},
       {"L 99999999999999999999 0", 1, "is out of range -32768..32767"},
       {"CLOCK -1", 1, "CLOCK: \"-1\" is out of range 0..999"},
+      // The clock is a game number, read as the program's --game reads one.
+      {"CLOCK -0", 1, "CLOCK: \"-0\" is out of range 0..999"},
+      {"CLOCK +5", 1, "CLOCK: \"+5\" is not a whole number"},
       {"CLOCK", 1, "CLOCK needs one number"},
       {"\n\nCOLORS on", 3, "COLORS takes no arguments, found \"on\""},
       {"L 1 2\nBAD\x01", 2, "unknown command \"BAD\\x01\""},

@@ -16,30 +16,11 @@
 namespace velmora {
 namespace {
 
-TEST(DialogBaseUnits, ConvertsQuarterWidthsAndEighthHeightsRoundingHalvesAway) {
-  const DialogBaseUnits units{7, 15};
-  struct Case {
-    int units;
-    int x;
-    int y;
-  };
-  // 25 * 7 / 4 = 43.75; 2 * 7 / 4 = 3.5; 15 * 15 / 8 = 28.125; 4 * 15 / 8 = 7.5.
-  const std::vector<Case> cases{
-      {0, 0, 0},    {1, 2, 2},    {2, 4, 4},    {4, 7, 8},
-      {15, 26, 28}, {25, 44, 47}, {-4, -7, -8}, {-2, -4, -4},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(units.toPixelsX(c.units), c.x) << c.units;
-    EXPECT_EQ(units.toPixelsY(c.units), c.y) << c.units;
-  }
-  EXPECT_EQ(units.toPixels(25, 50, 25, 15), QRect(44, 94, 44, 28));
-}
-
 TEST(DialogFont, IsATenPointSansSerifWhoseMetricsGiveTheUnits) {
   const QFont font = dialogFont();
   EXPECT_EQ(font.pointSize(), 10);
   const QFontMetrics metrics(font);
-  const DialogBaseUnits units = DialogBaseUnits::of(font);
+  const DialogBaseUnits units = dialogBaseUnits(font);
   const int letters = metrics.horizontalAdvance(
       QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
   EXPECT_EQ(units.charWidth, (letters / 26 + 1) / 2);

@@ -148,7 +148,10 @@ class DialogEnding : public DialogsTest,
                      public ::testing::WithParamInterface<std::tuple<Opener, EndingCase>> {};
 
 TEST_P(DialogEnding, IgnoresEscAndRejectsThenEndsThroughOk) {
-  const auto& [opener, ending] = GetParam();
+  // Named references, not a structured binding: the lambdas below capture them, which
+  // clang before 16 (clang-tidy's, on Debian 12) cannot do with a binding.
+  const Opener& opener = std::get<0>(GetParam());
+  const EndingCase& ending = std::get<1>(GetParam());
   bool ended = false;
   whileRunning([&] { opener.open(&owner_, highScores_); },
                [&](DialogWindow& dialog) {
@@ -230,7 +233,8 @@ class HeldKeyIgnored : public DialogsTest,
 // A key held down since before the dialog opened (the last press of a game, which opens the
 // name dialog) repeats into it and does nothing there; a key pressed in the dialog works.
 TEST_P(HeldKeyIgnored, RepeatsOfAnEarlierPressDoNothing) {
-  const auto& [opener, held] = GetParam();
+  const Opener& opener = std::get<0>(GetParam());
+  const HeldKey& held = std::get<1>(GetParam());
   bool ended = false;
   whileRunning(
       [&] { opener.open(&owner_, highScores_); },
@@ -279,6 +283,26 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
       return std::string(std::get<0>(info.param).label) + std::get<1>(info.param).label;
     });
+
+// Keys handed on without a time (as the accessibility bus hands every key back once a screen
+// reader has seen it): the end of a press made before the dialog, then a new press in it,
+// which works.
+TEST_F(DialogsTest, KeysWithoutATimeStillEndTheDialog) {
+  for (const Opener& opener : openers()) {
+    SCOPED_TRACE(opener.label);
+    bool ended = false;
+    whileRunning([&] { opener.open(&owner_, highScores_); },
+                 [&](DialogWindow& dialog) {
+                   QObject::connect(&dialog, &QDialog::finished, [&ended] { ended = true; });
+                   sendKey(dialog, QEvent::KeyRelease, Qt::Key_Return, {}, "\r", false, 0);
+                   sendKey(dialog, QEvent::KeyPress, Qt::Key_Return, {}, "\r", false, 0);
+                   sendKey(dialog, QEvent::KeyRelease, Qt::Key_Return, {}, "\r", false, 0);
+                   EXPECT_TRUE(ended) << "a press without a time was taken for a repeat";
+                   if (!ended) press(Qt::Key_Return);
+                 });
+    EXPECT_TRUE(ended);
+  }
+}
 
 // A window manager may minimise a dialog that offers no minimise, and its owner with it: both
 // come back at once, and the dialog still ends through OK.

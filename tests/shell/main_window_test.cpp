@@ -216,8 +216,8 @@ TEST(MainWindowPresses, ActOnTheCellUnderThePressAndRewriteTheStatus) {
   EXPECT_TRUE(boardInvariantsHold(*window));
 }
 
-// A press repaints the cells it drew and the status text, and the window then shows the
-// whole picture as it is, as a full repaint would.
+// A press repaints the cells it drew, and the status text only when it changed; the window
+// then shows the whole picture as it is, as a full repaint would.
 TEST(MainWindowPresses, RepaintOnlyWhatChanged) {
   auto window = shownMainWindow();
   setBoard(*window, {{2, 3, 3}, {8, 7, 5}});
@@ -228,27 +228,42 @@ TEST(MainWindowPresses, RepaintOnlyWhatChanged) {
 
   struct Case {
     const char* what;
+    std::uint16_t command;  // run before the press; 0 for none
     Qt::MouseButton button;
     QPoint at;
     QRect drawn;  // the cells the press draws, with the pixel around them
+    bool statusChanges;
   };
   const QRect cell23(cellPixel(2, 3) - QPoint(1, 1), QSize(33, 33));
   const Case cases[] = {
-      {"outside the board", Qt::LeftButton, QPoint(315, 100), QRect()},
-      {"selecting", Qt::LeftButton, cellPixel(2, 3) + QPoint(15, 15), cell23},
-      {"dropping", Qt::LeftButton, cellPixel(2, 3) + QPoint(15, 15), cell23},
+      {"outside the board", 0, Qt::LeftButton, QPoint(315, 100), QRect(), false},
+      {"selecting", 0, Qt::LeftButton, cellPixel(2, 3) + QPoint(15, 15), cell23, false},
+      {"dropping", 0, Qt::LeftButton, cellPixel(2, 3) + QPoint(15, 15), cell23, false},
+      // Colors leaves the short status text; the next press shows the level name again.
+      {"outside the board after Colors", CMD_COLORS, Qt::LeftButton, QPoint(315, 100), QRect(),
+       true},
   };
   const auto onScreen = [&] { return window->screen()->grabWindow(window->winId()).toImage(); };
   for (const Case& c : cases) {
+    if (c.command != 0) window->dispatchCommand(c.command);
+    const std::uint64_t paints = view.paintCount();
     pressAt(*window, c.button, c.at);
-    const QRect painted = view.paintedRegion().boundingRect();
-    EXPECT_FALSE(view.paintedRegion().isEmpty()) << c.what << ": the status line is written";
-    EXPECT_TRUE((c.drawn | statusStrip).contains(painted))
-        << c.what << ": painted " << painted.x() << "," << painted.y() << " " << painted.width()
-        << "x" << painted.height();
+    if (c.drawn.isNull() && !c.statusChanges) {
+      EXPECT_EQ(view.paintCount(), paints) << c.what << ": nothing changed, nothing is painted";
+    } else {
+      EXPECT_EQ(view.paintCount(), paints + 1) << c.what;
+      const QRect painted = view.paintedRegion().boundingRect();
+      const QRect allowed = c.statusChanges ? (c.drawn | statusStrip) : c.drawn;
+      EXPECT_TRUE(allowed.contains(painted))
+          << c.what << ": painted " << painted.x() << "," << painted.y() << " " << painted.width()
+          << "x" << painted.height();
+      EXPECT_EQ(view.paintedRegion().intersects(statusStrip), c.statusChanges) << c.what;
+    }
     if (!c.drawn.isNull()) {
       EXPECT_TRUE(view.paintedRegion().contains(c.drawn.center())) << c.what;
     }
+    EXPECT_EQ(view.shownStatusText(), QString::fromStdString(window->session().statusText()))
+        << c.what;
     EXPECT_TRUE(viewShowsThePicture(*window)) << c.what;
     // What is on screen equals a paint of everything. The screen's grab reads what the
     // window put on it; the widget's own grab would paint it all afresh.
@@ -258,16 +273,20 @@ TEST(MainWindowPresses, RepaintOnlyWhatChanged) {
   }
 }
 
-TEST(MainWindowPresses, OutsideTheBoardOnlyRepaint) {
+// Outside the board a press changes nothing, so nothing is painted either: the status text
+// on screen is already the one the press would show.
+TEST(MainWindowPresses, OutsideTheBoardChangesAndPaintsNothing) {
   auto window = shownMainWindow();
   const Board before = window->game().board;
+  const QString status = window->view().shownStatusText();
   for (QPoint at : {QPoint(315, 100), QPoint(100, 284), QPoint(319, 319)}) {
     const auto paints = window->view().paintCount();
     pressAt(*window, Qt::LeftButton, at);
     pressAt(*window, Qt::RightButton, at);
-    EXPECT_EQ(window->view().paintCount(), paints + 2);
+    EXPECT_EQ(window->view().paintCount(), paints);
   }
   EXPECT_EQ(window->game().board, before);
+  EXPECT_EQ(window->view().shownStatusText(), status);
 }
 
 TEST(MainWindowPresses, OtherButtonsAndReleasesDoNothing) {

@@ -21,6 +21,16 @@ using test::cellPixel;
 using test::pressAt;
 using test::shownMainWindow;
 
+// Qt's accessibility turned on, as an assistive technology does when it starts listening,
+// while the object lives; off again at its end.
+class ReaderListening {
+ public:
+  ReaderListening() { QAccessible::setActive(true); }
+  ~ReaderListening() { QAccessible::setActive(false); }
+  ReaderListening(const ReaderListening&) = delete;
+  ReaderListening& operator=(const ReaderListening&) = delete;
+};
+
 // The game of seed 123, the one the end-to-end tests play.
 std::unique_ptr<MainWindow> seed123Window() {
   return shownMainWindow({{}, [] { return std::uint16_t{123}; }});
@@ -95,6 +105,7 @@ TEST(ScreenReader, TheBoardsLongDescriptionIsGivenUntilItHasBeenHeardOnce) {
 
 TEST(ScreenReader, EachPressAndNewGameIsToldByANotification) {
   auto window = seed123Window();
+  const ReaderListening listening;
   const Announcer& announcer = window->announcer();
   QAccessibleInterface* notification =
       QAccessible::queryAccessibleInterface(const_cast<Announcer*>(&announcer));
@@ -135,6 +146,30 @@ TEST(ScreenReader, EachPressAndNewGameIsToldByANotification) {
     EXPECT_EQ(notification->text(QAccessible::Name).toStdString(), step.words);
     EXPECT_TRUE(announcer.isVisible());
   }
+}
+
+TEST(ScreenReader, NothingIsToldWhileNoAssistiveTechnologyListensAndAllOnceOneDoes) {
+  auto window = seed123Window();
+  const Announcer& announcer = window->announcer();
+  // Nobody listens: the presses play as ever, and no words are made or shown.
+  EXPECT_FALSE(window->session().announcing());
+  pressAt(*window, Qt::LeftButton, {82, 20});
+  EXPECT_EQ(window->game().selection.flag, 1);
+  window->dispatchCommand(CMD_RESTART);
+  EXPECT_EQ(announcer.words(), "");
+  EXPECT_FALSE(announcer.isVisible());
+  {
+    // One starts listening while the game is under way: the next press is told.
+    const ReaderListening listening;
+    EXPECT_TRUE(window->session().announcing());
+    pressAt(*window, Qt::LeftButton, {82, 20});
+    EXPECT_EQ(announcer.words().toStdString(), "Tile selected.");
+    EXPECT_TRUE(announcer.isVisible());
+  }
+  // And stops again.
+  EXPECT_FALSE(window->session().announcing());
+  pressAt(*window, Qt::LeftButton, {82, 20});
+  EXPECT_EQ(announcer.words().toStdString(), "Tile selected.");
 }
 
 TEST(ScreenReader, TheStatusLineIsATextThatFollowsWhatTheBandShows) {

@@ -343,7 +343,8 @@ TEST(StatisticsWindow, LinesAreWholeDevicePixelsAtEveryScale) {
     for (const StatisticsRow& row : StatisticsLayout) {
       // Down the middle of each box's left edge: a band of black device pixels as wide as one
       // logical pixel, then white.
-      const int y = static_cast<int>((row.boxTop + StatisticsBoxSize / 2) * ratio);
+      const int middle = row.boxTop + StatisticsBoxSize / 2;
+      const int y = static_cast<int>(middle * ratio);
       const int x0 = static_cast<int>(std::ceil(row.boxLeft * ratio));
       int width = 0;
       while (isBlack(x0 + width, y))

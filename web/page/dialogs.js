@@ -20,22 +20,8 @@ export function loadDialogFonts() {
   return fontsLoaded;
 }
 
-let dialogUnits = null;
-
-// Dialog units as the old dialog manager made them: a quarter of the dialog font's average
-// letter width across, an eighth of its height down. The font is the page's own, so its
-// figures come with the game's constants; browsers would round its height each their own way.
-async function units() {
-  await loadDialogFonts();
-  if (dialogUnits) return dialogUnits;
-  const { averageWidth: average, height } = game.C.dialogFont;
-  // units * base / divisor, rounded to the nearest pixel with halves away from zero.
-  const convert = (base, divisor) => (n) => Math.sign(n) * Math.round(Math.abs(n) * base / divisor);
-  dialogUnits = { x: convert(average, 4), y: convert(height, 8), average, height };
-  return dialogUnits;
-}
-
-// The template of dialog `which`, a number of game.C.dialog.
+// The template of dialog `which`, a number of game.C.dialog, with its places and sizes in
+// pixels of the dialog font: the game converts the dialog units.
 function template(which) {
   return JSON.parse(game.M.UTF8ToString(game.M._velmora_dialog(which)));
 }
@@ -46,7 +32,7 @@ function template(which) {
 // picture pixels: the client area at its template's place from the window's client area.
 async function runDialog(which, fill, { ignoresSpace = false } = {}) {
   const t = template(which);
-  const u = await units();
+  await loadDialogFonts();
   return new Promise((resolve) => {
     const frame = document.createElement('div');
     frame.className = 'dialog-frame';
@@ -62,8 +48,8 @@ async function runDialog(which, fill, { ignoresSpace = false } = {}) {
     caption.textContent = t.caption;
     const body = document.createElement('div');
     body.className = 'body';
-    body.style.width = u.x(t.width) + 'px';
-    body.style.height = u.y(t.height) + 'px';
+    body.style.width = t.width + 'px';
+    body.style.height = t.height + 'px';
     dialog.append(caption, body);
     const controls = new Map();
     let ok = null;
@@ -88,11 +74,10 @@ async function runDialog(which, fill, { ignoresSpace = false } = {}) {
       }
       element.classList.add('control');
       if (c.id >= 0) element.dataset.id = c.id;
-      // Place and size convert apart, so a control keeps its size wherever it stands.
-      element.style.left = u.x(c.x) + 'px';
-      element.style.top = u.y(c.y) + 'px';
-      element.style.width = u.x(c.width) + 'px';
-      element.style.height = u.y(c.height) + 'px';
+      element.style.left = c.x + 'px';
+      element.style.top = c.y + 'px';
+      element.style.width = c.width + 'px';
+      element.style.height = c.height + 'px';
       body.append(element);
       controls.set(c.id, element);
       element.dataset.role = c.role;
@@ -156,8 +141,8 @@ async function runDialog(which, fill, { ignoresSpace = false } = {}) {
     const inner = body.getBoundingClientRect();
     const outer = frame.getBoundingClientRect();
     const zoom = pictureUnit();
-    frame.style.left = client.left + u.x(t.x) * zoom - (inner.left - outer.left) + 'px';
-    frame.style.top = client.top + u.y(t.y) * zoom - (inner.top - outer.top) + 'px';
+    frame.style.left = client.left + t.x * zoom - (inner.left - outer.left) + 'px';
+    frame.style.top = client.top + t.y * zoom - (inner.top - outer.top) + 'px';
     const field = dialog.querySelector('input');
     if (field) {
       field.focus();

@@ -1,15 +1,14 @@
-// What a press did, in words: what a screen reader says after each press on the board.
+// What a press or a new game did, in words: what a screen reader says after each.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "game/game.h"
+#include "game/press_record.h"
 
 namespace velmora {
 
-// The outcome of one press (button 0 left, 1 right, at picture pixel (x, y)), told from
-// the rules' state just before and just after it. Sentences, in this order:
+// A press told from what the rules did. Sentences, in this order:
 // - what the press did to its tile: "Tile selected.", "Tile put down.", "Tile moved.",
 //   "Tile turned, line from ... to ...."; or why nothing happened: "No tile to select.",
 //   "No tile to turn.", "No turn while a tile is selected.", "Cell taken: the selected tile
@@ -20,7 +19,9 @@ namespace velmora {
 //   it." when the selection's tile was part of it);
 // - a full board: "Board full. Game over with score 12. New game." in place of the deals.
 // Columns and rows count from 1. A press off the board does nothing and gives "".
-std::string describePress(const RulesState& before, const RulesState& after, std::uint8_t button,
-                          std::int16_t x, std::int16_t y);
+std::string describePress(const PressRecord& press);
+
+// What a new game from a menu command is told as: "New game, Beginner."
+std::string describeNewGame(std::int16_t level);
 
 }  // namespace velmora
