@@ -1,4 +1,4 @@
-// Taking the update lock, on the file that is really there.
+// Taking the update lock on a file only those who may write may open.
 #include "base/file_lock.h"
 
 #include <fcntl.h>
@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 
 #include "base/file_target.h"
 #include "base/same_file.h"
@@ -38,7 +39,68 @@ Try lockBefore([[maybe_unused]] int fd, [[maybe_unused]] Clock::time_point deadl
 #endif
 }
 
+std::filesystem::path directoryOf(const std::filesystem::path& file) {
+  const std::filesystem::path directory = file.parent_path();
+  return directory.empty() ? "." : directory;
+}
+
+// Read and write for each class of users that may write the file; the owner of the lock
+// file is one of them.
+mode_t lockModeFor(const struct stat& file) {
+  mode_t mode = S_IRUSR | S_IWUSR;
+  if ((file.st_mode & S_IWGRP) != 0) mode |= S_IRGRP | S_IWGRP;
+  if ((file.st_mode & S_IWOTH) != 0) mode |= S_IROTH | S_IWOTH;
+  return mode;
+}
+
+// A lock file that only a user who may write the file could have made: this user's,
+// root's, the directory owner's or the file owner's; anyone's when anyone may write the
+// file; and one of the file's group when the group may write it (only a member can give a
+// file that group). While there is no file yet, whoever may make files in the directory
+// could as well make the file itself, so any lock file is taken.
+bool trusted(int fd, const FileTarget& target, const struct stat& directory) {
+  struct stat lock {};
+  if (fstat(fd, &lock) != 0 || !S_ISREG(lock.st_mode)) return false;
+  if (lock.st_uid == geteuid() || lock.st_uid == 0 || lock.st_uid == directory.st_uid) return true;
+  if (target.kind != FileKind::Regular) return true;
+  const struct stat& file = target.status;
+  return lock.st_uid == file.st_uid || (file.st_mode & S_IWOTH) != 0 ||
+         ((file.st_mode & S_IWGRP) != 0 && lock.st_gid == file.st_gid);
+}
+
+// Opens (or makes) the lock file of `target`; -1 when there is none to be had or trusted.
+int openLockFile(const FileTarget& target) {
+  const std::filesystem::path name = lockFileOf(target.path);
+  struct stat directory {};
+  if (stat(directoryOf(target.path).c_str(), &directory) != 0) return -1;
+  constexpr int Flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  const bool exists = target.kind == FileKind::Regular;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    int fd = ::open(name.c_str(), Flags);
+    if (fd >= 0) {
+      if (trusted(fd, target, directory)) return fd;
+      close(fd);
+      return -1;
+    }
+    if (errno != ENOENT) return -1;
+    fd = ::open(name.c_str(), Flags | O_CREAT | O_EXCL, exists ? 0600 : 0666);
+    if (fd < 0 && errno == EEXIST) continue;  // another copy made it just now
+    if (fd < 0) return -1;
+    if (exists) {
+      // The file's group, where this user belongs to it, then the mode it allows.
+      [[maybe_unused]] const int grouped = fchown(fd, static_cast<uid_t>(-1), target.status.st_gid);
+      fchmod(fd, lockModeFor(target.status));
+    }
+    return fd;
+  }
+  return -1;
+}
+
 }  // namespace
+
+std::filesystem::path lockFileOf(const std::filesystem::path& target) {
+  return directoryOf(target) / (target.filename().string() + ".lock");
+}
 
 FileUpdateLock::~FileUpdateLock() {
   unlock();
@@ -51,36 +113,37 @@ void FileUpdateLock::unlock() {
 
 LockOutcome FileUpdateLock::lock(const std::filesystem::path& path, int patienceMilliseconds) {
   unlock();
-  error_ = 0;
+  problem_.clear();
+  const auto failed = [this](const std::string& problem) {
+    problem_ = problem;
+    return LockOutcome::Failed;
+  };
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(patienceMilliseconds);
-  // Another copy may replace or create the file while this one waits; then the lock is
-  // taken again on what is there now. Each round that fails means another copy finished a
-  // save, so the rounds are bounded by the patience, not by a count.
+  // The path may lead elsewhere by the time the lock is held (another copy created the
+  // file, or the file it held the lock on was replaced): then it is taken again. Each round
+  // that fails means another save finished, so the rounds are bounded by the patience.
   for (int round = 0;; ++round) {
     const FileTarget target = findFileTarget(path);
-    if (target.error != 0) {
-      error_ = target.error;
-      return LockOutcome::Failed;
-    }
+    if (target.error != 0) return failed(targetProblem(target));
     // Nothing but a regular file is ever written, so nothing else needs the lock; a
     // device is never opened.
-    if (target.kind == FileKind::Other || target.kind == FileKind::Directory) {
-      error_ = target.kind == FileKind::Directory ? EISDIR : EINVAL;
-      return LockOutcome::Failed;
-    }
-    const bool absent = target.kind == FileKind::Absent;
-    std::filesystem::path locked = target.path;
-    if (absent) {
-      locked = target.path.parent_path();
-      if (locked.empty()) locked = ".";
-    }
-    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (absent ? O_DIRECTORY : 0);
-    const int fd = open(absent ? locked.c_str() : path.c_str(), flags);
-    if (fd < 0) {
-      // Gone between the look and the open: another copy's rename; look again.
-      if (errno == ENOENT && round < 1000) continue;
-      error_ = errno;
-      return LockOutcome::Failed;
+    if (target.kind == FileKind::Other) return failed("not a regular file");
+    if (target.kind == FileKind::Directory) return failed(std::strerror(EISDIR));
+    int fd = openLockFile(target);
+    const bool onFile = fd < 0;
+    if (onFile) {
+      if (target.kind == FileKind::Absent) {
+        // No file to lock and no lock file: the save cannot make the file here either.
+        const int failure = errno != 0 ? errno : EACCES;
+        return failed("cannot make " + lockFileOf(target.path).string() + ": " +
+                      std::strerror(failure));
+      }
+      fd = ::open(target.path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+      if (fd < 0) {
+        // Gone between the look and the open: another copy's rename; look again.
+        if (errno == ENOENT && round < 1000) continue;
+        return failed(std::strerror(errno));
+      }
     }
     switch (lockBefore(fd, deadline)) {
       case Try::Taken:
@@ -91,16 +154,21 @@ LockOutcome FileUpdateLock::lock(const std::filesystem::path& path, int patience
       case Try::Busy:
         close(fd);
         return LockOutcome::Busy;
-      case Try::Failed:
-        error_ = errno;
+      case Try::Failed: {
+        const int failure = errno;
         close(fd);
-        return LockOutcome::Failed;
+        return failed(std::strerror(failure));
+      }
     }
+    // Still the file the path leads to, and (for a lock file) still the lock file's name.
+    const FileTarget now = findFileTarget(path);
     struct stat held {};
-    struct stat now {};
-    const bool stillThere =
-        absent ? (lstat(target.path.c_str(), &now) != 0 && errno == ENOENT)
-               : (fstat(fd, &held) == 0 && stat(path.c_str(), &now) == 0 && sameFile(held, now));
+    struct stat named {};
+    bool stillThere = now.error == 0 && now.path == target.path && fstat(fd, &held) == 0;
+    if (stillThere && onFile)
+      stillThere = now.kind == FileKind::Regular && sameFile(held, now.status);
+    if (stillThere && !onFile)
+      stillThere = lstat(lockFileOf(target.path).c_str(), &named) == 0 && sameFile(held, named);
     if (stillThere) {
       fd_ = fd;
       return LockOutcome::Held;

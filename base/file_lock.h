@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace velmora {
 
@@ -11,16 +12,19 @@ enum class LockOutcome {
   Unsupported,
   // Another process held it all the time we were willing to wait.
   Busy,
-  // The file or its directory could not be opened to lock it (`error()` says why).
+  // The file or its directory could not be opened to lock it (`problem()` says why).
   Failed,
 };
 
-// An advisory lock (flock) on the file a path names once its links are followed, or on
-// the directory it would be made in while it does not exist. Every copy of this program
-// that updates the file takes it first, so two updates never overlap. Readers do not
-// take it. Taking it checks afterwards that the path still names the locked file and
-// takes it again on the new one when another copy replaced or created the file meanwhile,
-// so that it holds across replacement.
+// An advisory lock (flock) that every copy of this program takes before it updates a file,
+// so that two updates never overlap. It is held on a lock file beside the file the path
+// names once its links are followed ("<name>.lock"), which only those who may write the
+// file may open: a lock on the file itself could be taken by anyone who may read it, and
+// would stop every save for as long as they liked. The lock file is made on the first
+// update, readable and writable by the classes of users (owner, group, others) that may
+// write the file; it is never removed, so every copy locks the same file. Where no lock
+// file can be made or trusted (a directory that takes no new file; one made by a user who
+// may not write the file), the lock is taken on the file itself, opened for writing.
 class FileUpdateLock {
  public:
   FileUpdateLock() = default;
@@ -32,11 +36,15 @@ class FileUpdateLock {
   // stopped copy cannot hang this one.
   LockOutcome lock(const std::filesystem::path& path, int patienceMilliseconds);
   void unlock();
-  int error() const { return error_; }
+  // Why the lock could not be taken, after Failed.
+  const std::string& problem() const { return problem_; }
 
  private:
   int fd_ = -1;
-  int error_ = 0;
+  std::string problem_;
 };
+
+// The lock file of the file at `target` (its links already followed).
+std::filesystem::path lockFileOf(const std::filesystem::path& target);
 
 }  // namespace velmora

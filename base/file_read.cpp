@@ -48,6 +48,18 @@ FileReadResult readRegularFile(int fd, std::size_t limit, std::string& bytes, in
     length += static_cast<std::size_t>(got);
   }
   bytes.resize(length);
+  if (length == limit) {
+    // One byte more tells a file of just the limit from a longer one.
+    char more = 0;
+    for (;;) {
+      const ssize_t got = read(fd, &more, 1);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return unreadable(failure);
+      if (got == 0) break;
+      bytes.clear();
+      return FileReadResult::TooLarge;
+    }
+  }
   return FileReadResult::Read;
 }
 

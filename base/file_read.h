@@ -7,9 +7,10 @@
 
 namespace velmora {
 
-enum class FileReadResult { Missing, NotRegular, Unreadable, Read };
+// TooLarge: the file holds more than the limit; nothing of it is given.
+enum class FileReadResult { Missing, NotRegular, Unreadable, TooLarge, Read };
 
-// Reads at most `limit` bytes of the file at `path` (links followed) into `bytes`.
+// Reads the file at `path` (links followed) into `bytes` when it holds at most `limit` bytes.
 // Anything but a regular file (a FIFO, a device, a socket, a directory) is NotRegular
 // and is not even opened, so a read never blocks and never disturbs a device.
 // Where it is Unreadable, `failure` (when given) gets the errno that said why.

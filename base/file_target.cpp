@@ -1,8 +1,13 @@
 // Following a path's symbolic links to the name they end at.
 #include "base/file_target.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <system_error>
+#include <vector>
 
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <linux/magic.h>
@@ -34,6 +39,16 @@ bool isKernelLink([[maybe_unused]] const std::filesystem::path& link) {
 #else
   return false;
 #endif
+}
+
+// Whether a link may be followed: this user's own, its directory owner's, or in a
+// directory nobody but its owner may change.
+bool mayFollow(const std::filesystem::path& link, const struct stat& own) {
+  if (own.st_uid == geteuid()) return true;
+  const std::filesystem::path directory = link.parent_path();
+  struct stat folder {};
+  if (stat(directory.empty() ? "." : directory.c_str(), &folder) != 0) return false;
+  return own.st_uid == folder.st_uid || (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 // One look along the path; false when the file changed under it (another copy renamed a
@@ -92,6 +107,12 @@ bool lookOnce(const std::filesystem::path& path, FileTarget& target) {
       target.kind = FileKind::Other;
       return true;
     }
+    if (!mayFollow(name, own)) {
+      target.kind = FileKind::Absent;
+      target.error = EACCES;
+      target.refusedLink = name;
+      return true;
+    }
     if (links == MaxLinks) {
       target.error = ELOOP;
       return true;
@@ -106,10 +127,67 @@ bool lookOnce(const std::filesystem::path& path, FileTarget& target) {
   }
 }
 
+// The first link met on the way along the path, in any of its parts and in what links
+// lead to, that may not be followed; empty when there is none. Looked for before anything
+// follows the path, since the kernel's own rule may refuse such a link with no more than
+// "Permission denied".
+std::filesystem::path firstRefusedLink(const std::filesystem::path& path) {
+  // The parts still to walk, the next one last.
+  std::vector<std::filesystem::path> parts(path.begin(), path.end());
+  std::reverse(parts.begin(), parts.end());
+  std::filesystem::path walked;
+  int links = 0;
+  while (!parts.empty()) {
+    const std::filesystem::path part = parts.back();
+    parts.pop_back();
+    if (part.empty() || part == ".") continue;
+    if (part == "/" || part == path.root_name() || part == path.root_directory()) {
+      walked /= part;
+      continue;
+    }
+    if (part == ".." && !walked.empty() && walked.filename() != ".." &&
+        walked != walked.root_path()) {
+      // What has been walked holds no link, so its parent is the directory above.
+      walked = walked.parent_path();
+      continue;
+    }
+    const std::filesystem::path next = walked / part;
+    struct stat own {};
+    if (lstat(next.c_str(), &own) != 0) return {};
+    if (!S_ISLNK(own.st_mode)) {
+      walked = next;
+      continue;
+    }
+    if (!mayFollow(next, own)) return next;
+    if (++links > MaxLinks) return {};
+    std::error_code failure;
+    const std::filesystem::path link = std::filesystem::read_symlink(next, failure);
+    if (failure) return {};
+    if (link.is_absolute()) walked.clear();
+    for (auto it = link.end(); it != link.begin();)
+      parts.push_back(*--it);
+  }
+  return {};
+}
+
 }  // namespace
+
+std::string targetProblem(const FileTarget& target) {
+  if (!target.refusedLink.empty())
+    return target.refusedLink.string() +
+           " is a symbolic link another user made in a directory others may write too, "
+           "so it is not followed";
+  return std::strerror(target.error);
+}
 
 FileTarget findFileTarget(const std::filesystem::path& path) {
   FileTarget target;
+  target.refusedLink = firstRefusedLink(path);
+  if (!target.refusedLink.empty()) {
+    target.path = path;
+    target.error = EACCES;
+    return target;
+  }
   // A file replaced while we looked is still a regular file: look again. Each try that
   // fails means another save finished in between, so a few are plenty.
   for (int attempt = 0; attempt < 100; ++attempt)

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <string>
 
 namespace velmora {
 
@@ -18,8 +19,17 @@ struct FileTarget {
   int error = 0;
   // The file's status when it exists.
   struct stat status {};
+  // A link that is not followed (then `error` is EACCES): one made by another user, in a
+  // directory that users other than its owner may write, and not by that owner, the rule
+  // the kernel's protected_symlinks keeps for sticky directories. Anyone who may write
+  // there could have put it in the file's place, to have this user's save write wherever
+  // it leads.
+  std::filesystem::path refusedLink;
 };
 
 FileTarget findFileTarget(const std::filesystem::path& path);
+
+// Why the path could not be followed, for a message: the refused link, or the errno's text.
+std::string targetProblem(const FileTarget& target);
 
 }  // namespace velmora

@@ -17,12 +17,22 @@ namespace velmora {
 
 namespace {
 
-// "\r\n" + this + length + ' ' + 16 hex digits + "\r\n". It starts with '%' followed by a
-// letter, which no name this program writes holds ('%' is always escaped as "%25").
-constexpr std::string_view CopyHeader = "\r\n%velmora-copy ";
+// this + length + ' ' + 16 hex digits + "\r\n". The NUL byte is what no plain file holds.
+constexpr std::string_view CopyHeader{"\r\n\0velmora-copy ", 16};
 constexpr std::size_t HashDigits = 16;
+// The header's first bytes that already tell it from plain text: a line end, then NUL.
+constexpr std::size_t HeaderMarkBytes = 3;
 
 long stopAfterFrontBytes = -1;
+InPlaceCall failingCall = InPlaceCall::None;
+int failingError = 0;
+
+// The call of steps 2 and 3 that a test makes fail, as if the system had refused it.
+bool failsForTesting(InPlaceCall call) {
+  if (failingCall != call) return false;
+  errno = failingError;
+  return true;
+}
 
 // FNV-1a: enough to tell a whole copy from one cut short or overwritten.
 std::uint64_t checksum(std::string_view bytes) {
@@ -74,9 +84,11 @@ bool wholeCopyAt(std::string_view bytes, std::size_t at, std::string_view& conte
 
 }  // namespace
 
-int rewriteInPlace(int fd, std::string_view bytes) {
+InPlaceResult rewriteInPlace(int fd, std::string_view bytes, std::size_t sizeLimit) {
+  const auto oldKept = [](int failure) { return InPlaceResult{InPlaceOutcome::OldKept, failure}; };
+  const auto newKept = [](int failure) { return InPlaceResult{InPlaceOutcome::NewKept, failure}; };
   struct stat status {};
-  if (fstat(fd, &status) != 0) return errno;
+  if (fstat(fd, &status) != 0) return oldKept(errno);
   const auto oldSize = static_cast<std::size_t>(status.st_size);
   // The copy starts past both the old contents and the front that step 2 overwrites.
   const std::size_t copyAt = std::max(oldSize, bytes.size());
@@ -84,11 +96,14 @@ int rewriteInPlace(int fd, std::string_view bytes) {
   tail += CopyHeader;
   tail += std::to_string(bytes.size()) + ' ' + hexDigits(checksum(bytes)) + "\r\n";
   tail += bytes;
+  // A file a reader would not take in whole would lose the copy at its end.
+  if (oldSize + tail.size() > sizeLimit) return oldKept(EFBIG);
   const auto undo = [&](int failure) {
-    // Only what lies past the old contents was written: cutting it off restores them.
+    // Only what lies past the old contents was written: cutting it off restores them. Should
+    // the cut fail, the header left behind the old contents still ends what is read.
     [[maybe_unused]] const int cut = ftruncate(fd, static_cast<off_t>(oldSize));
     fsync(fd);
-    return failure;
+    return oldKept(failure);
   };
   // Step 1. posix_fallocate takes the blocks now, so that a full disk is found before
   // anything is written; where it is not supported the write and sync below find it.
@@ -96,20 +111,30 @@ int rewriteInPlace(int fd, std::string_view bytes) {
   if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL && reserved != ENOSYS)
     return undo(reserved);
   if (!writeAllAt(fd, tail, static_cast<off_t>(oldSize)) || fsync(fd) != 0) return undo(errno);
-  // Steps 2 and 3. From here the file reads as the new contents whatever happens, so a
-  // failure is no loss; it only leaves the two-copy form for the next rewrite to clear.
+  // Steps 2 and 3. From here the file reads as the new contents whatever happens; a failure
+  // leaves the two-copy form, which readers of the plain format read as the old contents,
+  // so it is told.
   if (stopAfterFrontBytes >= 0) {
     const auto front = std::min(bytes.size(), static_cast<std::size_t>(stopAfterFrontBytes));
     writeAllAt(fd, bytes.substr(0, front), 0);
-    return 0;
+    return newKept(EINTR);
   }
-  if (!writeAllAt(fd, bytes, 0) || fdatasync(fd) != 0) return 0;
-  if (ftruncate(fd, static_cast<off_t>(bytes.size())) == 0) fsync(fd);
-  return 0;
+  if (failsForTesting(InPlaceCall::FrontWrite) || !writeAllAt(fd, bytes, 0)) return newKept(errno);
+  if (failsForTesting(InPlaceCall::FrontSync) || fdatasync(fd) != 0) return newKept(errno);
+  if (failsForTesting(InPlaceCall::Cut) || ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
+    return newKept(errno);
+  // Cut but not synced, the file may still come back longer after a power cut.
+  if (failsForTesting(InPlaceCall::CutSync) || fsync(fd) != 0) return newKept(errno);
+  return {};
 }
 
 void stopRewritesInPlaceForTesting(long frontBytes) {
   stopAfterFrontBytes = frontBytes;
+}
+
+void failInPlaceCallForTesting(InPlaceCall call, int error) {
+  failingCall = call;
+  failingError = error;
 }
 
 std::string_view newestWholeContents(std::string_view bytes) {
@@ -118,10 +143,16 @@ std::string_view newestWholeContents(std::string_view bytes) {
   constexpr int MostCopies = 8;
   for (int copy = 0; copy < MostCopies; ++copy) {
     const std::size_t at = bytes.rfind(CopyHeader);
-    if (at == std::string_view::npos) return bytes;
+    if (at == std::string_view::npos) break;
     std::string_view contents;
     if (wholeCopyAt(bytes, at, contents)) return contents;
     bytes = bytes.substr(0, at);
+  }
+  // A header cut short by the end of the file: a rewrite stopped while step 1 wrote it.
+  for (std::size_t length = CopyHeader.size() - 1; length >= HeaderMarkBytes; --length) {
+    if (bytes.size() >= length &&
+        bytes.substr(bytes.size() - length) == CopyHeader.substr(0, length))
+      return bytes.substr(0, bytes.size() - length);
   }
   return bytes;
 }

@@ -26,6 +26,7 @@ namespace velmora {
 namespace {
 
 bool unnamedAllowed = true;
+int directorySyncFailure = 0;
 
 std::string describe(int failure) {
   return std::strerror(failure);
@@ -46,12 +47,15 @@ std::filesystem::path directoryOf(const std::filesystem::path& file) {
   return directory.empty() ? "." : directory;
 }
 
-// So that the rename itself survives a power cut.
-void syncDirectory(const std::filesystem::path& directory) {
+// So that the rename itself survives a power cut: 0, or the errno that says it may not.
+// A file system whose directories cannot be synced (EINVAL) keeps no more than it does.
+int syncDirectory(const std::filesystem::path& directory) {
+  if (directorySyncFailure != 0) return directorySyncFailure;
   const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
+  if (fd < 0) return errno;
+  const int failure = fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
   close(fd);
+  return failure;
 }
 
 // The directory itself refuses a new file, as opposed to a file system that lacks a feature.
@@ -69,6 +73,10 @@ bool replacementRefused(int failure) {
 
 void allowUnnamedTemporariesForTesting(bool allowed) {
   unnamedAllowed = allowed;
+}
+
+void failDirectorySyncsForTesting(int error) {
+  directorySyncFailure = error;
 }
 
 PendingFile::~PendingFile() {
@@ -99,6 +107,7 @@ bool PendingFile::fail(std::string& error, const std::string& message) {
 
 bool PendingFile::open(const std::filesystem::path& path, std::string& error) {
   discard();
+  reached_ = false;
   path_ = path;
   const std::string name = path.string();
   if (options_.dashIsStandardOutput && path == "-") {
@@ -106,7 +115,7 @@ bool PendingFile::open(const std::filesystem::path& path, std::string& error) {
     return true;
   }
   const FileTarget target = findFileTarget(path);
-  if (target.error != 0) return fail(error, "cannot write " + name + ": " + describe(target.error));
+  if (target.error != 0) return fail(error, "cannot write " + name + ": " + targetProblem(target));
   switch (target.kind) {
     case FileKind::Directory:
       return fail(error, "cannot write " + name + ": " + describe(EISDIR));
@@ -280,8 +289,21 @@ bool PendingFile::linkUnnamed(std::string& error) {
 // the old contents or the new ones at every instant, and ends in the plain form that
 // every reader of the file knows.
 bool PendingFile::writeInPlace(std::string& error) {
-  const int failure = rewriteInPlace(fd_, bytes_);
-  if (failure != 0) return fail(error, "cannot write " + path_.string() + ": " + describe(failure));
+  const InPlaceResult result = rewriteInPlace(fd_, bytes_, options_.inPlaceSizeLimit);
+  switch (result.outcome) {
+    case InPlaceOutcome::Done:
+      break;
+    case InPlaceOutcome::OldKept:
+      if (result.error == EFBIG)
+        return fail(error, "cannot write " + path_.string() +
+                               " in place: it would grow past what is read of it");
+      return fail(error, "cannot write " + path_.string() + ": " + describe(result.error));
+    case InPlaceOutcome::NewKept:
+      reached_ = true;
+      return fail(error, "cannot finish writing " + path_.string() + ": " + describe(result.error) +
+                             "; the new table stands behind the old one, where only this "
+                             "game finds it, until a later save finishes it");
+  }
   removeStaleTemporaries(directoryOf(target_), target_.filename().string());
   return true;
 }
@@ -315,7 +337,11 @@ bool PendingFile::commit(std::string& error) {
         break;
       }
       temporary_.clear();
-      syncDirectory(directoryOf(target_));
+      if (const int failure = syncDirectory(directoryOf(target_)); failure != 0) {
+        reached_ = true;
+        return fail(error, "cannot sync the directory of " + name + ": " + describe(failure) +
+                               "; the new table may not survive a power cut");
+      }
       removeStaleTemporaries(directoryOf(target_), target_.filename().string());
       break;
     case Mode::InPlace:
@@ -336,9 +362,11 @@ bool PendingFile::commit(std::string& error) {
 }
 
 bool writeFileSafely(const std::filesystem::path& path, std::string_view bytes,
-                     const FileWriteOptions& options, std::string& error) {
+                     const FileWriteOptions& options, std::string& error, bool* reached) {
   PendingFile file(options);
-  return file.open(path, error) && file.write(bytes, error) && file.commit(error);
+  const bool written = file.open(path, error) && file.write(bytes, error) && file.commit(error);
+  if (reached != nullptr) *reached = !written && file.reachedFile();
+  return written;
 }
 
 }  // namespace velmora

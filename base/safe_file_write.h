@@ -26,6 +26,9 @@ struct FileWriteOptions {
   // hard link, or its owner, group or extended attributes (an access list) cannot be
   // given to a new file.
   bool inPlaceWhenNotReplaceable = false;
+  // The longest a file rewritten in place may grow while the rewrite runs: the most its
+  // reader takes in, so that the copy at its end is never out of the reader's reach.
+  std::size_t inPlaceSizeLimit = static_cast<std::size_t>(-1);
 };
 
 // One file being written: open() checks what is at the path and makes the place the
@@ -49,6 +52,10 @@ class PendingFile {
   bool open(const std::filesystem::path& path, std::string& error);
   bool write(std::string_view bytes, std::string& error);
   bool commit(std::string& error);
+  // After a commit() that failed: whether the file already reads as the new bytes (a
+  // rewrite in place stopped after its copy was whole, or a replacement whose directory
+  // could not be synced), so that the save is told but not repeated over itself.
+  bool reachedFile() const { return reached_; }
 
  private:
   enum class Mode { Closed, Unnamed, Named, InPlace, Through, StandardOutput };
@@ -72,16 +79,21 @@ class PendingFile {
   std::filesystem::path target_;     // the file that ends with the bytes
   std::filesystem::path temporary_;  // a named temporary file while there is one
   bool replacing_ = false;           // a file is there now
+  bool reached_ = false;
   struct stat old_ {};
   std::string bytes_;
 };
 
 // open(), write() and commit() in one.
+// `reached` (when given) tells what reachedFile() does.
 bool writeFileSafely(const std::filesystem::path& path, std::string_view bytes,
-                     const FileWriteOptions& options, std::string& error);
+                     const FileWriteOptions& options, std::string& error, bool* reached = nullptr);
 
 // For tests: false makes every save use a named temporary file, as on a system or file
 // system without O_TMPFILE.
 void allowUnnamedTemporariesForTesting(bool allowed);
+// For tests: a non-zero errno makes the sync of the directory after each later rename fail
+// with it; 0 lets them run.
+void failDirectorySyncsForTesting(int error);
 
 }  // namespace velmora

@@ -30,27 +30,25 @@ void plot(Picture& picture, int x, int y, std::uint8_t colour) {
   storePixel(picture, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), colour);
 }
 
+// The squares are stored a row at a time; each pixel gets the colour it always got.
 void drawEmpty(Picture& picture, int x, int y) {
-  for (int i = 0; i <= 30; ++i) {
-    for (int j = 0; j <= 30; ++j) {
-      const bool edge = i == 0 || j == 0 || i == 30 || j == 30;
-      plot(picture, x + i, y + j, edge ? EmptyOutline : EmptyInside);
-    }
+  for (int j = 0; j <= 30; ++j) {
+    const bool edgeRow = j == 0 || j == 30;
+    storeRow(picture, x, x + 1, y + j, EmptyOutline);
+    storeRow(picture, x + 1, x + 30, y + j, edgeRow ? EmptyOutline : EmptyInside);
+    storeRow(picture, x + 30, x + 31, y + j, EmptyOutline);
   }
 }
 
+// The top side is light to its right end but for the corner there, which the dark right
+// side takes; the bottom side is dark but for its left corner, which the light left side
+// takes.
 void drawTile(Picture& picture, int x, int y, const Cell& cell, Look look) {
-  for (int i = 0; i <= 30; ++i) {
-    plot(picture, x + i, y, look.topLeft);
-    plot(picture, x + i, y + 30, look.bottomRight);
-  }
   for (int j = 0; j <= 30; ++j) {
-    plot(picture, x, y + j, look.topLeft);
-    plot(picture, x + 30, y + j, look.bottomRight);
-  }
-  for (int i = 1; i <= 29; ++i) {
-    for (int j = 1; j <= 29; ++j)
-      plot(picture, x + i, y + j, look.inside);
+    const std::uint8_t between = j == 0 ? look.topLeft : j == 30 ? look.bottomRight : look.inside;
+    storeRow(picture, x, x + 1, y + j, look.topLeft);
+    storeRow(picture, x + 1, x + 30, y + j, between);
+    storeRow(picture, x + 30, x + 31, y + j, look.bottomRight);
   }
   const int count = std::min<int>(cell.pointCount, 5);
   for (int k = 0; k < count - 1; ++k) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace velmora {
 
@@ -127,8 +128,27 @@ inline void storePixel(Picture& picture, std::int16_t x, std::int16_t y, std::ui
   }
 }
 
-// Every pixel of the frame, the cells and the lines goes through here or through
-// storePixel, so both are inline.
+// Stores pixels x0 <= x < x1 of row y in one colour, as storePixel would one by one (what
+// lies off the picture is dropped), without recording them in `dirty`.
+inline void storeRow(Picture& picture, int x0, int x1, int y, std::uint8_t colour) {
+  if (y < 0 || y >= ImageHeight) return;
+  x0 = x0 < 0 ? 0 : x0;
+  x1 = x1 > ImageWidth ? ImageWidth : x1;
+  const std::size_t row = halfRowStart(y);
+  const int leftEnd = x1 < HalfWidth ? x1 : HalfWidth;
+  if (x0 < leftEnd) {
+    std::memset(picture.image.left.data() + row + static_cast<std::size_t>(x0), colour,
+                static_cast<std::size_t>(leftEnd - x0));
+  }
+  const int rightStart = x0 > HalfWidth ? x0 : HalfWidth;
+  if (rightStart < x1) {
+    std::memset(picture.image.right.data() + row + static_cast<std::size_t>(rightStart - HalfWidth),
+                colour, static_cast<std::size_t>(x1 - rightStart));
+  }
+}
+
+// Every pixel of the frame, the cells and the lines goes through here, through storePixel
+// or through storeRow, so all are inline.
 inline void plotPixel(Picture& picture, std::int16_t x, std::int16_t y, std::uint8_t colour) {
   if (x < 0 || y < 0 || x >= ImageWidth || y >= ImageHeight) return;
   picture.dirty.add(x, y);

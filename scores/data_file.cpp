@@ -7,11 +7,13 @@
 
 #include "base/file_lock.h"
 #include "base/file_read.h"
+#include "base/file_target.h"
 #include "base/hex.h"
 #include "base/in_place_rewrite.h"
 #include "base/safe_file_write.h"
 #include "base/utf8.h"
 #include "scores/high_scores.h"
+#include "scores/kept_entries.h"
 
 namespace velmora {
 
@@ -149,6 +151,9 @@ std::string readProblem(FileReadResult result, int failure) {
       return "not a regular file";
     case FileReadResult::Unreadable:
       return std::strerror(failure);
+    case FileReadResult::TooLarge:
+      return "larger than " + std::to_string(MaxScoresFileBytes >> 20) +
+             " MiB, more than this game reads";
   }
   return {};
 }
@@ -160,8 +165,16 @@ void loadHighScores(HighScores& highScores, const std::filesystem::path& path) {
   highScores.saveAllowed = true;
   highScores.loadError.clear();
   highScores.unsaved.clear();
+  highScores.unfinished = false;
+  highScores.keptEntriesPending = false;
   if (path.empty()) {
     highScores.table = defaultHighScores();
+    return;
+  }
+  if (const FileTarget target = findFileTarget(path); !target.refusedLink.empty()) {
+    highScores.table = HighScoreTable{};
+    highScores.saveAllowed = false;
+    highScores.loadError = targetProblem(target);
     return;
   }
   std::string bytes;
@@ -173,6 +186,7 @@ void loadHighScores(HighScores& highScores, const std::filesystem::path& path) {
       return;
     case FileReadResult::NotRegular:
     case FileReadResult::Unreadable:
+    case FileReadResult::TooLarge:
       // Keep the start-up contents and never save over a file we could not read.
       highScores.table = HighScoreTable{};
       highScores.saveAllowed = false;
@@ -210,14 +224,18 @@ bool saveHighScores(HighScores& highScores, std::string* error) {
       break;
     case LockOutcome::Busy:
       highScores.lockBusy = true;
-      reason = "another copy of the game holds the lock on " + name + "; it was left as it is";
+      // Only a program that may write the file can hold it: most likely another copy of
+      // the game in the middle of a save, but it may be any such program.
+      reason = "another process holds the lock on " + name + " (" +
+               lockFileOf(findFileTarget(highScores.path).path).string() +
+               "); it was left as it is";
       return false;
     case LockOutcome::Failed:
-      reason = "cannot lock " + name + ": " + std::strerror(lock.error());
+      reason = "cannot lock " + name + ": " + lock.problem();
       return false;
   }
   HighScoreTable merged = highScores.table;
-  if (!highScores.unsaved.empty()) {
+  if (!highScores.unsaved.empty() || highScores.unfinished) {
     std::string bytes;
     int failure = 0;
     const FileReadResult result =
@@ -237,10 +255,26 @@ bool saveHighScores(HighScores& highScores, std::string* error) {
   FileWriteOptions options;
   options.makeDirectories = true;
   options.inPlaceWhenNotReplaceable = true;
-  if (!writeFileSafely(highScores.path, formatHighScores(merged), options, reason)) return false;
+  options.inPlaceSizeLimit = MaxScoresFileBytes;
+  bool reached = false;
+  const bool written =
+      writeFileSafely(highScores.path, formatHighScores(merged), options, reason, &reached);
+  if (!written && !reached) return false;
+  // The file reads as the merged table now, whole or not yet finished.
   highScores.table = merged;
   highScores.unsaved.clear();
-  return true;
+  highScores.unfinished = !written;
+  if (highScores.keptEntriesPending) {
+    std::string kept;
+    if (forgetKeptEntries(highScores, kept)) {
+      highScores.keptEntriesPending = false;
+    } else if (written) {
+      reason = "the high score reached " + name + ", but " + kept +
+               "; it may be offered to the table again at the next start";
+      return false;
+    }
+  }
+  return written;
 }
 
 }  // namespace velmora

@@ -64,13 +64,23 @@ class HighScores {
   bool saveOnInsert = true;
   // The entries inserted since the last save that reached the file.
   std::vector<HighScoreInsertion> unsaved;
+  // The last save's new table reads from the file but is not finished: a rewrite in place
+  // stopped behind the old table, or a replacement whose directory did not sync. The next
+  // save finishes it, and saveBeforeExit-style last saves are owed one.
+  bool unfinished = false;
+  // Where entries that never reached the file are kept when the program ends (in the
+  // player's own data directory; see kept_entries.h); empty when nowhere.
+  std::filesystem::path keptFile;
+  // Some of `unsaved` came from keptFile, which is cleared once a save carries them.
+  bool keptEntriesPending = false;
 };
 
 // Fills the table from `path`, or with the default contents ("new", 1) when there is
 // no such file. A file that exists but cannot be read leaves the table empty and clears
 // saveAllowed; so does anything that is not a regular file (a FIFO, a device), which is
-// never opened, so the load never blocks; loadError says why. At most the first megabyte
-// is read. An empty path gives the defaults and saves nothing.
+// never opened, so the load never blocks, a file larger than MaxScoresFileBytes, and a
+// symbolic link another user may have put there (see FileTarget::refusedLink); loadError
+// says why. An empty path gives the defaults and saves nothing.
 void loadHighScores(HighScores& highScores, const std::filesystem::path& path);
 bool qualifiesForTopTen(const HighScores& highScores, std::int16_t score, std::int16_t level);
 // Enters `score` under the player name into the level's block and saves the file,
@@ -85,8 +95,11 @@ void insertHighScore(HighScores& highScores, std::int16_t score, std::int16_t le
 // them (see PendingFile), and only where it is a regular file or absent; missing
 // directories are made. Nothing is read, merged or written without the lock: when
 // another copy holds it longer than lockPatienceMilliseconds the save gives up and sets
-// lockBusy. False with `error` set when nothing was written; then the old file is whole
-// and the table in memory keeps its entries, to be carried by the next save.
+// lockBusy. False with `error` set when the save did not finish: then the file reads as
+// the old table and the table in memory keeps its entries, to be carried by the next save;
+// or (with `unfinished` set) it reads as the new table in a form that only this program
+// reads so (see in_place_rewrite.h), or that may not survive a power cut, and the next
+// save finishes it. A save that returns true has left the plain 20-line file.
 bool saveHighScores(HighScores& highScores, std::string* error = nullptr);
 
 // The text of the data file and its reader, for the loader and for tests.

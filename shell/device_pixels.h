@@ -20,7 +20,7 @@ int shownPicturePixel(int device, double deviceOrigin, double ratio);
 // pixel lies outside the picture (a client larger than the picture), white. Qt's own
 // scaling of an image at a fractional ratio rounds the picture's device origin and
 // samples differently from one release to another; this paint does not depend on it, so
-// that the press mapping can use the same rule. The painter is left as it was.
+// that the press mapping can use the same rule. The painter's state is restored.
 void paintAtDevicePixels(QPainter& painter, const QImage& picture, const QRect& logicalPart,
                          double ratio);
 

@@ -95,8 +95,15 @@ int main(int argc, char** argv) {
         velmora::firstReadingThen(*options.firstGame, velmora::realClockMillisecond);
   }
   velmora::MainWindow window(std::move(windowOptions));
+  window.highScores().keptFile = velmora::findKeptEntriesFile();
+  velmora::saveKeptEntries(window.highScores());
   window.show();
   const int code = QApplication::exec();
+  // The window goes at once; the last save, which may wait a moment for the lock, comes
+  // after it.
+  window.hide();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  QGuiApplication::sync();
   // The window's timer that tries a busy save again ends with the loop.
   velmora::saveBeforeExit(window.highScores());
   // Qt 6.4's Wayland platform can hang for good while it closes its connection (its event

@@ -33,6 +33,9 @@ void SaveFailureNotice::retry() {
   if (highScores_.unsaved.empty() || saveHighScores(highScores_, &reason)) {
     highScores_.saveError.clear();
     retry_.stop();
+    if (box_ != nullptr)
+      box_->setText(QStringLiteral("The high score has now been saved in %1.")
+                        .arg(QString::fromStdString(highScores_.path.string())));
     return;
   }
   highScores_.saveError = reason;
@@ -43,7 +46,8 @@ void SaveFailureNotice::retry() {
 }
 
 void SaveFailureNotice::afterTopTen() {
-  if (highScores_.unsaved.empty() || highScores_.saveError.empty()) return;
+  // A save left unfinished has nothing unsaved, and is told all the same.
+  if (highScores_.saveError.empty()) return;
   tell(highScores_.saveError);
 }
 
@@ -51,16 +55,22 @@ void SaveFailureNotice::tell(const std::string& reason) {
   if (told_) return;
   told_ = true;
   std::fprintf(stderr, "velmora: the high score was not saved: %s\n", reason.c_str());
-  const QString later = highScores_.lockBusy
-                            ? QStringLiteral(
-                                  "It stays in this game's table, and saving it is "
-                                  "tried again until the other copy lets go.")
-                            : QStringLiteral(
-                                  "It stays in this game's table, and the next save "
-                                  "tries again.");
+  const QString later =
+      highScores_.unsaved.empty()
+          ? QStringLiteral("The new table is in the file, and the next save finishes it.")
+      : highScores_.lockBusy
+          ? QStringLiteral(
+                "It stays in this game's table, and saving it is tried again until the lock "
+                "is free. Should the game end first, it is kept in your own data directory "
+                "and saved at the next start.")
+          : QStringLiteral(
+                "It stays in this game's table, and the next save tries again. Should the "
+                "game end first, it is kept in your own data directory and saved at the "
+                "next start.");
   const QString text = QStringLiteral("The high score was not saved:\n%1\n\n%2")
                            .arg(QString::fromStdString(reason), later);
   QMessageBox box(QMessageBox::Warning, QStringLiteral("VELMORA"), text, QMessageBox::Ok, &owner_);
+  box_ = &box;
   box.exec();
 }
 

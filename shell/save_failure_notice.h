@@ -1,8 +1,11 @@
 // What the desktop does when a high score did not reach the scores file.
 #pragma once
 
+#include <QPointer>
 #include <QTimer>
+#include <string>
 
+class QMessageBox;
 class QWidget;
 
 namespace velmora {
@@ -13,7 +16,8 @@ class HighScores;
 // After the top ten this tells the player, once per run, that the entry is not in the file,
 // naming the file and the reason, in a small message over the window and on standard
 // error. When only another copy's lock stood in the way (the window never waits for it),
-// the save is tried again on a timer until it goes through or fails for another reason.
+// the save is tried again on a timer until it goes through or fails for another reason;
+// should it go through while the message is still open, the message says so instead.
 class SaveFailureNotice {
  public:
   SaveFailureNotice(QWidget& owner, HighScores& highScores);
@@ -31,6 +35,7 @@ class SaveFailureNotice {
   HighScores& highScores_;
   QTimer retry_;
   bool told_ = false;
+  QPointer<QMessageBox> box_;
 };
 
 }  // namespace velmora

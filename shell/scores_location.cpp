@@ -42,6 +42,16 @@ std::filesystem::path findScoresFile(const std::optional<std::filesystem::path>&
   // A file where the program always kept it keeps working there.
   std::error_code error;
   if (std::filesystem::exists(ScoresFileName, error)) return ScoresFileName;
+  const std::filesystem::path directory = findDataDirectory();
+  return directory.empty() ? directory : directory / ScoresFileName;
+}
+
+std::filesystem::path findKeptEntriesFile() {
+  const std::filesystem::path directory = findDataDirectory();
+  return directory.empty() ? directory : directory / KeptEntriesFileName;
+}
+
+std::filesystem::path findDataDirectory() {
   // Without these Qt falls back on the root directory ("/.local/share"), which is nobody's.
   const bool dataHome = isAbsoluteVariable("XDG_DATA_HOME");
   if (!dataHome && !isAbsoluteVariable("HOME")) return {};
@@ -51,7 +61,7 @@ std::filesystem::path findScoresFile(const std::optional<std::filesystem::path>&
   if (directory.isEmpty()) return {};
   const std::filesystem::path path(directory.toStdU16String());
   if (!canHold(path)) return {};
-  return path / ScoresFileName;
+  return path;
 }
 
 }  // namespace velmora

@@ -21,4 +21,13 @@ inline constexpr const char* NoDataDirectoryNotice =
 // so.
 std::filesystem::path findScoresFile(const std::optional<std::filesystem::path>& named);
 
+// The per-user data directory (which may not exist yet), or an empty path as above.
+std::filesystem::path findDataDirectory();
+
+// Where entries that could not be saved by the end of a run are kept for the next start
+// (see scores/kept_entries.h): in the per-user data directory, whichever scores file is
+// used, since only the player writes there. An empty path where there is none.
+inline constexpr const char* KeptEntriesFileName = "unsaved-entries.txt";
+std::filesystem::path findKeptEntriesFile();
+
 }  // namespace velmora

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/safe_file_write.h"
+#include "tools/descriptor_input.h"
 #include "tools/picture_ppm.h"
 #include "tools/replay_options.h"
 #include "tools/replay_session.h"
@@ -111,7 +112,11 @@ int run(const velmora::ReplayOptions& options, bool outputClosed) {
     file.open(*options.scriptFile, std::ios::binary);
     if (!file) return fail(ExitBadInput, "cannot read script " + scriptName);
   }
-  std::istream& in = fromStandardInput ? std::cin : file;
+  // Standard input is read from its descriptor, so that a read error is one, as it is for a
+  // named script.
+  velmora::DescriptorInput standardInput(STDIN_FILENO);
+  std::istream standardStream(&standardInput);
+  std::istream& in = fromStandardInput ? standardStream : file;
 
   velmora::ReplaySession session(options.scoresFile, options.clock);
   session.highScores().saveOnInsert = false;
@@ -130,6 +135,9 @@ int run(const velmora::ReplayOptions& options, bool outputClosed) {
       return fail(ExitBadInput, scriptName + ":" + std::to_string(bad.line) + ": " + bad.message);
     if (action) session.play(*action);
   }
+  if (!error.empty() && fromStandardInput && standardInput.error() != 0)
+    return fail(ExitBadInput,
+                "cannot read script " + scriptName + ": " + std::strerror(standardInput.error()));
   if (!error.empty()) return fail(ExitBadInput, scriptName + ":" + error);
 
   // Both outputs are made and written in full before either replaces a file, and the

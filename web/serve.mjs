@@ -6,6 +6,7 @@
 // `idleMs` (nothing read, nothing sent) is closed. At most `maxConnections` are open at once; when a new client comes at
 // the cap, the connection that has been waiting longest without a request being served
 // (a slow sender or an idle keep-alive) is closed to make room for it.
+import { createHash } from 'node:crypto';
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { basename, extname, join, normalize, resolve, sep } from 'node:path';
@@ -24,12 +25,19 @@ const types = {
 };
 
 // A file's type by its name: by its extension, and a licence file as text.
-const typeOf = (file) => types[extname(file)] ??
+export const typeOf = (file) => types[extname(file)] ??
     (basename(file) === 'LICENSE' ? 'text/plain; charset=utf-8' : undefined);
+
+// A file named with a build's hash never changes: a browser may keep it for a year without
+// asking again. Any other file is checked with the server each time it is used (an unchanged
+// one costs a "not modified" answer, no body).
+const Hashed = /\.[0-9a-f]{16}\.[^./]+$/;
+export const cachingOf = (file) => (Hashed.test(file) ? 'public, max-age=31536000, immutable' : 'no-cache');
 
 export const Limits = { headerMs: 5000, requestMs: 10000, idleMs: 10000, maxConnections: 64 };
 
-export function serve(folder, { port = 0, isolated = false, limits = {} } = {}) {
+// `onResponse(path, status)`, when given, hears of every answer (the tests count them).
+export function serve(folder, { port = 0, isolated = false, limits = {}, onResponse = null } = {}) {
   const root = resolve(folder);
   const limit = { ...Limits, ...limits };
   const server = createServer({
@@ -44,6 +52,7 @@ export function serve(folder, { port = 0, isolated = false, limits = {} } = {}) 
     response.on('close', () => {
       socket.velmoraServing = false;
     });
+    if (onResponse) response.on('finish', () => onResponse(request.url, response.statusCode));
     const headers = { 'Cache-Control': 'no-store' };
     if (isolated) {
       headers['Cross-Origin-Opener-Policy'] = 'same-origin';
@@ -83,6 +92,12 @@ export function serve(folder, { port = 0, isolated = false, limits = {} } = {}) 
     }
     try {
       body ??= await readFile(file);
+      type['Cache-Control'] = cachingOf(file);
+      type.ETag = `"${createHash('sha1').update(body).digest('hex')}${type['Content-Encoding'] ? '-gz' : ''}"`;
+      if (request.headers['if-none-match'] === type.ETag) {
+        response.writeHead(304, type).end();
+        return;
+      }
       response.writeHead(200, type);
       response.end(request.method === 'HEAD' ? undefined : body);
     } catch {

@@ -38,7 +38,7 @@ for (const file of under('').filter((f) => !f.endsWith('.gz')).sort()) {
               (sizes[file].shipped === null ? '' : `  (.gz shipped: ${kb(sizes[file].shipped)})`));
 }
 const code = Object.entries(sizes)
-  .filter(([file]) => file === 'velmora.wasm' || file === 'velmora.js' || file.endsWith('.woff2'))
+  .filter(([file]) => /^velmora\.([0-9a-f]{16}\.)?(wasm|js)$/.test(file) || file.endsWith('.woff2'))
   .reduce((sum, [, s]) => sum + s.gzip, 0);
 console.log(`  .wasm + .js + fonts gzipped: ${kb(code)} (target 100 KB)`);
 

@@ -23,6 +23,7 @@
 import argparse
 import hashlib
 import atexit
+import fcntl
 import os
 import shutil
 import statistics
@@ -63,23 +64,34 @@ def build(sha, work, jobs, targets):
     name = sha[:12] if sha else "checkout"
     src = os.path.join(work, name, "src") if sha else REPO
     out = os.path.join(work, name, "build")
+    os.makedirs(os.path.join(work, name), exist_ok=True)
+    # Another run building the same tree at the same time waits for this one.
+    with open(os.path.join(work, name, ".lock"), "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        return build_locked(sha, src, out, work, name, jobs, targets)
+
+
+def build_locked(sha, src, out, work, name, jobs, targets):
     stamp = os.path.join(out, ".built-" + hashlib.sha1(" ".join(targets).encode()).hexdigest())
     if sha and os.path.exists(stamp):
         return out
     if not os.path.isdir(src):
-        os.makedirs(src)
+        # Unpacked beside it and renamed whole, so that an interrupted unpacking is never used.
+        part = src + ".part"
+        shutil.rmtree(part, ignore_errors=True)
+        os.makedirs(part)
         archive = subprocess.Popen(["git", "-C", REPO, "archive", sha], stdout=subprocess.PIPE)
-        subprocess.run(["tar", "-x", "-C", src], stdin=archive.stdout, check=True)
+        subprocess.run(["tar", "-x", "-C", part], stdin=archive.stdout, check=True)
         if archive.wait() != 0:
             sys.exit(f"git archive {sha} failed")
-    os.makedirs(os.path.join(work, name), exist_ok=True)
+        os.rename(part, src)
     log = os.path.join(work, name, "build.log")
     with open(log, "w") as f:
         for argv in (["cmake", "-S", src, "-B", out, "-DCMAKE_BUILD_TYPE=Release",
                       "-DVELMORA_BUILD_TESTS=OFF"],
                      ["cmake", "--build", out, f"-j{jobs}", "--target", *targets]):
             if subprocess.run(argv, stdout=f, stderr=subprocess.STDOUT).returncode != 0:
-                sys.exit(f"building {sha[:12]} failed; see {log}")
+                sys.exit(f"building {name} failed; see {log}")
     open(stamp, "w").close()
     return out
 
@@ -265,15 +277,23 @@ def callgrind_counts(xs, p):
     return total(f"{out}.{proc.pid}.1"), total(f"{out}.{proc.pid}.2") / BURST
 
 
-def instructions(programs):
+def instructions(programs, runs):
     with XServer() as xs:
         # One start each first, so that none counts the building of its font cache.
         for p in programs:
             proc, _, _ = measure.start(xs, p.argv, p.title, p.cwd)
             stop_process(proc)
-        counts = {p.label: callgrind_counts(xs, p) for p in programs}
+        taken = {p.label: [] for p in programs}
+        for _ in range(runs):
+            for p in programs:
+                taken[p.label].append(callgrind_counts(xs, p))
+    # The fewest to the first paint: a run that found the system's font cache being rebuilt
+    # (fc-cache run meanwhile) reads every font file itself, hundreds of millions more.
+    counts = {label: (min(t[0] for t in runs_), statistics.median(t[1] for t in runs_))
+              for label, runs_ in taken.items()}
     bare = counts[programs[0].label]
-    print("instructions (callgrind, all threads of the program; the load does not change them)")
+    print(f"instructions (callgrind, all threads of the program; the load does not change them), "
+          f"{runs} runs each: the fewest to the first paint, the median per click")
     print(f"{'':28}" + "".join(f"{p.label:>34}" for p in programs))
     for title, k in (("to the first paint", 0), ("per click in a burst", 1)):
         cells = []
@@ -299,6 +319,8 @@ def main():
                         help="run even at a load average of 1 or more; the table says so")
     parser.add_argument("--instructions", action="store_true",
                         help="count instructions under callgrind instead of timing")
+    parser.add_argument("--instruction-runs", type=int, default=2,
+                        help="callgrind runs of each program with --instructions")
     args = parser.parse_args()
 
     shas = [resolve(args.commit_a), resolve(args.commit_b)]
@@ -310,8 +332,10 @@ def main():
     for name, sha, out in zip(("A", "B"), shas, builds):
         programs.append(Program(f"{name} {sha[:9]}", [os.path.join(out, "shell", "velmora")],
                                 "VELMORA", "tile"))
+    # One font cache for every program of the run, kept with the builds.
+    os.environ["XDG_CACHE_HOME"] = os.path.join(args.work, "cache")
     if args.instructions:
-        instructions(programs)
+        instructions(programs, args.instruction_runs)
     else:
         timed(args, programs)
 

@@ -8,12 +8,14 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "base/in_place_rewrite.h"
 #include "base/safe_file_write.h"
 #include "base/temporary_files.h"
 #include "high_scores_test_dir.h"
@@ -70,6 +72,8 @@ class HighScoreSaveTest : public ScoresDirTest {
   void TearDown() override {
     setTemporaryNamerForTesting(nullptr);
     allowUnnamedTemporariesForTesting(true);
+    failInPlaceCallForTesting(InPlaceCall::None, 0);
+    failDirectorySyncsForTesting(0);
     ScoresDirTest::TearDown();
   }
   // Inserts a winning score and checks that it stays in memory.
@@ -403,12 +407,71 @@ TEST_F(HighScoreSaveTest, CopiesSavingAtOnceKeepEveryEntry) {
 
 // Another process holds the lock: the save waits as long as it was told to, then leaves
 // the file alone and says so, keeping the entry for a later save; once the lock is free
-// that save goes through.
-TEST_F(HighScoreSaveTest, ALockHeldElsewhereStopsTheSaveUntilItIsFree) {
-  for (const bool absent : {false, true}) {
-    SCOPED_TRACE(absent ? "no file yet: the directory is locked" : "the file is locked");
+// that save goes through. Only a process that may write the file can hold it: one that
+// may only read it (flock -s, or any lock on the file or its directory) stops nothing.
+TEST_F(HighScoreSaveTest, OnlyAWriterCanHoldTheLock) {
+  struct Case {
+    const char* what;
+    bool absent;
+    // Opens what the holder locks; -1 when it cannot.
+    std::function<int(const std::filesystem::path& dir, const std::filesystem::path& file)> open;
+    int operation;
+    // Run as "nobody", outside the file's group: may read the file, not write it.
+    bool reader;
+    bool blocks;
+    // Makes the lock file beforehand, as another user: owner, group.
+    std::optional<std::pair<uid_t, gid_t>> lockMadeBy = std::nullopt;
+  };
+  const auto lockFile = [](const std::filesystem::path&, const std::filesystem::path& file) {
+    return ::open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
+  };
+  const auto dataFileItself = [](const std::filesystem::path&, const std::filesystem::path& file) {
+    return ::open(file.c_str(), O_RDONLY);
+  };
+  const auto directory = [](const std::filesystem::path& dir, const std::filesystem::path&) {
+    return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  };
+  const Case cases[] = {
+      {"another copy saving", false, lockFile, LOCK_EX, false, true},
+      {"another copy saving, no file yet", true, lockFile, LOCK_EX, false, true},
+      {"a reader's shared lock on the file", false, dataFileItself, LOCK_SH, true, false},
+      {"a reader's exclusive lock on the file", false, dataFileItself, LOCK_EX, true, false},
+      {"a reader's lock on the directory", false, directory, LOCK_EX, true, false},
+      {"a reader's lock on the directory, no file yet", true, directory, LOCK_EX, true, false},
+      // Another member of the file's group made the lock file on its first save: it is the
+      // lock, for this user too.
+      {"another copy saving, the lock file a group member's", false, lockFile, LOCK_EX, false, true,
+       std::pair<uid_t, gid_t>{65534, 0}},
+      // A reader put a lock file there first, to hold it: it is not taken, and the lock is
+      // held on the file itself, which the reader cannot open for writing.
+      {"a reader's own lock file", false, lockFile, LOCK_EX, true, false,
+       std::pair<uid_t, gid_t>{65534, 65534}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     std::filesystem::remove(dataFile);
-    if (!absent) writeBytes(dataFile, oldText);
+    std::filesystem::remove(dir / "velmora.dat.lock");
+    if (!c.absent) {
+      writeBytes(dataFile, oldText);
+      // Others may read it, as a shared 664 file lets them.
+      std::filesystem::permissions(
+          dataFile, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                        std::filesystem::perms::group_read | std::filesystem::perms::group_write |
+                        std::filesystem::perms::others_read);
+    }
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all |
+                                          std::filesystem::perms::others_read |
+                                          std::filesystem::perms::others_exec);
+    if (c.lockMadeBy) {
+      if (geteuid() != 0) {
+        std::printf("skipped: %s needs root to make\n", c.what);
+        continue;
+      }
+      const std::filesystem::path lock = dir / "velmora.dat.lock";
+      writeBytes(lock, "");
+      ASSERT_EQ(chown(lock.c_str(), c.lockMadeBy->first, c.lockMadeBy->second), 0);
+      ASSERT_EQ(chmod(lock.c_str(), 0666), 0);
+    }
     HighScores scores;
     loadHighScores(scores, dataFile);
     scores.lockPatienceMilliseconds = 50;
@@ -418,30 +481,145 @@ TEST_F(HighScoreSaveTest, ALockHeldElsewhereStopsTheSaveUntilItIsFree) {
     const pid_t holder = fork();
     ASSERT_GE(pid_t{holder}, 0);
     if (holder == 0) {
-      const int fd = ::open(absent ? dir.c_str() : dataFile.c_str(), O_RDONLY);
-      if (fd < 0 || flock(fd, LOCK_EX) != 0 || write(ready[1], "l", 1) != 1) _exit(1);
+      if (c.reader && geteuid() == 0 &&
+          (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+        _exit(1);
+      const int fd = c.open(dir, dataFile);
+      if (fd < 0 || flock(fd, c.operation) != 0 || write(ready[1], "l", 1) != 1) _exit(1);
       for (;;)
         pause();
     }
     close(ready[1]);
     char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the holder could not take its lock";
     close(ready[0]);
     setPlayerName(scores, "Winner");
     insertHighScore(scores, 30000, Beginner);
-    EXPECT_TRUE(scores.lockBusy);
-    EXPECT_NE(scores.saveError.find(dataFile.string()), std::string::npos) << scores.saveError;
-    EXPECT_NE(scores.saveError.find("holds the lock"), std::string::npos) << scores.saveError;
-    EXPECT_EQ(scores.unsaved.size(), 1u);
-    EXPECT_EQ(readBytes(dataFile), absent ? std::nullopt : std::optional<std::string>(oldText));
+    EXPECT_EQ(scores.lockBusy, c.blocks);
+    HighScores reloaded;
+    if (c.blocks) {
+      EXPECT_NE(scores.saveError.find(dataFile.string()), std::string::npos) << scores.saveError;
+      EXPECT_NE(scores.saveError.find("holds the lock"), std::string::npos) << scores.saveError;
+      EXPECT_EQ(scores.unsaved.size(), 1u);
+      EXPECT_EQ(readBytes(dataFile), c.absent ? std::nullopt : std::optional<std::string>(oldText));
+    } else {
+      EXPECT_EQ(scores.saveError, "");
+      loadHighScores(reloaded, dataFile);
+      EXPECT_EQ(entryName(reloaded.table, 0), "Winner");
+      // The lock file lets in only those who may write the file: not "others" here.
+      struct stat lock {};
+      ASSERT_EQ(stat((dir / "velmora.dat.lock").c_str(), &lock), 0);
+      if (!c.absent && !c.lockMadeBy) {
+        EXPECT_EQ(lock.st_mode & 0777, 0660u);
+      }
+    }
     kill(holder, SIGKILL);
     waitpid(holder, nullptr, 0);
-    EXPECT_TRUE(saveHighScores(scores));
-    EXPECT_FALSE(scores.lockBusy);
+    if (c.blocks) {
+      EXPECT_TRUE(saveHighScores(scores));
+      EXPECT_FALSE(scores.lockBusy);
+      loadHighScores(reloaded, dataFile);
+      EXPECT_EQ(entryName(reloaded.table, 0), "Winner");
+    }
+  }
+}
+
+// A plain file whose names look like the header of an in-place copy, at any entry: every
+// entry loads, and a save (in place, as a second hard link makes it) keeps them all.
+TEST_F(HighScoreSaveTest, ANameLikeACopyHeaderIsAnEntryLikeAnyOther) {
+  const std::filesystem::path link = dir / "link.dat";
+  // The header earlier versions wrote, and the same with the line end before it.
+  const std::string headerLike[] = {"%velmora-copy", "\r\n%velmora-copy"};
+  for (const std::string& name : headerLike) {
+    SCOPED_TRACE(name);
+    for (int entry = 0; entry < HighScoreEntries; ++entry) {
+      SCOPED_TRACE(entry);
+      // As a plain writer of the format puts it: the name as it is, then the score.
+      std::string text;
+      for (int i = 0; i < HighScoreEntries; ++i)
+        text += (i == entry ? name : "old" + std::to_string(i)) + " " + std::to_string(500 - i) +
+                "\r\n";
+      writeBytes(dataFile, text);
+      std::filesystem::remove(link);
+      std::filesystem::create_hard_link(dataFile, link);
+      HighScores scores;
+      loadHighScores(scores, dataFile);
+      ASSERT_EQ(entryName(scores.table, entry), "%velmora-copy");
+      ASSERT_EQ(scores.table.scores[19], 481u);
+      ASSERT_EQ(insertWinner(scores), 0);
+      ASSERT_EQ(scores.saveError, "");
+      HighScores reloaded;
+      loadHighScores(reloaded, dataFile);
+      EXPECT_EQ(reloaded.table, scores.table);
+      EXPECT_EQ(readBytes(dataFile), formatHighScores(scores.table));
+      // The Expert block, untouched by a Beginner entry, is all there.
+      for (int i = TopTenPlaces; i < HighScoreEntries; ++i)
+        EXPECT_EQ(reloaded.table.scores[i], static_cast<std::uint32_t>(500 - i)) << i;
+    }
+  }
+}
+
+// Each call that copies the new table to the front and cuts the file back may fail, and
+// so may the sync of the directory after a replacement: the save says so, naming the file
+// and the reason; the file reads as the new table (in place, its whole copy stands behind
+// the old one) and the table in memory is that table, so no entry is offered twice; the
+// next save finishes it, leaving the plain 20-line file.
+TEST_F(HighScoreSaveTest, EveryFailureAfterTheNewTableIsInTheFileIsTold) {
+  const std::filesystem::path link = dir / "link.dat";
+  // InPlaceCall::None: the file is replaced, and the directory sync fails.
+  const InPlaceCall calls[] = {InPlaceCall::FrontWrite, InPlaceCall::FrontSync, InPlaceCall::Cut,
+                               InPlaceCall::CutSync, InPlaceCall::None};
+  for (const InPlaceCall call : calls) {
+    SCOPED_TRACE(static_cast<int>(call));
+    const bool inPlace = call != InPlaceCall::None;
+    writeBytes(dataFile, oldText);
+    std::filesystem::remove(link);
+    if (inPlace) std::filesystem::create_hard_link(dataFile, link);
+    HighScores scores;
+    loadHighScores(scores, dataFile);
+    failInPlaceCallForTesting(call, EIO);
+    if (!inPlace) failDirectorySyncsForTesting(EIO);
+    setPlayerName(scores, "Winner");
+    insertHighScore(scores, 30000, Beginner);
+    failInPlaceCallForTesting(InPlaceCall::None, 0);
+    failDirectorySyncsForTesting(0);
+    EXPECT_NE(scores.saveError.find(dataFile.string()), std::string::npos) << scores.saveError;
+    EXPECT_NE(scores.saveError.find("Input/output error"), std::string::npos) << scores.saveError;
+    EXPECT_TRUE(scores.unfinished);
+    EXPECT_TRUE(scores.unsaved.empty());
     HighScores reloaded;
     loadHighScores(reloaded, dataFile);
+    EXPECT_EQ(reloaded.table, scores.table);
     EXPECT_EQ(entryName(reloaded.table, 0), "Winner");
+    // The failed save is finished by the next one, with nothing new to save.
+    ASSERT_TRUE(saveHighScores(scores));
+    EXPECT_FALSE(scores.unfinished);
+    EXPECT_EQ(readBytes(dataFile), formatHighScores(reloaded.table));
+    if (inPlace) {
+      EXPECT_EQ(readBytes(link), readBytes(dataFile));
+    }
   }
+}
+
+// A file rewritten in place never grows past what its reader takes in: the copy would be
+// lost behind the limit. The save is refused before anything is written.
+TEST_F(HighScoreSaveTest, AnInPlaceSaveNeverGrowsTheFilePastTheReadLimit) {
+  const std::string nearTheLimit =
+      std::string(MaxScoresFileBytes - oldText.size() - 10, ' ') + oldText;
+  writeBytes(dataFile, nearTheLimit);
+  std::filesystem::create_hard_link(dataFile, dir / "link.dat");
+  HighScores scores;
+  loadHighScores(scores, dataFile);
+  ASSERT_EQ(scores.table, tableNamed("old", 500));
+  setPlayerName(scores, "Winner");
+  insertHighScore(scores, 30000, Beginner);
+  EXPECT_NE(scores.saveError.find("would grow past what is read of it"), std::string::npos)
+      << scores.saveError;
+  EXPECT_EQ(scores.unsaved.size(), 1u);
+  EXPECT_EQ(readBytes(dataFile), nearTheLimit);
+  HighScores reloaded;
+  loadHighScores(reloaded, dataFile);
+  EXPECT_EQ(reloaded.table, tableNamed("old", 500));
 }
 
 // The copy that saves second takes the file's entries into its own table.
@@ -480,8 +658,44 @@ TEST_F(HighScoreSaveTest, AFileThatCannotBeReadIsNeverReplaced) {
     std::filesystem::path path;
     std::function<void(const std::filesystem::path&)> make;
     std::function<bool(const std::filesystem::path&)> unchanged;
-    const char* message;
+    std::string message;
+    // The case's own files beside the data file, which must stay the only ones.
+    std::vector<std::string> own = {};
   };
+  // Another player's private file, and a link to it that someone else put in the shared
+  // directory in the data file's place.
+  const std::filesystem::path shared = dir / "shared";
+  const std::filesystem::path privateFile = dir / "private.dat";
+  const auto plantLink = [&](std::filesystem::perms sharing) {
+    return [&, sharing](const std::filesystem::path& p) {
+      std::filesystem::create_directory(shared);
+      writeBytes(privateFile, "private\n");
+      std::filesystem::permissions(
+          privateFile, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+      std::filesystem::create_symlink(privateFile, p);
+      // Made by another user ("nobody"), in a directory its group or everyone may write.
+      ASSERT_EQ(lchown(p.c_str(), 65534, 65534), 0);
+      std::filesystem::permissions(shared, sharing);
+    };
+  };
+  const auto linkAndPrivateFileKept = [&](const std::filesystem::path& p) {
+    return std::filesystem::is_symlink(p) && readBytes(privateFile) == "private\n" &&
+           std::filesystem::directory_iterator(shared) != std::filesystem::directory_iterator() &&
+           std::distance(std::filesystem::directory_iterator(shared),
+                         std::filesystem::directory_iterator()) == 1;
+  };
+  const std::filesystem::path sharedFile = shared / "velmora.dat";
+  const std::string refused =
+      sharedFile.string() +
+      " is a symbolic link another user made in a directory others may write too, so it is "
+      "not followed";
+  constexpr auto setgidGroupShared =
+      std::filesystem::perms::owner_all | std::filesystem::perms::group_all |
+      std::filesystem::perms::others_read | std::filesystem::perms::others_exec |
+      std::filesystem::perms::set_gid;
+  constexpr auto stickyOpenToAll = std::filesystem::perms::all | std::filesystem::perms::sticky_bit;
+  // Blanks beyond what is read, then a table: loading part of it would lose the table.
+  const std::string pastTheLimit = std::string(MaxScoresFileBytes, ' ') + oldText;
   const Case cases[] = {
       {"directory", dataFile,
        [](const std::filesystem::path& p) {
@@ -499,10 +713,54 @@ TEST_F(HighScoreSaveTest, AFileThatCannotBeReadIsNeverReplaced) {
        "Too many levels of symbolic links"},
       {"name too long", dir / std::string(300, 'n'), [](const std::filesystem::path&) {},
        [](const std::filesystem::path&) { return true; }, "File name too long"},
+      {"another user's link in a setgid group directory",
+       sharedFile,
+       plantLink(setgidGroupShared),
+       linkAndPrivateFileKept,
+       refused,
+       {"private.dat", "shared"}},
+      {"another user's link in a sticky directory open to all",
+       sharedFile,
+       plantLink(stickyOpenToAll),
+       linkAndPrivateFileKept,
+       refused,
+       {"private.dat", "shared"}},
+      // A link in the way to the file, not the file's own name.
+      {"another user's link to a directory, in a setgid group directory",
+       shared / "sub" / "velmora.dat",
+       [&](const std::filesystem::path&) {
+         std::filesystem::create_directory(shared);
+         std::filesystem::create_directory(dir / "elsewhere");
+         writeBytes(dir / "elsewhere" / "velmora.dat", "private\n");
+         std::filesystem::create_directory_symlink(dir / "elsewhere", shared / "sub");
+         ASSERT_EQ(lchown((shared / "sub").c_str(), 65534, 65534), 0);
+         std::filesystem::permissions(shared, setgidGroupShared);
+       },
+       [&](const std::filesystem::path&) {
+         return std::filesystem::is_symlink(shared / "sub") &&
+                readBytes(dir / "elsewhere" / "velmora.dat") == "private\n" &&
+                std::distance(std::filesystem::directory_iterator(dir / "elsewhere"),
+                              std::filesystem::directory_iterator()) == 1;
+       },
+       (shared / "sub").string() +
+           " is a symbolic link another user made in a directory others may write too, so it "
+           "is not followed",
+       {"elsewhere", "shared"}},
+      {"past the read limit", dataFile,
+       [&](const std::filesystem::path& p) { writeBytes(p, pastTheLimit); },
+       [&](const std::filesystem::path& p) { return readBytes(p) == pastTheLimit; },
+       "larger than 1 MiB, more than this game reads"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove_all(dataFile);
+    std::filesystem::remove_all(shared);
+    std::filesystem::remove_all(dir / "elsewhere");
+    std::filesystem::remove(privateFile);
+    if (std::string(c.what).find("another user") != std::string::npos && geteuid() != 0) {
+      std::printf("skipped: a link of another user needs root to make\n");
+      continue;
+    }
     c.make(c.path);
     HighScores scores;
     loadHighScores(scores, c.path);
@@ -516,7 +774,9 @@ TEST_F(HighScoreSaveTest, AFileThatCannotBeReadIsNeverReplaced) {
                                     ", which could not be read at start: " + c.message);
     EXPECT_FALSE(saveHighScores(scores));
     EXPECT_TRUE(c.unchanged(c.path));
-    EXPECT_TRUE(strayFiles().empty());
+    std::vector<std::string> strays = strayFiles();
+    std::sort(strays.begin(), strays.end());
+    EXPECT_EQ(strays, c.own);
   }
 }
 

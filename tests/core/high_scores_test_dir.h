@@ -46,11 +46,12 @@ class ScoresDirTest : public ::testing::Test {
     if (!in) return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  // Every entry of the directory other than the data file.
+  // Every entry of the directory other than the data file and its lock file, which stays.
   std::vector<std::string> strayFiles() const {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir))
-      if (entry.path().filename() != "velmora.dat") names.push_back(entry.path().filename());
+      if (entry.path().filename() != "velmora.dat" && entry.path().filename() != "velmora.dat.lock")
+        names.push_back(entry.path().filename());
     return names;
   }
 

@@ -151,5 +151,28 @@ TEST(PlotPixel, DropsEveryPixelOutsideThePicture) {
   }
 }
 
+// A row stored at once is the row of pixels stored one by one: within one half, across the
+// halves' seam at 160, and cut at every border of the picture.
+TEST(StoreRow, StoresWhatStorePixelWouldOneByOne) {
+  struct Row {
+    int x0, x1, y;
+  };
+  const Row rows[] = {{5, 36, 67},   {140, 171, 10}, {159, 161, 0},  {160, 161, 319},
+                      {159, 160, 5}, {0, 320, 100},  {-10, 20, 200}, {300, 340, 250},
+                      {-5, 400, 7},  {40, 40, 8},    {50, 30, 9},    {10, 20, -1},
+                      {10, 20, 320}, {-40, -10, 30}, {330, 360, 30}, {161, 190, 290}};
+  for (const Row& r : rows) {
+    Picture reference, stored;
+    createImage(reference, 320, 320);
+    createImage(stored, 320, 320);
+    for (int x = r.x0; x < r.x1; ++x)
+      storePixel(reference, static_cast<std::int16_t>(x), static_cast<std::int16_t>(r.y), 77);
+    storeRow(stored, r.x0, r.x1, r.y, 77);
+    EXPECT_TRUE(stored.image.left == reference.image.left) << r.x0 << ".." << r.x1 << " " << r.y;
+    EXPECT_TRUE(stored.image.right == reference.image.right) << r.x0 << ".." << r.x1 << " " << r.y;
+    EXPECT_TRUE(stored.dirty == reference.dirty) << "neither records what it stores";
+  }
+}
+
 }  // namespace
 }  // namespace velmora

@@ -60,6 +60,8 @@ std::optional<std::string> standardOutputOf(const std::function<bool()>& body) {
 
 using SafeFileWriteTest = ScoresDirTest;
 
+constexpr std::size_t NoLimit = std::size_t{1} << 30;
+
 TEST_F(SafeFileWriteTest, StandardOutputAndNonRegularPathsAreWrittenThrough) {
   for (const char* name : {"-", "/dev/stdout"}) {
     SCOPED_TRACE(name);
@@ -181,6 +183,12 @@ TEST_F(SafeFileWriteTest, ARewriteInPlaceStoppedAnywhereReadsAsOldOrNew) {
   const auto contents = [this] {
     return std::string(newestWholeContents(readBytes(dataFile).value_or("")));
   };
+  // The old bytes, and no more than the line ends that stood before the copy.
+  const auto readsAsBefore = [&] {
+    const std::string read = contents();
+    return read.substr(0, before.size()) == before &&
+           read.find_first_not_of('\n', before.size()) == std::string::npos;
+  };
   for (const std::string& after : {std::string("new\r\n"), std::string(200, 'n')}) {
     SCOPED_TRACE(after.size());
     bool rewritten = false;
@@ -192,7 +200,10 @@ TEST_F(SafeFileWriteTest, ARewriteInPlaceStoppedAnywhereReadsAsOldOrNew) {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit fileSize{limit, limit};
         const int fd = ::open(dataFile.c_str(), O_RDWR);
-        _exit(setrlimit(RLIMIT_FSIZE, &fileSize) == 0 && rewriteInPlace(fd, after) == 0 ? 0 : 1);
+        _exit(setrlimit(RLIMIT_FSIZE, &fileSize) == 0 &&
+                      rewriteInPlace(fd, after, NoLimit).outcome == InPlaceOutcome::Done
+                  ? 0
+                  : 1);
       }
       int status = 0;
       ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -205,7 +216,7 @@ TEST_F(SafeFileWriteTest, ARewriteInPlaceStoppedAnywhereReadsAsOldOrNew) {
       writeBytes(dataFile, before);
       stopRewritesInPlaceForTesting(front);
       const int fd = ::open(dataFile.c_str(), O_RDWR);
-      ASSERT_EQ(rewriteInPlace(fd, after), 0);
+      EXPECT_EQ(rewriteInPlace(fd, after, NoLimit).outcome, InPlaceOutcome::NewKept);
       stopRewritesInPlaceForTesting(-1);
       close(fd);
       EXPECT_EQ(contents(), after);
@@ -215,15 +226,22 @@ TEST_F(SafeFileWriteTest, ARewriteInPlaceStoppedAnywhereReadsAsOldOrNew) {
         // A copy cut short or changed no longer counts.
         const std::string whole = *readBytes(dataFile);
         writeBytes(dataFile, whole.substr(0, whole.size() - 1));
-        EXPECT_EQ(contents().substr(0, before.size()), before);
+        EXPECT_TRUE(readsAsBefore());
         std::string changed = whole;
         changed.back() ^= 1;
         writeBytes(dataFile, changed);
-        EXPECT_EQ(contents().substr(0, before.size()), before);
+        EXPECT_TRUE(readsAsBefore());
+        // Cut inside the header itself, as a power cut may leave it.
+        const std::size_t header = whole.find('\0');
+        ASSERT_NE(header, std::string::npos);
+        for (std::size_t end = header + 1; end < header + 14; ++end) {
+          writeBytes(dataFile, whole.substr(0, end));
+          EXPECT_TRUE(readsAsBefore()) << end;
+        }
       }
       // The next rewrite leaves the plain form again.
       const int again = ::open(dataFile.c_str(), O_RDWR);
-      ASSERT_EQ(rewriteInPlace(again, "third\r\n"), 0);
+      ASSERT_EQ(rewriteInPlace(again, "third\r\n", NoLimit).outcome, InPlaceOutcome::Done);
       close(again);
       EXPECT_EQ(readBytes(dataFile), "third\r\n");
     }

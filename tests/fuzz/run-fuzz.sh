@@ -6,7 +6,7 @@ set -eu
 build=${1:?usage: run-fuzz.sh BUILD_DIR [SECONDS [TARGET...]]}
 seconds=${2:-60}
 shift $(($# < 2 ? $# : 2))
-targets=${*:-high_scores_fuzz kept_game_fuzz script_fuzz}
+targets=${*:-high_scores_fuzz plain_reader_fuzz kept_game_fuzz script_fuzz}
 here=$(cd "$(dirname "$0")" && pwd)
 source=$(cd "$here/../.." && pwd)
 
@@ -21,7 +21,7 @@ cmake --build "$build" --target $targets -j"${JOBS:-8}"
 
 for target in $targets; do
   case $target in
-    high_scores_fuzz) corpus=corpus ;;
+    high_scores_fuzz | plain_reader_fuzz) corpus=corpus ;;
     *) corpus=${target%_fuzz}_corpus ;;
   esac
   # New inputs go to a working corpus in the build directory; the checked-in one only seeds it.

@@ -1,12 +1,21 @@
 // The replay tool's pieces: reading scripts and options, finished games.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
+
 #include <sstream>
 #include <streambuf>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tools/descriptor_input.h"
 #include "tools/replay_options.h"
 #include "tools/replay_session.h"
 #include "tools/script.h"
@@ -160,6 +169,64 @@ TEST(ReplayScriptInput, StopsAtTheBoundsWithTheLineWhereItStopped) {
   EXPECT_FALSE(readScriptText(in, text, error));
   EXPECT_NE(error.find("script is longer than 64 MiB"), std::string::npos) << error;
   EXPECT_LE(text.size(), MaxScriptBytes);
+}
+
+// What a descriptor gives is read as a named script is: its lines, then its end; a read
+// error stops the reading with the error kept, never taken for the end of the script.
+TEST(ReplayScriptInput, ADescriptorsReadErrorIsNotTheEndOfTheScript) {
+  struct Case {
+    const char* what;
+    // Opens the descriptor to read; -1 when it cannot be had here.
+    std::function<int()> open;
+    int error;
+    const char* before;  // the lines read before the error or the end
+  };
+  const Case cases[] = {
+      {"a pipe",
+       [] {
+         int ends[2];
+         if (pipe(ends) != 0 || write(ends[1], "RESTART\nL 1 2\n", 14) != 14) return -1;
+         close(ends[1]);
+         return ends[0];
+       },
+       0, "RESTART\nL 1 2\n"},
+      {"a directory", [] { return ::open("/", O_RDONLY | O_DIRECTORY); }, EISDIR, ""},
+      // A terminal whose other end has closed gives its lines, then EIO.
+      {"a terminal hung up",
+       [] {
+         const int master = posix_openpt(O_RDWR | O_NOCTTY);
+         if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return -1;
+         const int slave = ::open(ptsname(master), O_RDWR | O_NOCTTY);
+         termios raw{};
+         if (slave < 0 || tcgetattr(slave, &raw) != 0) return -1;
+         cfmakeraw(&raw);
+         if (tcsetattr(slave, TCSANOW, &raw) != 0 || write(slave, "RESTART\n", 8) != 8) return -1;
+         close(slave);
+         return master;
+       },
+       EIO, "RESTART\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int fd = c.open();
+    if (fd < 0) {
+      std::printf("skipped: %s cannot be had here\n", c.what);
+      continue;
+    }
+    DescriptorInput input(fd);
+    std::istream in(&input);
+    ScriptLines lines(in);
+    std::string line;
+    std::string read;
+    std::string error;
+    int number = 0;
+    while (lines.next(line, number, error))
+      read += line + "\n";
+    close(fd);
+    EXPECT_EQ(read, c.before);
+    EXPECT_EQ(input.error(), c.error);
+    EXPECT_EQ(error.empty(), c.error == 0) << error;
+  }
 }
 
 TEST(ReplayOptions, ReadsValuesInBothForms) {

@@ -9,7 +9,8 @@
 # scores does: they must then be there), HARD_LINK (a second name <WORK>/link.dat for the
 # scores file), SHELL (shell commands run before the tool, such as "ulimit -v 100000" or
 # "exec >&-"), INPUT (a command whose output is piped into the tool's standard input),
-# LOCK_HELD (another process holds the lock on the scores file while the tool runs).
+# LOCK_HELD (another copy of the game, in the middle of a save, holds the lock on the
+# scores file while the tool runs).
 
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -33,8 +34,8 @@ if(SHELL)
   set(command sh -c "${SHELL}\nexec \"$@\"" sh ${command})
 endif()
 if(LOCK_HELD)
-  # flock(1) holds the lock on its own open of the file until the tool ends.
-  set(command flock ${WORK}/velmora.dat ${command})
+  # flock(1) holds the lock file, as a saving copy does, until the tool ends.
+  set(command flock ${WORK}/velmora.dat.lock ${command})
 endif()
 if(INPUT)
   separate_arguments(input UNIX_COMMAND "${INPUT}")
@@ -64,6 +65,9 @@ if(SCORES_START)
 endif()
 if(HARD_LINK)
   file(REMOVE ${WORK}/link.dat)
+endif()
+if(LOCK_HELD)
+  file(REMOVE ${WORK}/velmora.dat.lock)
 endif()
 if(OUTPUTS_WRITTEN)
   foreach(output state.json picture.ppm)

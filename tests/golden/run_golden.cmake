@@ -2,7 +2,8 @@
 #
 # Variables: TOOL, SCRIPT, WORK (a scratch directory), OPTIONS (extra options, separated by '|'),
 # EXPECTED_STATE, EXPECTED_PICTURE, and for a run with a scores file SCORES_START (the
-# file the run begins with; empty: none) and EXPECTED_SCORES.
+# file the run begins with; empty: none) and EXPECTED_SCORES; READER_LOCK: another process
+# holds a shared lock on the scores file (flock -s) while the tool runs.
 # With the environment variable VELMORA_UPDATE_GOLDEN set, the expected files are
 # replaced by this run's outputs instead: check the new files before committing them.
 
@@ -18,7 +19,12 @@ if(DEFINED EXPECTED_SCORES)
   list(APPEND arguments --scores ${WORK}/velmora.dat)
 endif()
 
-execute_process(COMMAND ${TOOL} ${arguments} ${SCRIPT}
+set(command ${TOOL} ${arguments} ${SCRIPT})
+if(READER_LOCK)
+  get_filename_component(here ${CMAKE_CURRENT_LIST_FILE} DIRECTORY)
+  set(command sh ${here}/with_reader_lock.sh ${WORK}/velmora.dat ${command})
+endif()
+execute_process(COMMAND ${command}
   RESULT_VARIABLE result ERROR_VARIABLE errors)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "velmora-replay ended with ${result}: ${errors}")

@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +19,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "scores/kept_entries.h"
 #include "session/commands.h"
 #include "shell/board_view.h"
 #include "shell/exit_save.h"
@@ -240,7 +245,9 @@ TEST_F(ScoresLocationTest, AFailedSaveIsToldOnceAfterTheTopTen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.locked) std::ofstream(c.file) << "old 5\r\n";
-    const int holder = c.locked ? ::open(c.file.c_str(), O_RDONLY) : -1;
+    // Another copy in the middle of its save holds the lock file.
+    const int holder =
+        c.locked ? ::open((c.file.string() + ".lock").c_str(), O_RDWR | O_CREAT, 0644) : -1;
     if (c.locked) {
       ASSERT_EQ(flock(holder, LOCK_EX), 0);
     }
@@ -275,11 +282,59 @@ TEST_F(ScoresLocationTest, AFailedSaveIsToldOnceAfterTheTopTen) {
   }
 }
 
+// A message still open when the retry saves the entry says so, instead of "not saved".
+TEST_F(ScoresLocationTest, AnOpenMessageSaysSoOnceTheRetryHasSaved) {
+  const std::filesystem::path file =
+      std::filesystem::path(directory_.path().toStdString()) / "velmora.dat";
+  std::ofstream(file) << "old 5\r\n";
+  // Another copy in the middle of its save holds the lock file.
+  int holder = ::open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  MainWindowOptions options;
+  options.scoresFile = file;
+  auto window = shownMainWindow(std::move(options));
+  // Answers the dialogs; at the message, lets the lock go and waits for its text to change.
+  QStringList texts;
+  QElapsedTimer sinceFreed;
+  QTimer answerer;
+  answerer.setInterval(10);
+  QObject::connect(&answerer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible()) return;
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box == nullptr) {
+      QTest::keyClick(modal, Qt::Key_Return);
+    } else if (holder >= 0) {
+      texts << box->text();
+      close(holder);
+      holder = -1;
+      sinceFreed.start();
+    } else if (box->text() != texts.last() || sinceFreed.elapsed() > 10000) {
+      texts << box->text();
+      QTest::keyClick(box, Qt::Key_Return);
+    }
+  });
+  answerer.start();
+  window->game().score = 12;
+  window->dispatchCommand(CMD_RESTART);
+  answerer.stop();
+  if (holder >= 0) close(holder);
+  ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
+  EXPECT_TRUE(texts[0].startsWith(QStringLiteral("The high score was not saved")))
+      << texts[0].toStdString();
+  EXPECT_EQ(texts[1].toStdString(), "The high score has now been saved in " + file.string() + ".");
+  EXPECT_TRUE(window->game().highScores.unsaved.empty());
+  HighScores saved;
+  loadHighScores(saved, file);
+  EXPECT_EQ(saved.table.scores[0], 12u);
+}
+
 // As the program ends, an entry still out of the file gets one last save that waits for
-// the lock; when that fails too, standard error says so. With nothing unsaved the lock is
-// not even waited for.
+// the lock; when that fails too, the entry is kept in the player's own data directory and
+// standard error says so, and the next start saves it. A reader's lock on the file stops
+// nothing. With nothing unsaved the lock is not even waited for.
 TEST_F(ScoresLocationTest, AnEntryLeftUnsavedHasALastSaveAtExit) {
-  enum class Lock { Free, LetGoWhileWaiting, HeldThroughout };
+  enum class Lock { Free, LetGoWhileWaiting, HeldThroughout, ReaderHolds };
   struct Case {
     const char* what;
     const char* file;
@@ -291,11 +346,14 @@ TEST_F(ScoresLocationTest, AnEntryLeftUnsavedHasALastSaveAtExit) {
   };
   const std::filesystem::path here(directory_.path().toStdString());
   std::ofstream(here / "plain") << "a file, not a directory\n";
+  const std::filesystem::path kept = here / "own" / KeptEntriesFileName;
   const Case cases[] = {
       {"the lock let go while the last save waits", "velmora.dat", true, Lock::LetGoWhileWaiting,
        ExitSavePatienceMilliseconds, true, nullptr},
       {"the lock held throughout", "velmora.dat", true, Lock::HeldThroughout, 50, false,
        "holds the lock"},
+      {"a reader's shared lock on the file", "velmora.dat", true, Lock::ReaderHolds, 50, true,
+       nullptr},
       {"below a regular file", "plain/velmora.dat", true, Lock::Free, 50, false, "Not a directory"},
       {"nothing unsaved, the lock held", "velmora.dat", false, Lock::HeldThroughout,
        ExitSavePatienceMilliseconds, true, nullptr},
@@ -303,19 +361,25 @@ TEST_F(ScoresLocationTest, AnEntryLeftUnsavedHasALastSaveAtExit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::filesystem::path file = here / c.file;
+    std::filesystem::remove(kept);
     if (c.lock != Lock::Free) std::ofstream(file) << "old 5\r\n";
-    const int holder = c.lock != Lock::Free ? ::open(file.c_str(), O_RDONLY) : -1;
-    if (c.lock != Lock::Free) {
+    int holder = -1;
+    if (c.lock == Lock::ReaderHolds) {
+      holder = ::open(file.c_str(), O_RDONLY);
+      ASSERT_EQ(flock(holder, LOCK_SH), 0);
+    } else if (c.lock != Lock::Free) {
+      holder = ::open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
       ASSERT_EQ(flock(holder, LOCK_EX), 0);
     }
     MainWindowOptions options;
     options.scoresFile = file;
     auto window = shownMainWindow(std::move(options));
+    window->game().highScores.keptFile = kept;
     if (c.newEntry) {
       DialogAnswerer answerer;
       window->game().score = 12;
       window->dispatchCommand(CMD_RESTART);
-      ASSERT_EQ(window->game().highScores.unsaved.size(), 1u);
+      ASSERT_EQ(window->game().highScores.unsaved.size(), c.lock == Lock::ReaderHolds ? 0u : 1u);
     }
     std::thread letGo;
     if (c.lock == Lock::LetGoWhileWaiting) {
@@ -328,7 +392,7 @@ TEST_F(ScoresLocationTest, AnEntryLeftUnsavedHasALastSaveAtExit) {
     ASSERT_NE(messages, nullptr);
     EXPECT_EQ(saveBeforeExit(window->game().highScores, c.patienceMilliseconds, messages), c.saved);
     if (letGo.joinable()) letGo.join();
-    if (c.lock == Lock::HeldThroughout) close(holder);
+    if (c.lock == Lock::HeldThroughout || c.lock == Lock::ReaderHolds) close(holder);
     std::rewind(messages);
     std::string told;
     for (int ch = std::fgetc(messages); ch != EOF; ch = std::fgetc(messages))
@@ -336,10 +400,14 @@ TEST_F(ScoresLocationTest, AnEntryLeftUnsavedHasALastSaveAtExit) {
     std::fclose(messages);
     if (c.message == nullptr) {
       EXPECT_EQ(told, "");
+      EXPECT_FALSE(std::filesystem::exists(kept));
     } else {
       EXPECT_TRUE(told.starts_with("velmora: the high score was not saved: ")) << told;
       EXPECT_NE(told.find(file.string()), std::string::npos) << told;
       EXPECT_NE(told.find(c.message), std::string::npos) << told;
+      EXPECT_NE(told.find("it is kept in " + kept.string() + " and saved at the next start"),
+                std::string::npos)
+          << told;
       EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
     }
     EXPECT_EQ(window->game().highScores.unsaved.empty(), c.saved);
@@ -348,6 +416,25 @@ TEST_F(ScoresLocationTest, AnEntryLeftUnsavedHasALastSaveAtExit) {
     loadHighScores(onDisk, file);
     EXPECT_EQ(onDisk.table.scores[0], c.newEntry && c.saved ? 12u : 5u);
     EXPECT_EQ(entryName(onDisk.table, 0), c.newEntry && c.saved ? "Anonimus" : "old");
+    if (c.saved) continue;
+    // The next start, the lock free again, saves the kept entry, and it is kept no more.
+    window.reset();
+    HighScores next;
+    loadHighScores(next, file);
+    next.keptFile = kept;
+    saveKeptEntries(next);
+    EXPECT_TRUE(next.unsaved.empty());
+    loadHighScores(onDisk, file);
+    EXPECT_EQ(entryName(onDisk.table, 0), "Anonimus");
+    EXPECT_EQ(onDisk.table.scores[0], 12u);
+    EXPECT_EQ(entryName(onDisk.table, 1), "old");
+    EXPECT_FALSE(std::filesystem::exists(kept));
+    // Once: a start after it finds nothing kept.
+    HighScores third;
+    loadHighScores(third, file);
+    third.keptFile = kept;
+    saveKeptEntries(third);
+    EXPECT_EQ(third.table, onDisk.table);
   }
 }
 

@@ -83,6 +83,7 @@ async function runDialog(which, fill, { ignoresSpace = false } = {}) {
       element.dataset.role = c.role;
     }
     if (fill) fill(controls);
+    describeBy(dialog, body);
     const finish = () => {
       document.removeEventListener('keydown', keys, true);
       document.removeEventListener('keyup', keyUps, true);
@@ -141,8 +142,14 @@ async function runDialog(which, fill, { ignoresSpace = false } = {}) {
     const inner = body.getBoundingClientRect();
     const outer = frame.getBoundingClientRect();
     const zoom = pictureUnit();
-    frame.style.left = client.left + t.x * zoom - (inner.left - outer.left) + 'px';
-    frame.style.top = client.top + t.y * zoom - (inner.top - outer.top) + 'px';
+    // Where the screen is too narrow or low for that place, the dialog moves the least that
+    // keeps it on the screen.
+    const view = document.documentElement;
+    const onScreen = (at, size, room) => Math.max(0, Math.min(at, room - size));
+    frame.style.left = onScreen(client.left + t.x * zoom - (inner.left - outer.left),
+                                outer.width, view.clientWidth) + 'px';
+    frame.style.top = onScreen(client.top + t.y * zoom - (inner.top - outer.top),
+                               outer.height, view.clientHeight) + 'px';
     const field = dialog.querySelector('input');
     if (field) {
       field.focus();
@@ -151,6 +158,18 @@ async function runDialog(which, fill, { ignoresSpace = false } = {}) {
       ok.focus();
     }
   });
+}
+
+// A dialog is announced with its body: every text it shows that assistive technology reads
+// (not the buttons, the field, or what is read another way, like Ten top's table).
+function describeBy(dialog, body) {
+  const texts = Array.from(body.children).filter((e) => e.tagName === 'DIV' &&
+      e.classList.contains('control') && e.getAttribute('aria-hidden') !== 'true' &&
+      e.textContent.trim() !== '');
+  texts.forEach((e, k) => {
+    e.id = `${dialog.id}-text-${k}`;
+  });
+  if (texts.length > 0) dialog.setAttribute('aria-describedby', texts.map((e) => e.id).join(' '));
 }
 
 function utf8Length(text) {

@@ -8,9 +8,23 @@ const Build = '@BUILD@';
 const Files = ['@FILES@'];
 const CacheName = 'velmora-' + Build;
 
+// A file whose name holds the build's hash never changes: the copy the page has loaded, in
+// the browser's own cache, is taken as it is, so a first visit downloads each file once.
+// The few without it (the page, asked for at the address it is visited at, and the
+// manifest) are checked with the server, which answers "not modified" for the copy the
+// browser has.
+const hashed = (name) => name.includes('.' + Build + '.');
+const address = (name) => (name === 'index.html' ? './' : name);
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CacheName).then((cache) =>
-    cache.addAll(Files.map((name) => new Request(name, { cache: 'reload' })))));
+  event.waitUntil((async () => {
+    const cache = await caches.open(CacheName);
+    await Promise.all(Files.map(async (name) => {
+      const mode = hashed(name) ? 'default' : 'no-cache';
+      const response = await fetch(new Request(address(name), { cache: mode }));
+      if (!response.ok) throw new Error(name + ': ' + response.status);
+      await cache.put(name, response);
+    }));
+  })());
 });
 
 self.addEventListener('activate', (event) => {

@@ -19,18 +19,53 @@ const KeepNote = 'The table stays in this page until it is closed; Download scor
 // save waits for, is given up after SyncPatienceMs, so that the game goes on and the
 // player is told.
 const SyncPatienceMs = 5000;
+// The syncs waiting for their answer.
+const waiting = new Set();
+
+// What went wrong, in the words the player reads.
+function storageError(error) {
+  if (error && error.name === 'QuotaExceededError') {
+    return new Error('the browser\'s storage for this page is full');
+  }
+  return error || new Error('the browser\'s storage gave up the write');
+}
+
+// A write past the page's storage quota ends its transaction in an abort, which the store
+// does not listen for, so it never answers: each transaction it opens is watched for one.
+function watchAborts(store) {
+  const getDB = store.getDB;
+  store.getDB = (name, callback) => getDB.call(store, name, (error, db) => {
+    if (db && !db.velmoraWatched) {
+      db.velmoraWatched = true;
+      // The database's own method, looked up at each call, so that whatever the browser
+      // does there (throw, when its storage was cleared) still happens.
+      db.transaction = function(...args) {
+        const transaction = Object.getPrototypeOf(this).transaction.apply(this, args);
+        transaction.addEventListener('abort', () => {
+          for (const answer of [...waiting]) answer(storageError(transaction.error));
+        });
+        return transaction;
+      };
+    }
+    callback(error, db);
+  });
+}
+
 function withPatience(store) {
+  watchAborts(store);
   const sync = store.syncfs;
   store.syncfs = (mount, populate, callback) => {
     let answered = false;
     const answer = (error) => {
       if (answered) return;
       answered = true;
+      waiting.delete(answer);
       clearTimeout(timer);
       callback(error);
     };
+    waiting.add(answer);
     const timer = setTimeout(() => answer(new Error('the browser\'s storage did not answer')),
-                             SyncPatienceMs);
+      SyncPatienceMs);
     try {
       sync.call(store, mount, populate, answer);
     } catch (error) {
@@ -48,6 +83,21 @@ export function mountScores(module) {
   } catch (error) {
     note('The scores cannot be stored in this browser (' + error + '). ' + KeepNote);
   }
+}
+
+// Asks the browser to keep the stored scores even when it needs room. Where it will not
+// (a private window, whose storage goes when it closes, or a browser that keeps no promise
+// for a site), the player is told once, and how to keep a copy.
+const StorageNoteKey = 'velmora-storage-told';
+export function askToKeepScores() {
+  const storage = navigator.storage;
+  if (!storage || typeof storage.persist !== 'function') return;
+  storage.persist().then((kept) => {
+    if (kept || localStorage.getItem(StorageNoteKey) === '1') return;
+    localStorage.setItem(StorageNoteKey, '1');
+    $('storagenote').textContent = 'This browser does not promise to keep the scores: they ' +
+        'last only as long as this window if it is a private one. Download scores saves a copy.';
+  }, () => {});
 }
 
 // `populate` true reads the stored files into the game's file system, false writes them.

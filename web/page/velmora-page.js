@@ -7,8 +7,8 @@ import './keys.js';
 import { buildMenu } from './menu.js';
 import { canvas, layout, repaintAll } from './picture.js';
 import './pointer.js';
-import { beginScoresSave, keepGameUnderWay, mountScores, resumeKeptGame, storeScores, syncScores }
-  from './storage.js';
+import { askToKeepScores, beginScoresSave, keepGameUnderWay, mountScores, resumeKeptGame, storeScores,
+         syncScores } from './storage.js';
 import './statistics.js';
 
 // The program's icon, drawn by the same code, as the page's icon.
@@ -32,22 +32,51 @@ function startClock() {
   return Number(value);
 }
 
-// The service worker keeps the page's files for use offline. A newer build's worker waits
-// until this page runs on the files it loaded, then is told to take over: the next load
-// gets the new build whole, never one file of each.
+// The service worker keeps the page's files for use offline. On a page a worker already
+// answers it is asked at once, so that a newer build is learned of while this one starts;
+// on a first visit, once the page has loaded what it needs, so that the worker finds those
+// files in the browser's cache instead of downloading them again. A newer build's worker
+// waits until this page runs on all the files it loaded, then is told to take over: the
+// next load gets the new build whole, never one file of each, and the game under way comes
+// back in it.
 function keepForOffline() {
   if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol)) return;
-  navigator.serviceWorker.register('service-worker.js').then((registration) => {
-    const takeOver = (worker) => worker && worker.postMessage('velmora-take-over');
-    takeOver(registration.waiting);
-    registration.addEventListener('updatefound', () => {
-      const worker = registration.installing;
-      worker?.addEventListener('statechange', () => {
-        if (worker.state === 'installed') takeOver(worker);
-      });
-    });
-  }, (error) => console.warn('velmora: no use offline: ' + error));
+  // A page that a worker answers already runs a kept build: a new worker is an update.
+  const updating = navigator.serviceWorker.controller !== null;
+  const started = new Promise((done) => {
+    if (document.body.dataset.ready === 'true') done();
+    else window.addEventListener('velmora-ready', done, { once: true });
+  });
+  if (!updating) {
+    started.then(loadDialogFonts).then(() => register(updating, started));
+  } else {
+    register(updating, started);
+  }
 }
+
+// Registers the worker; a newer build's, once installed, takes over when this page runs.
+function register(updating, started) {
+  const takeOver = async (worker) => {
+    if (!worker) return;
+    await started;
+    worker.postMessage('velmora-take-over');
+    if (updating) {
+      $('updatenote').textContent = 'A new version of VELMORA is ready: it starts the next ' +
+          'time this page is loaded, with the game under way.';
+    }
+  };
+  navigator.serviceWorker.register('service-worker.js', { updateViaCache: 'none' })
+    .then((registration) => {
+      takeOver(registration.waiting);
+      registration.addEventListener('updatefound', () => {
+        const worker = registration.installing;
+        worker?.addEventListener('statechange', () => {
+          if (worker.state === 'installed') takeOver(worker);
+        });
+      });
+    }, (error) => console.warn('velmora: no use offline: ' + error));
+}
+keepForOffline();
 
 // velmora.js, loaded after this module, finds its settings here.
 window.Module = {
@@ -96,9 +125,9 @@ window.Module = {
     keepGameUnderWay();
     setIcon();
     $('play-again').addEventListener('click', playAgain);
+    askToKeepScores();
     document.body.dataset.ready = 'true';
     window.dispatchEvent(new Event('velmora-ready'));
-    keepForOffline();
   },
 };
 

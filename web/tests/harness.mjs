@@ -1,9 +1,9 @@
 // Driving the web page in Debian's chromium and firefox-esr through puppeteer-core (CDP for
 // chromium, WebDriver BiDi for Firefox): browser, page, player.
 import { execFileSync } from 'node:child_process';
-import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
+import { accessSync, constants, mkdtempSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { delimiter, join } from 'node:path';
+import { basename, delimiter, dirname, join } from 'node:path';
 import puppeteer from 'puppeteer-core';
 
 import { serve } from '../serve.mjs';
@@ -32,7 +32,7 @@ export function findBrowser(engine) {
     }
   }
   throw new Error(`${program.names[0]} not found (install Debian's ${program.package}: ` +
-                  'scripts/install-web-deps.sh)');
+                  'scripts/install-deps.sh test)');
 }
 
 // Starts one browser. `ratio` is the browser's real device pixel ratio, as a screen of that
@@ -79,20 +79,61 @@ export async function launch(engine = 'chromium', { ratio = null, firefoxPrefs =
   return { browser, close, engine };
 }
 
+// The name `name` (velmora.wasm, fonts/statistics.woff2) is shipped under in the page's
+// folder `dist`: itself, or with the build's hash before its extension.
+export function shippedName(dist, name) {
+  const folder = dirname(join(dist, name));
+  const file = basename(name);
+  const dot = file.lastIndexOf('.');
+  const hashed = dot < 0 ? null
+    : new RegExp(`^${file.slice(0, dot).replace(/[.-]/g, '\\$&')}\\.[0-9a-f]{16}\\${file.slice(dot)}$`);
+  const found = readdirSync(folder).find((f) => f === file || (hashed && hashed.test(f)));
+  if (!found) throw new Error(`${name} is not in ${dist}`);
+  return join(dirname(name), found).replace(/^\.\//, '');
+}
+
 export async function startServer(dist, options = {}) {
   const server = await serve(dist, options);
   return { server, url: `http://127.0.0.1:${server.address().port}/` };
 }
 
-// A new tab in `context`. Firefox at times refuses one while another context closes ("no
-// such frame"); a second attempt gets one.
-export async function newPageIn(context) {
-  for (let attempt = 1; ; ++attempt) {
-    try {
-      return await context.newPage();
-    } catch (error) {
-      if (attempt >= 3 || !/no such frame|BrowsingContext does no longer exist/.test(error.message)) throw error;
-    }
+// Opening a tab and closing a browser context, one at a time: Firefox refuses a new tab
+// ("no such frame") while another context of the same browser is being closed.
+let tabs = Promise.resolve();
+export function oneAtATime(step) {
+  const done = tabs.then(step);
+  tabs = done.catch(() => {});
+  return done;
+}
+
+// A new tab in `context`.
+export function newPageIn(context) {
+  return oneAtATime(() => context.newPage());
+}
+
+// A browser context whose close waits for any tab being opened (a browser that gives such
+// contexts already gives them as they are).
+const oneAtATimeClose = Symbol('closed one at a time');
+export async function newContext(browser) {
+  const context = await browser.createBrowserContext();
+  if (context[oneAtATimeClose]) return context;
+  const close = context.close.bind(context);
+  context.close = () => oneAtATime(close);
+  context[oneAtATimeClose] = true;
+  return context;
+}
+
+// Sizes the page's viewport to `width` x `height` CSS pixels at `ratio` device pixels each
+// (null: the browser's own). Over WebDriver BiDi only browsingContext.setViewport is sent:
+// puppeteer's setViewport also sends emulation.setScreenOrientationOverride, which Debian
+// 12's firefox-esr 140 does not know.
+export async function setViewport(page, { width, height }, ratio = 1) {
+  if (page.browser().protocol === 'webDriverBiDi') {
+    await page.mainFrame().browsingContext.setViewport({ viewport: { width, height },
+                                                         devicePixelRatio: ratio });
+  } else {
+    // 0: no emulated ratio, the browser's own (puppeteer's default is 1).
+    await page.setViewport({ width, height, deviceScaleFactor: ratio ?? 0 });
   }
 }
 
@@ -100,7 +141,7 @@ export async function newPageIn(context) {
 // device pixel ratio; null keeps the browser's own. `viewport` may give another width and
 // height than 720 x 560.
 export async function openPage(browser, url, { clock = null, scale = 1, viewport = {} } = {}) {
-  const context = await browser.createBrowserContext();
+  const context = await newContext(browser);
   const page = await newPageIn(context);
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
@@ -114,9 +155,9 @@ export async function openPage(browser, url, { clock = null, scale = 1, viewport
       errors.push(message.text());
     }
   });
-  await page.setViewport({ width: 720, height: 560, ...viewport,
-                          // 0: no emulated ratio, the browser's own (puppeteer's default is 1).
-                          deviceScaleFactor: scale ?? 0 });
+  // Sized while no other tab opens: Debian 12's firefox-esr 140 at times left a new tab's
+  // setViewport unanswered while other tabs were opened beside it; one at a time it answers.
+  await oneAtATime(() => setViewport(page, { width: 720, height: 560, ...viewport }, scale));
   const address = clock === null ? url : `${url}?clock=${clock}`;
   await page.goto(address);
   try {
@@ -162,6 +203,27 @@ export async function readPixels(page, read, arg = null) {
     return [result.width, result.height, toBase64(result.data), result.extra ?? null];
   }, rgbBase64.toString(), read.toString(), arg);
   return { width, height, rgb: Buffer.from(base64, 'base64'), extra };
+}
+
+// An image decoded by the browser itself, from `src` (an address or a data: URL): the
+// rectangle [x, y, width, height] of it (all of it when null) as RGB bytes, and as `opaque`
+// whether every pixel of it is fully opaque.
+export function readImage(page, src, rect = null) {
+  return readPixels(page, async ([source, part]) => {
+    const image = new Image();
+    image.src = source;
+    await image.decode();
+    const c = document.createElement('canvas');
+    c.width = image.naturalWidth;
+    c.height = image.naturalHeight;
+    const context = c.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const [x, y, width, height] = part ?? [0, 0, c.width, c.height];
+    const data = context.getImageData(x, y, width, height).data;
+    let opaque = true;
+    for (let i = 3; i < data.length && opaque; i += 4) opaque = data[i] === 255;
+    return { width, height, data, extra: opaque };
+  }, [src, rect]).then(({ width, height, rgb, extra }) => ({ width, height, rgb, opaque: extra }));
 }
 
 export function canvasRgb(page) {
