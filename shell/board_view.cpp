@@ -1,5 +1,4 @@
-// Painting the picture and the status text, and passing button presses and
-// board keys on.
+// Painting the picture and the status text, and passing button presses and board keys on.
 #include "shell/board_view.h"
 
 #include <QApplication>
@@ -32,8 +31,7 @@ BoardView::BoardView(Session& session, QWidget* parent)
   setFixedSize(ImageWidth, ImageHeight);
   // Every pixel is painted each time; nothing of the background shows.
   setAttribute(Qt::WA_OpaquePaintEvent);
-  // A right press is a game action only; it never opens a context menu here or
-  // above.
+  // A right press is a game action only; it never opens a context menu here or above.
   setContextMenuPolicy(Qt::PreventContextMenu);
   QList<QRgb> black(256, qRgb(0, 0, 0));
   frame_.setColorTable(black);
@@ -81,14 +79,13 @@ const QString& BoardView::sessionStatusText() {
 }
 
 void BoardView::present(PaintRequest request) {
-  // What changed: the cells drawn since the last paint, and the status text
-  // where it was and where it goes. Nothing else on screen can differ from what
-  // the paint would show.
+  // What changed: the cells drawn since the last paint, and the status text where it was
+  // and where it goes. Nothing else on screen can differ from what the paint would show.
   const PictureRegion drawn = session_.dirtyRegion();
   const QString& text = sessionStatusText();
   QRegion region = cursorChange();
-  // The status text is laid out and drawn again only when it changed: the same
-  // text on the same place shows the same pixels.
+  // The status text is laid out and drawn again only when it changed: the same text on the
+  // same place shows the same pixels.
   if (text != shownStatusText_ || shownStatusRect_.isNull())
     region |= QRegion(shownStatusRect_) | statusTextRect(text);
   if (!drawn.empty()) {
@@ -102,8 +99,8 @@ void BoardView::present(PaintRequest request) {
 
 QRect BoardView::cursorRect() const {
   if (!cursor_.visible()) return {};
-  // A pixel more all round: at fractional scale factors the outline's device
-  // pixels can reach a little past the cell's logical edges.
+  // A pixel more all round: at fractional scale factors the outline's device pixels can
+  // reach a little past the cell's logical edges.
   const PixelPosition corner = cellToPixel(cursor_.cell().column, cursor_.cell().row);
   return {corner.x - 1, corner.y - 1, CellSize + 2, CellSize + 2};
 }
@@ -115,8 +112,7 @@ QRegion BoardView::cursorChange() const {
 }
 
 void BoardView::repaintCursor() {
-  // Cells the session drew since the last paint go along: the paint takes them
-  // over.
+  // Cells the session drew since the last paint go along: the paint takes them over.
   const PictureRegion drawn = session_.dirtyRegion();
   QRegion region = cursorChange();
   if (!drawn.empty()) {
@@ -134,9 +130,9 @@ void BoardView::refreshFrame() {
   if (std::exchange(wholeFrameStale_, false)) drawn = {0, 0, ImageWidth, ImageHeight};
   if (drawn.empty()) return;
   const OffscreenImage& image = session_.picture().image;
-  // The images' rows are reached from their first bytes: each scanLine call
-  // would ask whether the image is shared, and only the drawn columns of a row
-  // are copied, since the rest of it shows what it did.
+  // The images' rows are reached from their first bytes: each scanLine call would ask
+  // whether the image is shared, and only the drawn columns of a row are copied, since the
+  // rest of it shows what it did.
   uchar* const frameBits = frame_.bits();
   uchar* const shownBits = shown_.bits();
   const auto frameStride = static_cast<std::size_t>(frame_.bytesPerLine());
@@ -165,10 +161,10 @@ void BoardView::refreshFrame() {
 void BoardView::paintEvent(QPaintEvent* event) {
   paintedRegion_ = event->region();
   refreshFrame();
-  // The window's own paint over the status band shows the full line again: the
-  // short text after Colors lasts until then. A paint elsewhere leaves the band
-  // on screen as it is, and the cursor's own paint leaves the text as it was,
-  // so that neither brings the level name back early.
+  // The window's own paint over the status band shows the full line again: the short text
+  // after Colors lasts until then. A paint elsewhere leaves the band on screen as it is,
+  // and the cursor's own paint leaves the text as it was, so that neither brings the level
+  // name back early.
   if (request_ == PaintRequest::Window &&
       event->region().intersects(statusTextRect(QString::fromStdString(session_.statusLine()))))
     session_.viewRepainted();
@@ -178,46 +174,44 @@ void BoardView::paintEvent(QPaintEvent* event) {
     if (std::exchange(shownStatusText_, text) != text) emit statusTextShown(text);
   }
 
-  // The painter is clipped to the region asked for; outside it the screen
-  // already shows what this would draw.
+  // The painter is clipped to the region asked for; outside it the screen already shows
+  // what this would draw.
   QPainter painter(this);
   // Whole device-pixel ratios scale by whole pixels; no smoothing at any ratio.
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   const double ratio = devicePixelRatioF();
   const bool wholeRatio = ratio == std::floor(ratio);
-  // One rectangle of the region at a time: under a clip of one rectangle the
-  // image is copied straight, while under a clip of several Qt splits the copy
-  // into rows handed to its thread pool and waits for them, for good where no
-  // thread can be started (a tight address-space limit).
   // Only a client the window system made larger than the picture has anything around it.
   const QRegion outside =
       rect() == shown_.rect() ? QRegion() : QRegion(rect()).subtracted(shown_.rect());
+  // One rectangle of the region at a time: under a clip of one rectangle the image is
+  // copied straight, while under a clip of several Qt splits the copy into rows handed to
+  // its thread pool and waits for them, for good where no thread can be started (a tight
+  // address-space limit).
   for (const QRect& part : event->region()) {
     if (!wholeRatio) {
-      // Each device pixel is given its picture pixel here, by the rule presses
-      // use.
+      // Each device pixel is given its picture pixel here, by the rule presses use.
       paintAtDevicePixels(painter, shown_, part, ratio);
       continue;
     }
     painter.setClipRect(part);
     painter.drawImage(QPoint(0, 0), shown_);
-    // A client the window system made larger (a maximised window) is white
-    // around the picture.
+    // A client the window system made larger (a maximised window) is white around the
+    // picture.
     for (const QRect& around : outside)
       painter.fillRect(around, Qt::white);
   }
   painter.setClipping(false);
 
-  // Black text on opaque white, over the character cells of the text only;
-  // where the paint does not reach them, the text on screen stays as it is.
+  // Black text on opaque white, over the character cells of the text only; where the paint
+  // does not reach them, the text on screen stays as it is.
   if (event->region().intersects(shownStatusRect_)) {
     painter.fillRect(shownStatusRect_, Qt::white);
     painter.setPen(Qt::black);
     painter.setFont(statusFont_);
     painter.drawText(StatusOrigin + QPoint(0, painter.fontMetrics().ascent()), shownStatusText_);
   }
-  // Over the window only: the picture, and what tests read of it, stays the
-  // game's.
+  // Over the window only: the picture, and what tests read of it, stays the game's.
   if (cursor_.visible()) drawCursorOutline(painter, cursor_.cell());
   ++paintCount_;
   if (request_ == PaintRequest::Window) emit windowPainted();
@@ -269,15 +263,14 @@ void BoardView::keyPressEvent(QKeyEvent* event) {
   reportCursorCell(*this, QAccessible::NameChanged);
 }
 
-// A widget repaints itself when it gains or loses the focus; this one looks the
-// same either way, and such a paint would bring the full status line back early
-// after Colors, whenever a menu or dialog closes.
+// A widget repaints itself when it gains or loses the focus; this one looks the same either
+// way, and such a paint would bring the full status line back early after Colors, whenever a
+// menu or dialog closes.
 void BoardView::focusInEvent(QFocusEvent*) {}
 void BoardView::focusOutEvent(QFocusEvent*) {}
 
 void BoardView::changeEvent(QEvent* event) {
-  // Another font measures the status text anew; the whole client is repainted
-  // then.
+  // Another font measures the status text anew; the whole client is repainted then.
   if (event->type() == QEvent::FontChange) {
     statusFont_ = fittingStatusFont(font());
     shownStatusRect_ = QRect();
@@ -305,8 +298,8 @@ bool BoardView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void BoardView::mouseDoubleClickEvent(QMouseEvent* event) {
-  // Qt hands the second press of a quick pair over as a double click instead of
-  // a press; the game knows no double clicks, so it is a press like any other.
+  // Qt hands the second press of a quick pair over as a double click instead of a
+  // press; the game knows no double clicks, so it is a press like any other.
   mousePressEvent(event);
 }
 
