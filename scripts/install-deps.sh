@@ -5,11 +5,12 @@
 #         what the build's own tests need, marked <!nocheck>) and the game's Depends;
 #   test  all of that, and every test's tools: the <!nocheck> ones, debhelper, and the
 #         Depends of every test in debian/tests/control;
-#   web   building the web page: the Depends of the page test in debian/tests/control.
+#   web   building the web page: the Depends of the page test in debian/tests/control;
+#   lint  the formatters and linters: the Depends of the lint test there.
 # Where a dependency names alternatives (a library whose name carries its version), the first
 # one this release's archive has is taken. Only missing packages are installed; it says
 # which. Uses sudo when not run as root.
-#   scripts/install-deps.sh [--print] [run|test|web]
+#   scripts/install-deps.sh [--print] [run|test|web|lint]
 # With --print the packages are listed, one a line, and nothing is installed.
 set -euo pipefail
 debian=$(cd "$(dirname "$0")/../debian" && pwd)
@@ -21,9 +22,9 @@ if [ "${1:-}" = --print ]; then
 fi
 mode=${1:-run}
 case $mode in
-  run | test | web) ;;
+  run | test | web | lint) ;;
   *)
-    echo "usage: scripts/install-deps.sh [--print] [run|test|web]" >&2
+    echo "usage: scripts/install-deps.sh [--print] [run|test|web|lint]" >&2
     exit 2
     ;;
 esac
@@ -76,13 +77,14 @@ while read -r first rest; do
   elif [ "$first" = debhelper-compat ]; then
     # The compatibility level is debhelper's; it builds the package (a packaging test).
     [ "$mode" = test ] && add debhelper
-  elif [ "$mode" != web ]; then
+  elif [ "$mode" = run ] || [ "$mode" = test ]; then
     add "$first"
   fi
 done < <(field "$debian/control" Build-Depends | groups; field "$debian/control" Depends | groups)
 if [ "$mode" != run ]; then
   match=()
   [ "$mode" = web ] && match=(Tests page)
+  [ "$mode" = lint ] && match=(Tests lint)
   while read -r g; do
     for b in $binary; do [ "$g" = "$b" ] && continue 2; done
     add "$g"
