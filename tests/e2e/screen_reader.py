@@ -21,7 +21,7 @@ sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e import (TITLE, Context, Failure, Keyboard, check, focused_window, read_script,  # noqa: E402
                  run_scenario, turns_until_the_game_ends)
-from xharness import HarnessError, XServer, spawn, stop_process  # noqa: E402
+from xharness import HarnessError, WindowManager, XServer, spawn, stop_process  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # Where Debian and other distributions keep the bus launcher.
@@ -447,14 +447,57 @@ def screen_reader(ctx, orca, reader, bus):
     check(g.wait_exit() == 0, "Exit did not end with 0")
 
 
+def alt_tab(g, orca):
+    """Alt+Tab to the window manager: Alt held until Orca has passed it on (see open_menu),
+    then Tab, and Alt let go, which ends the window manager's switch."""
+    done = "^^^^^ PROCESS ATSPI_KEY_PRESSED_EVENT: 'Alt_L'"
+    seen = orca.count(done)
+    g.xs.xdotool("keydown", "Alt_L")
+    orca.wait_log("Orca to pass Alt on", lambda _: orca.count(done) > seen)
+    g.xs.xdotool("key", "Tab")
+    g.xs.xdotool("keyup", "Alt_L")
+
+
+def statistics_by_alt_tab(ctx, orca, reader, bus):
+    # Under openbox the statistics window, opened by keys and left for the main window, is
+    # reached again with Alt+Tab, and Orca reads it as its counts.
+    _, first = ctx.replay.run([])
+    with WindowManager(ctx.xs, ctx.workdir) as wm:
+        try:
+            g = ctx.start(wm=wm, env={**bus.env, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+            reader.wait_for("the main window", lambda t: window(t, "frame", TITLE))
+            open_menu(g, orca, reader, "o", "s")
+            stats = ctx.xs.wait_for("the statistics window", lambda: wm.find_client("Statistic"))
+            # The window opens behind the keyboard, which stays with the game, as Alt+Tab
+            # from the statistics window would leave it.
+            if focused_window(ctx) == str(stats[0]):
+                alt_tab(g, orca)
+            ctx.xs.wait_for("the main window to have the keyboard",
+                            lambda: focused_window(ctx) == str(g.window[0]))
+            heard = len(orca.spoken())
+            alt_tab(g, orca)
+            ctx.xs.wait_for("Alt+Tab to give the statistics window the keyboard",
+                            lambda: focused_window(ctx) == str(stats[0]))
+            counts = ". ".join(f"Kind {k}, {PICTOGRAMS[k - 1]}: {n} tile" + ("" if n == 1 else "s")
+                               for k, n in zip(range(1, 9), first["KindCounts"][1:]))
+            named = orca.wait_heard("Statistic frame", heard)
+            orca.wait_heard(counts, named - 1)
+        finally:
+            ctx.close()
+
+
+SCENARIOS = {"screen_reader": screen_reader, "statistics_by_alt_tab": statistics_by_alt_tab}
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--replay", required=True)
     parser.add_argument("--build-dir", default=None)
+    parser.add_argument("scenario", nargs="?", default="screen_reader", choices=sorted(SCENARIOS))
     args = parser.parse_args()
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAIL: terminated"))
-    workdir = tempfile.mkdtemp(prefix="velmora-e2e-screen_reader-")
+    workdir = tempfile.mkdtemp(prefix=f"velmora-e2e-{args.scenario}-")
 
     def scenario():
         try:
@@ -466,11 +509,11 @@ def main():
             orca = Orca(xs, bus, workdir)
             ctx = Context(args, xs, workdir)
             try:
-                screen_reader(ctx, orca, Reader(xs, bus), bus)
+                SCENARIOS[args.scenario](ctx, orca, Reader(xs, bus), bus)
             finally:
                 ctx.close()
                 orca.stop()
-    run_scenario("screen_reader", workdir, scenario)
+    run_scenario(args.scenario, workdir, scenario)
 
 
 if __name__ == "__main__":
