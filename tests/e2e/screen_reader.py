@@ -283,6 +283,12 @@ def place_words(state, block):
             for k, e in enumerate(entries)]
 
 
+def told(line):
+    """A notification's words as Orca says them: Orca 43 says "notification" before them in
+    one line, Orca 48 in a line of its own."""
+    return line.removeprefix("notification ")
+
+
 def open_menu(g, orca, reader, letter, *item):
     """Alt+letter, then the item's keys (its letter, or arrows and Return). Every key goes through the accessibility bus to Orca
     and back before the program gets it, but the menu's Alt+letter shortcut does not wait for
@@ -382,10 +388,10 @@ def screen_reader(ctx, orca, reader, bus):
     # floods and it drops the words of a whole run of events, the game's end among them.
     turns = turns_until_the_game_ends(ctx, script, TURN)
     for _ in range(turns - 2):
-        said = len([line for line in orca.spoken() if line.startswith("notification Tile turned")])
+        said = len([line for line in orca.spoken() if told(line).startswith("Tile turned")])
         keys.play([TURN])
         orca.wait_log("Orca to tell the turn", lambda _: len(
-            [line for line in orca.spoken() if line.startswith("notification Tile turned")]) > said)
+            [line for line in orca.spoken() if told(line).startswith("Tile turned")]) > said)
     keys.play([TURN])
     dialog = reader.wait_for("the name-entry dialog", lambda t: window(t, "dialog", TITLE))
     fields = [c for c in children(dialog) if c["role"] in ("text", "entry")]
@@ -435,7 +441,7 @@ def screen_reader(ctx, orca, reader, bus):
     # The rest of the last press, its end told already: the turn, then the new game.
     heard = orca.wait_heard(". New game.", heard)
     rest = orca.spoken()[heard - 1]
-    check(rest.startswith("notification Tile turned") and "Board full" not in rest,
+    check(told(rest).startswith("Tile turned") and "Board full" not in rest,
           f"after the dialogs Orca said {rest!r}")
     with open(scores, "rb") as f, open(expected_scores, "rb") as e:
         check(f.read() == e.read(), "the scores file differs from the replay's with 'Keys'")
