@@ -24,13 +24,19 @@ void storeName(HighScores& highScores, const QLineEdit& field) {
 }  // namespace
 
 void runNameEntryDialog(QWidget* owner, HighScores& highScores) {
-  auto* dialog = new DialogWindow(nameEntryTemplate(), owner);
-  auto* field = static_cast<QLineEdit*>(dialog->control(NameFieldId));
-  // The field does not scroll: it takes no more than its width shows, and no more than the
-  // name holds, 14 characters and 14 bytes of UTF-8 (letters beyond ASCII take more than
-  // one), so that it always shows the whole name that will be stored.
-  field->setMaxLength(PlayerNameMaxLength);
-  field->setValidator(new FittingNameValidator(*field, PlayerNameMaxLength));
+  // Built untold, as the selection below: the field's text and caret, set before the dialog
+  // shows, would otherwise be read as news of the field once it has the focus.
+  DialogWindow* dialog = nullptr;
+  QLineEdit* field = nullptr;
+  untold([owner, &dialog, &field] {
+    dialog = new DialogWindow(nameEntryTemplate(), owner);
+    field = static_cast<QLineEdit*>(dialog->control(NameFieldId));
+    // The field does not scroll: it takes no more than its width shows, and no more than the
+    // name holds, 14 characters and 14 bytes of UTF-8 (letters beyond ASCII take more than
+    // one), so that it always shows the whole name that will be stored.
+    field->setMaxLength(PlayerNameMaxLength);
+    field->setValidator(new FittingNameValidator(*field, PlayerNameMaxLength));
+  });
   // The greeting, the template's first text, is what a screen reader reads with the dialog's
   // title: the field and its label follow with the focus.
   const std::size_t greeting = controlIndex(nameEntryTemplate(), ControlRole::Text);
