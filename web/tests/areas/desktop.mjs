@@ -189,6 +189,9 @@ test('the status line and the menu bar stand and look as the desktop program\'s'
                   inkBoxes(theirs, at.desktop, [6, 288, 314, 316], 6), 'the status line');
     assertEqual(colourAt(own, at.page, 200, -8), colourAt(theirs, at.desktop, 200, -8),
                 'the menu bar\'s face');
+    // The bar's words (and the window's side borders, the first and last boxes).
+    assertInkNear(inkBoxes(own, at.page, [-1, -18, 321, -1], 6),
+                  inkBoxes(theirs, at.desktop, [-1, -18, 321, -1], 6), 'the menu bar\'s words');
   });
 });
 
