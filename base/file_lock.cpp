@@ -68,7 +68,24 @@ bool trusted(int fd, const FileTarget& target, const struct stat& directory) {
          ((file.st_mode & S_IWGRP) != 0 && lock.st_gid == file.st_gid);
 }
 
+// Gives this user's lock file the file's group, where this user belongs to it, and the
+// mode of lockModeFor. While there is no file yet, the mode is made from the one the lock
+// file was just given (0666 less the umask), which is the one the file's first save gives
+// it: a lock file any reader may open would let that reader stop every save.
+void shareLockFile(int fd, const FileTarget& target) {
+  if (target.kind != FileKind::Regular) {
+    struct stat made {};
+    if (fstat(fd, &made) == 0) fchmod(fd, lockModeFor(made));
+    return;
+  }
+  [[maybe_unused]] const int grouped = fchown(fd, static_cast<uid_t>(-1), target.status.st_gid);
+  fchmod(fd, lockModeFor(target.status));
+}
+
 // Opens (or makes) the lock file of `target`; -1 when there is none to be had or trusted.
+// A lock file of this user's own follows the file's group and mode each time, so that it
+// lets in the same users as the file after the file's mode changed, or the file was made
+// after the lock file.
 int openLockFile(const FileTarget& target) {
   const std::filesystem::path name = lockFileOf(target.path);
   struct stat directory {};
@@ -78,19 +95,19 @@ int openLockFile(const FileTarget& target) {
   for (int attempt = 0; attempt < 8; ++attempt) {
     int fd = ::open(name.c_str(), Flags);
     if (fd >= 0) {
-      if (trusted(fd, target, directory)) return fd;
-      close(fd);
-      return -1;
+      struct stat lock {};
+      if (!trusted(fd, target, directory)) {
+        close(fd);
+        return -1;
+      }
+      if (fstat(fd, &lock) == 0 && lock.st_uid == geteuid()) shareLockFile(fd, target);
+      return fd;
     }
     if (errno != ENOENT) return -1;
     fd = ::open(name.c_str(), Flags | O_CREAT | O_EXCL, exists ? 0600 : 0666);
     if (fd < 0 && errno == EEXIST) continue;  // another copy made it just now
     if (fd < 0) return -1;
-    if (exists) {
-      // The file's group, where this user belongs to it, then the mode it allows.
-      [[maybe_unused]] const int grouped = fchown(fd, static_cast<uid_t>(-1), target.status.st_gid);
-      fchmod(fd, lockModeFor(target.status));
-    }
+    shareLockFile(fd, target);
     return fd;
   }
   return -1;
@@ -114,6 +131,7 @@ void FileUpdateLock::unlock() {
 LockOutcome FileUpdateLock::lock(const std::filesystem::path& path, int patienceMilliseconds) {
   unlock();
   problem_.clear();
+  lockedFile_.clear();
   const auto failed = [this](const std::string& problem) {
     problem_ = problem;
     return LockOutcome::Failed;
@@ -145,6 +163,7 @@ LockOutcome FileUpdateLock::lock(const std::filesystem::path& path, int patience
         return failed(std::strerror(errno));
       }
     }
+    lockedFile_ = onFile ? target.path : lockFileOf(target.path);
     switch (lockBefore(fd, deadline)) {
       case Try::Taken:
         break;

@@ -38,10 +38,14 @@ class FileUpdateLock {
   void unlock();
   // Why the lock could not be taken, after Failed.
   const std::string& problem() const { return problem_; }
+  // The file the lock was last tried on (the lock file, or the file itself where there is
+  // none), for a message after Busy.
+  const std::filesystem::path& lockedFile() const { return lockedFile_; }
 
  private:
   int fd_ = -1;
   std::string problem_;
+  std::filesystem::path lockedFile_;
 };
 
 // The lock file of the file at `target` (its links already followed).

@@ -222,14 +222,16 @@ bool saveHighScores(HighScores& highScores, std::string* error) {
     case LockOutcome::Held:
     case LockOutcome::Unsupported:  // a file system without locks: the last save wins
       break;
-    case LockOutcome::Busy:
+    case LockOutcome::Busy: {
       highScores.lockBusy = true;
-      // Only a program that may write the file can hold it: most likely another copy of
-      // the game in the middle of a save, but it may be any such program.
-      reason = "another process holds the lock on " + name + " (" +
-               lockFileOf(findFileTarget(highScores.path).path).string() +
-               "); it was left as it is";
+      // Most likely another copy of the game in the middle of a save, but it may be any
+      // program that may open the file locked: the lock file, or where there is none (a
+      // directory that takes no new file) the scores file itself.
+      const std::string locked = lock.lockedFile().string();
+      reason = "another process holds the lock on " + name +
+               (locked == name ? "" : " (" + locked + ")") + "; it was left as it is";
       return false;
+    }
     case LockOutcome::Failed:
       reason = "cannot lock " + name + ": " + lock.problem();
       return false;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -70,10 +71,14 @@ bool readLine(std::string_view line, KeptEntry& kept) {
   return true;
 }
 
-std::vector<KeptEntry> readKept(const std::filesystem::path& file) {
+// The entries of the kept file; `result` (when given) tells whether it was read.
+std::vector<KeptEntry> readKept(const std::filesystem::path& file, FileReadResult* result = nullptr,
+                                int* failure = nullptr) {
   std::string bytes;
   std::vector<KeptEntry> entries;
-  if (readRegularFile(file, MaxKeptBytes, bytes) != FileReadResult::Read) return entries;
+  const FileReadResult read = readRegularFile(file, MaxKeptBytes, bytes, failure);
+  if (result != nullptr) *result = read;
+  if (read != FileReadResult::Read) return entries;
   std::string_view text = bytes;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
@@ -97,6 +102,15 @@ std::string formatKept(const std::vector<KeptEntry>& entries) {
   return out;
 }
 
+// What the kept file names a scores file by: its absolute path, since the program finds
+// "velmora.dat" in whatever directory it starts from, and an entry kept for the file of
+// one directory belongs to no other directory's.
+std::string keyOf(const std::filesystem::path& scoresFile) {
+  std::error_code failure;
+  const std::filesystem::path absolute = std::filesystem::absolute(scoresFile, failure);
+  return (failure ? scoresFile : absolute.lexically_normal()).string();
+}
+
 // Replaces the entries kept for `scoresFile` with `entries`, under the kept file's lock.
 bool replaceKept(const std::filesystem::path& file, const std::string& scoresFile,
                  const std::vector<HighScoreInsertion>& entries, std::string& error) {
@@ -114,7 +128,19 @@ bool replaceKept(const std::filesystem::path& file, const std::string& scoresFil
       error = "cannot lock " + file.string() + ": " + lock.problem();
       return false;
   }
-  std::vector<KeptEntry> kept = readKept(file);
+  FileReadResult read = FileReadResult::Missing;
+  int failure = 0;
+  std::vector<KeptEntry> kept = readKept(file, &read, &failure);
+  if (read != FileReadResult::Read && read != FileReadResult::Missing) {
+    // Writing it anew would drop the entries it keeps for other scores files.
+    error = "cannot read " + file.string() + ": " +
+            (read == FileReadResult::TooLarge
+                 ? "larger than " + std::to_string(MaxKeptBytes >> 20) + " MiB"
+             : read == FileReadResult::NotRegular ? "not a regular file"
+                                                  : std::strerror(failure)) +
+            "; it was left as it is";
+    return false;
+  }
   kept.erase(std::remove_if(kept.begin(), kept.end(),
                             [&](const KeptEntry& k) { return k.scoresFile == scoresFile; }),
              kept.end());
@@ -138,12 +164,12 @@ bool keepUnsavedEntries(const HighScores& highScores, std::string& error) {
     error = "there is no data directory of this player's to keep it in";
     return false;
   }
-  return replaceKept(highScores.keptFile, highScores.path.string(), highScores.unsaved, error);
+  return replaceKept(highScores.keptFile, keyOf(highScores.path), highScores.unsaved, error);
 }
 
 void takeKeptEntries(HighScores& highScores) {
   if (highScores.keptFile.empty() || highScores.path.empty()) return;
-  const std::string scoresFile = highScores.path.string();
+  const std::string scoresFile = keyOf(highScores.path);
   for (const KeptEntry& kept : readKept(highScores.keptFile)) {
     if (kept.scoresFile != scoresFile) continue;
     highScores.keptEntriesPending = true;
@@ -154,7 +180,7 @@ void takeKeptEntries(HighScores& highScores) {
 
 bool forgetKeptEntries(const HighScores& highScores, std::string& error) {
   if (highScores.keptFile.empty()) return true;
-  return replaceKept(highScores.keptFile, highScores.path.string(), {}, error);
+  return replaceKept(highScores.keptFile, keyOf(highScores.path), {}, error);
 }
 
 }  // namespace velmora

@@ -9,8 +9,9 @@
 
 namespace velmora {
 
-// The kept file holds a line per entry: the scores file's path, the level, the score and
-// the name, the path and the name as hex digits of their bytes, so that any bytes fit.
+// The kept file holds a line per entry: the scores file's absolute path, the level, the
+// score and the name, the path and the name as hex digits of their bytes, so that any
+// bytes fit.
 
 // Keeps the unsaved entries of `highScores` in its keptFile, in place of any kept for its
 // scores file before (they are among them). False with `error` set when they could not be.

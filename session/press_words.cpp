@@ -60,7 +60,7 @@ std::string describePress(const PressRecord& press) {
     text += sentence;
   };
   if (press.boardFull) {
-    add("Board full. Game over with score " + std::to_string(press.finishedScore) + ". New game.");
+    add(describeGameOver(press.finishedScore) + " New game.");
     return text;
   }
   add(dealWords(press));
@@ -70,6 +70,17 @@ std::string describePress(const PressRecord& press) {
     if (press.selectionWentWithLoop) add("The selected tile went with it.");
   }
   return text;
+}
+
+std::string describeGameOver(std::int16_t score) {
+  return "Board full. Game over with score " + std::to_string(score) + ".";
+}
+
+std::string withoutGameOver(const std::string& words, std::int16_t score) {
+  const std::string told = describeGameOver(score) + " ";
+  const std::size_t at = words.find(told);
+  if (at == std::string::npos) return words;
+  return words.substr(0, at) + words.substr(at + told.size());
 }
 
 std::string describeNewGame(std::int16_t level) {

@@ -26,6 +26,7 @@ QChar mnemonicOf(const QString& text) {
 }  // namespace
 
 CommandMenu::CommandMenu(QMenuBar& bar) : QObject(&bar), bar_(bar) {
+  bar.setAccessibleName(QStringLiteral("Menu"));
   auto addEntry = [this](QAction* action, std::uint16_t id, bool checkable, bool checked,
                          bool ofTheBar) {
     action->setCheckable(checkable);
@@ -61,6 +62,8 @@ CommandMenu::CommandMenu(QMenuBar& bar) : QObject(&bar), bar_(bar) {
       continue;
     }
     QMenu* menu = bar.addMenu(QString::fromUtf8(item.text));
+    // A popup is read by the name of its item on the bar.
+    menu->setAccessibleName(QString::fromUtf8(item.text).remove(QLatin1Char('&')));
     menus.push_back(menu);
     for (const MenuEntry& entry : item.entries) {
       if (entry.text == nullptr) {

@@ -16,6 +16,7 @@
 #include "shell/program_options.h"
 #include "shell/scores_location.h"
 #include "shell/startup_messages.h"
+#include "shell/wayland_offers.h"
 #include "ui/first_game_clock.h"
 #include "velmora_version.h"
 
@@ -61,7 +62,8 @@ int headroomIsFree() {
 int main(int argc, char** argv) {
   const velmora::ProgramOptions options = velmora::parseProgramOptions(argc, argv);
   if (!options.error.empty()) {
-    std::fprintf(stderr, "velmora: %s (see velmora --help)\n", options.error.c_str());
+    std::fprintf(stderr, "velmora: %s\nTry 'velmora --help' for more information.\n",
+                 options.error.c_str());
     return 2;
   }
   if (options.help || options.version) {
@@ -69,6 +71,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // Asked once, before Qt connects: whether the compositor draws the windows' title bars.
+  velmora::setWaylandOffers(velmora::askWaylandCompositor());
   velmora::beginStartupMessages();
   QApplication application(argc, argv);
   velmora::endStartupMessages();

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "session/commands.h"
+#include "session/press_words.h"
 #include "shell/announcer.h"
 #include "shell/app_icon.h"
 #include "shell/board_view.h"
@@ -54,7 +55,7 @@ MainWindow::MainWindow(MainWindowOptions options)
       // The session set the new level's marks before the game whose dialogs these are.
       topTen_(
           *this, session_.game(), [this] { menu_->showMarks(session_.marks()); },
-          [this] { view_->update(); }),
+          [this] { view_->update(); }, [this] { tellGameOverFirst(); }),
       cursorReader_([] { return QCursor::pos(); }) {
   session_.setClock(options_.clock);
   session_.setDialogs(&topTen_);
@@ -116,7 +117,20 @@ void MainWindow::handlePress(std::uint8_t button, QPointF pressLocal, QPointF pr
 }
 
 void MainWindow::pressPicturePixel(std::uint8_t button, std::int16_t x, std::int16_t y) {
-  showUpdate(session_.press(button, x, y));
+  pressing_ = true;
+  toldGameOver_ = false;
+  const std::int16_t score = session_.game().score;
+  SessionUpdate update = session_.press(button, x, y);
+  pressing_ = false;
+  if (toldGameOver_) update.announcement = withoutGameOver(update.announcement, score);
+  showUpdate(update);
+}
+
+void MainWindow::tellGameOverFirst() {
+  // A new game that a command starts is told after its dialogs, as the command's words.
+  if (!pressing_ || toldGameOver_ || !session_.announcing()) return;
+  toldGameOver_ = true;
+  announcer_->announce(QString::fromStdString(describeGameOver(session_.game().score)));
 }
 
 void MainWindow::showStatus() {

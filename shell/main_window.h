@@ -65,6 +65,8 @@ class MainWindow : public QMainWindow {
   // Shows what an event changed: the menu's marks, the picture and status, and whatever
   // the session asks the window to show.
   void showUpdate(const SessionUpdate& update);
+  // Tells the end of a game a press filled the board of, before the dialogs of the new game.
+  void tellGameOverFirst();
   // The statistics window while the mark is on and the window is there, else null.
   StatisticsWindow* markedStatistics() const;
   void refreshStatisticsLater();
@@ -81,6 +83,9 @@ class MainWindow : public QMainWindow {
   bool shownOnce_ = false;
   // The session's words are made while an assistive technology listens, and only then.
   std::unique_ptr<ReaderPresence> readerPresence_;
+  // While a press is under way; and whether the end of its game was told already.
+  bool pressing_ = false;
+  bool toldGameOver_ = false;
 };
 
 }  // namespace velmora

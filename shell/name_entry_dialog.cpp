@@ -30,6 +30,11 @@ void runNameEntryDialog(QWidget* owner, HighScores& highScores) {
   // one), so that it always shows the whole name that will be stored.
   field->setMaxLength(PlayerNameMaxLength);
   field->setValidator(new FittingNameValidator(*field, PlayerNameMaxLength));
+  // The greeting, the template's first text, is what a screen reader reads with the dialog's
+  // title: the field and its label follow with the focus.
+  const std::size_t greeting = controlIndex(nameEntryTemplate(), ControlRole::Text);
+  if (auto* label = qobject_cast<QLabel*>(dialog->controls()[greeting]))
+    dialog->setAccessibleDescription(label->text());
   // Named for assistive technology, and labelled by the text above it.
   field->setAccessibleName(QStringLiteral("Your name"));
   const std::size_t asks = controlIndex(nameEntryTemplate(), ControlRole::NameLabel);

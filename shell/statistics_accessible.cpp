@@ -3,6 +3,7 @@
 
 #include <QAccessibleWidget>
 #include <QPointer>
+#include <QStringList>
 
 #include "shell/accessible_parts.h"
 #include "shell/statistics_window.h"
@@ -56,6 +57,16 @@ class StatisticsAccessible final : public QAccessibleWidget {
  public:
   explicit StatisticsAccessible(StatisticsWindow* window)
       : QAccessibleWidget(window, QAccessible::Window) {}
+
+  // The counts, one after the other, as the window's description: what a screen reader reads
+  // with the window's title when the window is reached by the window switcher.
+  QString text(QAccessible::Text t) const override {
+    if (t != QAccessible::Description) return QAccessibleWidget::text(t);
+    QStringList counts;
+    for (int index = 0; index < KindTexts; ++index)
+      counts << child(index)->text(QAccessible::Name);
+    return counts.join(QStringLiteral(". ")) + QLatin1Char('.');
+  }
 
   int childCount() const override { return KindTexts; }
   QAccessibleInterface* child(int index) const override {

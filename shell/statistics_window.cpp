@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "session/session.h"
+#include "shell/count_font.h"
 #include "shell/statistics_accessible.h"
 #include "shell/title_bar.h"
 #include "shell/window_frame.h"
@@ -34,6 +35,7 @@ StatisticsWindow::StatisticsWindow(const Session& session, QWidget* owner, QPoin
   QPalette colours = palette();
   colours.setColor(QPalette::Window, Qt::white);
   setPalette(colours);
+  countFont_ = fittingCountFont(font());
   requestDecorations(*this, WindowDecorations::ToolWindow);
   placeFrameAt(*this, at);
 }
@@ -48,6 +50,12 @@ void StatisticsWindow::showEvent(QShowEvent* event) {
     QMetaObject::invokeMethod(
         this, [this, owner] { keepInFrontOf(*this, *owner); }, Qt::QueuedConnection);
   }
+}
+
+void StatisticsWindow::changeEvent(QEvent* event) {
+  // Another font measures the counts anew; the whole window is repainted then.
+  if (event->type() == QEvent::FontChange) countFont_ = fittingCountFont(font());
+  QWidget::changeEvent(event);
 }
 
 bool StatisticsWindow::event(QEvent* event) {
@@ -75,6 +83,7 @@ void StatisticsWindow::paintEvent(QPaintEvent* event) {
   const QRect client(QPoint(0, titleBarHeight(*this)), QSize(ClientWidth, ClientHeight));
   painter.translate(client.topLeft());
   painter.setPen(Qt::black);
+  painter.setFont(countFont_);
   const QFontMetrics metrics = painter.fontMetrics();
 
   for (const StatisticsKindFigures& kind : statisticsFigures(session_.statisticsCounts())) {

@@ -1,6 +1,7 @@
 // The statistics window: how many tiles of each kind the current game has dealt.
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -33,8 +34,11 @@ class StatisticsWindow : public QWidget {
   // The counts its latest whole paint showed, and those of the game under way.
   const KindCounts& shownCounts() const { return shownCounts_; }
   const KindCounts& currentCounts() const;
+  // The counts' font: the window's own, or a smaller size of it where a count would not fit.
+  const QFont& countFont() const { return countFont_; }
 
  protected:
+  void changeEvent(QEvent* event) override;
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -44,6 +48,7 @@ class StatisticsWindow : public QWidget {
   std::uint64_t paintCount_ = 0;
   bool painted_ = false;
   KindCounts shownCounts_{};
+  QFont countFont_;
 };
 
 }  // namespace velmora

@@ -7,6 +7,7 @@
 
 #include "base/level.h"
 #include "render/status_text.h"
+#include "shell/fitting_font.h"
 
 namespace velmora {
 
@@ -16,18 +17,10 @@ namespace {
 // widest digit, with either level's name.
 bool fits(const QFont& font) {
   const QFontMetrics metrics(font);
-  QChar widest = QLatin1Char('0');
-  for (char digit = '0'; digit <= '9'; ++digit) {
-    if (metrics.horizontalAdvance(QLatin1Char(digit)) > metrics.horizontalAdvance(widest))
-      widest = QLatin1Char(digit);
-  }
   int width = 0;
   for (std::int16_t level : {LevelBeginner, LevelExpert}) {
-    QString line = QString::fromStdString(statusLine(-32768, level));
-    for (QChar& c : line) {
-      if (c.isDigit()) c = widest;
-    }
-    width = std::max(width, metrics.horizontalAdvance(line));
+    const QString line = QString::fromStdString(statusLine(-32768, level));
+    width = std::max(width, metrics.horizontalAdvance(widestDigits(line, metrics)));
   }
   return width <= StatusRoom.width() && metrics.height() <= StatusRoom.height();
 }
@@ -35,15 +28,7 @@ bool fits(const QFont& font) {
 }  // namespace
 
 QFont fittingStatusFont(const QFont& font) {
-  if (fits(font)) return font;
-  // Pixel sizes, one at a time down from the font's own height: the largest that fits.
-  QFont smaller = font;
-  for (int pixels = QFontMetrics(font).height(); pixels > 6; --pixels) {
-    smaller.setPixelSize(pixels);
-    if (fits(smaller)) return smaller;
-  }
-  smaller.setPixelSize(6);
-  return smaller;
+  return largestFittingFont(font, fits);
 }
 
 }  // namespace velmora

@@ -3,6 +3,7 @@
 #include "shell/title_bar.h"
 
 #include <QAbstractButton>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QEvent>
@@ -14,6 +15,8 @@
 #include <QWindow>
 #include <algorithm>
 #include <vector>
+
+#include "shell/accessible_parts.h"
 
 namespace velmora {
 
@@ -91,12 +94,22 @@ class TitleBarButton : public QAbstractButton {
   Kind kind_;
 };
 
+class TitleBar;
+
+class TitleBarAccessible final : public QAccessibleWidget {
+ public:
+  explicit TitleBarAccessible(TitleBar* bar);
+  QString text(QAccessible::Text t) const override;
+};
+
 class TitleBar : public QWidget {
+  Q_OBJECT
+
  public:
   TitleBar(QWidget& window, WindowDecorations decorations)
       : QWidget(&window), window_(window), font_(titleFont()) {
     setObjectName(QLatin1String(BarName));
-    setAccessibleName(QStringLiteral("Title bar"));
+    installAccessibleFactory<TitleBar, TitleBarAccessible>();
     setFocusPolicy(Qt::NoFocus);
     if (decorations == WindowDecorations::MainWindow) {
       auto* minimise = new TitleBarButton(TitleBarButton::Kind::Minimise, this);
@@ -191,6 +204,15 @@ class TitleBar : public QWidget {
   std::vector<TitleBarButton*> buttons_;
 };
 
+// A screen reader reads the bar as the window's title bar, named by the window's title.
+TitleBarAccessible::TitleBarAccessible(TitleBar* bar)
+    : QAccessibleWidget(bar, QAccessible::TitleBar) {}
+
+QString TitleBarAccessible::text(QAccessible::Text t) const {
+  if (t != QAccessible::Name) return QAccessibleWidget::text(t);
+  return widget()->window()->windowTitle();
+}
+
 TitleBar* barOf(const QWidget& window) {
   return dynamic_cast<TitleBar*>(
       window.findChild<QWidget*>(QLatin1String(BarName), Qt::FindDirectChildrenOnly));
@@ -236,3 +258,5 @@ int widthHoldingTitleBar(const QWidget& window) {
 }
 
 }  // namespace velmora
+
+#include "title_bar.moc"

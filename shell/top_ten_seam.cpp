@@ -9,14 +9,17 @@ namespace velmora {
 
 WindowTopTenDialogs::WindowTopTenDialogs(QWidget& owner, Game& game,
                                          std::function<void()> showMarks,
-                                         std::function<void()> repaint)
+                                         std::function<void()> repaint,
+                                         std::function<void()> beforeDialogs)
     : owner_(owner),
       game_(game),
       showMarks_(std::move(showMarks)),
       repaint_(std::move(repaint)),
+      beforeDialogs_(std::move(beforeDialogs)),
       saveFailure_(owner, game.highScores) {}
 
 void WindowTopTenDialogs::askPlayerName() {
+  if (beforeDialogs_) beforeDialogs_();
   if (showMarks_) showMarks_();
   runNameEntryDialog(&owner_, game_.highScores);
   if (repaint_) repaint_();

@@ -13,9 +13,10 @@ namespace velmora {
 class WindowTopTenDialogs final : public TopTenDialogs {
  public:
   // `showMarks` runs before each dialog, so the menu shows the new game's marks while it is
-  // open; `repaint` runs after each dialog, as the window's whole client is repainted then.
+  // open; `repaint` runs after each dialog, as the window's whole client is repainted then;
+  // `beforeDialogs` runs before the first dialog of a game's end, which it may tell first.
   WindowTopTenDialogs(QWidget& owner, Game& game, std::function<void()> showMarks,
-                      std::function<void()> repaint);
+                      std::function<void()> repaint, std::function<void()> beforeDialogs = {});
 
   void askPlayerName() override;
   void showTopTen() override;
@@ -25,6 +26,7 @@ class WindowTopTenDialogs final : public TopTenDialogs {
   Game& game_;
   std::function<void()> showMarks_;
   std::function<void()> repaint_;
+  std::function<void()> beforeDialogs_;
   SaveFailureNotice saveFailure_;
 };
 

@@ -15,7 +15,7 @@
 #include <iterator>
 
 #include "shell/title_bar.h"
-#include "shell/wayland_decorations.h"
+#include "shell/wayland_offers.h"
 
 #if VELMORA_HAVE_XCB
 #include <QtGui/qguiapplication_platform.h>
@@ -33,41 +33,53 @@ bool compositorDecidesGeometry() {
   return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
-// Keeps a fixed-size window at its size while it is a normal window, and lets it take any
-// size the window system gives it while maximised or full-screen. Its content stays where it
-// is, at the top-left; what a larger window adds is its background (a main window's client
-// grows with it and fills that itself).
+// Keeps a fixed-size window at its size. A compositor may maximise any window or make it
+// full-screen, also one whose minimum and maximum sizes are equal, and some (Weston) end the
+// program whose window does not then take exactly the size they give; others tile a window
+// unless its minimum and maximum sizes are equal.
+enum class SizeRule {
+  // Minimum and maximum equal for the window's whole life, so that a tiling compositor floats
+  // it. A maximise or full screen it is given anyway makes it a normal window again at once,
+  // its fixed size declared anew.
+  FixedForLife,
+  // The maximum lifted once the window is shown, so that it takes any size it is given while
+  // maximised or full-screen, its content at the top-left and the rest its background (a main
+  // window's client grows with it and fills that itself); as a normal window it goes back to
+  // its size.
+  TakesForcedSizes,
+};
+
 class SizeKeeper : public QObject {
  public:
   // With `holdTitle`, a window too narrow for its title in its own title bar is made wider.
-  SizeKeeper(QWidget& window, bool holdTitle)
-      : QObject(&window), window_(window), holdTitle_(holdTitle) {
+  SizeKeeper(QWidget& window, SizeRule rule, bool holdTitle)
+      : QObject(&window), window_(window), rule_(rule), holdTitle_(holdTitle) {
     window.installEventFilter(this);
-    if (window.isVisible()) release();
+    if (window.isVisible()) declare();
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched != &window_) return false;
     if (event->type() == QEvent::Show && !event->spontaneous() && normal_.isEmpty()) {
-      release();
+      declare();
     } else if (event->type() == QEvent::Resize || event->type() == QEvent::WindowStateChange) {
       // Queued: the state that goes with a new size may still be on its way.
-      QTimer::singleShot(0, this, &SizeKeeper::restoreNormalSize);
+      QTimer::singleShot(0, this, &SizeKeeper::restore);
     }
     return false;
   }
 
  private:
   // Called when the window is about to be mapped: its layout has fixed its size by then.
-  void release() {
+  void declare() {
     if (QLayout* layout = window_.layout()) {
       layout->activate();
       layout->setSizeConstraint(QLayout::SetNoConstraint);
     }
     normal_ = window_.size();
     if (holdTitle_) normal_.setWidth(std::max(normal_.width(), widthHoldingTitleBar(window_)));
-    window_.setMinimumSize(normal_);
-    window_.resize(normal_);
+    window_.setFixedSize(normal_);
+    if (rule_ == SizeRule::FixedForLife) return;
     window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     if (auto* main = qobject_cast<QMainWindow*>(&window_)) {
       if (QWidget* client = main->centralWidget())
@@ -75,13 +87,22 @@ class SizeKeeper : public QObject {
     }
   }
 
-  void restoreNormalSize() {
-    const Qt::WindowStates given = Qt::WindowMaximized | Qt::WindowFullScreen;
-    if (normal_.isEmpty() || (window_.windowState() & given) || window_.size() == normal_) return;
-    window_.resize(normal_);
+  void restore() {
+    if (normal_.isEmpty()) return;
+    const Qt::WindowStates forced = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (window_.windowState() & forced) {
+      if (rule_ == SizeRule::TakesForcedSizes) return;
+      window_.setWindowState(window_.windowState() & ~forced);
+      // Declared anew: the window system is told the sizes only when they change.
+      window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+      window_.setFixedSize(normal_);
+    } else if (window_.size() != normal_) {
+      window_.resize(normal_);
+    }
   }
 
   QWidget& window_;
+  SizeRule rule_;
   bool holdTitle_;
   QSize normal_;
 };
@@ -329,16 +350,29 @@ void placeFrameAt(QWidget& window, QPoint at) {
   new FramePlacer(window, at);
 }
 
+void keepFixedSize(QWidget& window) {
+  new SizeKeeper(window, SizeRule::FixedForLife, false);
+}
+
 void acceptWindowSystemSizes(QWidget& window) {
-  new SizeKeeper(window, false);
+  new SizeKeeper(window, SizeRule::TakesForcedSizes, false);
 }
 
 void requestDecorations(QWidget& window, WindowDecorations decorations) {
   if (compositorDecidesGeometry()) {
-    // Qt's own title bar there offers maximise on every window, whatever the window asks for.
-    const bool ownBar = qtDrawsTitleBar();
+    // The compositor's title bar where it draws one; otherwise the program's own, as Qt's
+    // offers maximise on every window whatever the window asks for. A player who switched
+    // Qt's title bars off gets none.
+    // The compositors that draw title bars are the tiling ones too (sway and other wlroots
+    // compositors, KWin), which float a window of one size; those that leave the bar to the
+    // window (Weston, mutter) maximise any window and Weston ends a program whose window does
+    // not take the size it gives.
+    const bool serverSide = waylandOffers().serverSideDecorations;
+    const bool ownBar =
+        !serverSide && qEnvironmentVariableIntValue("QT_WAYLAND_DISABLE_WINDOWDECORATION") == 0;
     if (ownBar) addTitleBar(window, decorations);
-    new SizeKeeper(window, ownBar);
+    new SizeKeeper(window, serverSide ? SizeRule::FixedForLife : SizeRule::TakesForcedSizes,
+                   ownBar);
   }
 #if VELMORA_HAVE_XCB
   new DecorationsWriter(window, decorations);

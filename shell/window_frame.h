@@ -29,11 +29,19 @@ void placeFrameAt(QWidget& window, QPoint at);
 
 // Asks the window manager for exactly `decorations` when the window is first shown. Call it
 // before that, once the window has its fixed size; on window systems without such hints it
-// does nothing. Where the window system sizes windows itself (Wayland), it also makes the
-// window accept the sizes it is given (acceptWindowSystemSizes). Where Qt would draw the title
-// bar there (its own offers maximise on every window), the window gets a title bar of its own
-// instead (addTitleBar), and a window too narrow to show its title whole there is made wider.
+// does nothing. Where the window system sizes windows itself (Wayland), the compositor draws
+// the title bar where it offers to (waylandOffers()), and the window keeps its fixed size for
+// its whole life there (keepFixedSize); where it does not, the window gets a title bar of its
+// own (addTitleBar), Qt's offering maximise on every window, is made wider where it is too
+// narrow to show its title whole there, and takes the sizes it is given while maximised
+// (acceptWindowSystemSizes).
 void requestDecorations(QWidget& window, WindowDecorations decorations);
+
+// Keeps a window at its fixed size for its whole life (its minimum and maximum sizes equal,
+// which tiling compositors float), from its first show on, or at once if it is shown already.
+// A maximise or full screen that the window system forces on it anyway makes it a normal
+// window again at once, its fixed size declared anew.
+void keepFixedSize(QWidget& window);
 
 // Makes a fixed-size window take any size while it is maximised or full-screen, its content at
 // the top-left and the rest its background (a main window's client grows and fills it), and

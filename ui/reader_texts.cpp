@@ -21,6 +21,14 @@ constexpr std::array<const char*, 8> PictogramNames{
     "a corner from the left to the bottom",
 };
 
+// A name as it is read: a name of blanks alone would be read as nothing at all, so it is
+// told as blanks, as is no name.
+std::string spokenName(std::string_view name) {
+  if (name.empty()) return "no name";
+  if (name.find_first_not_of(' ') != std::string_view::npos) return std::string(name);
+  return name.size() == 1 ? std::string("blank") : std::to_string(name.size()) + " blanks";
+}
+
 }  // namespace
 
 std::string describeKindCount(int kind, std::int16_t count) {
@@ -35,8 +43,7 @@ std::string describeTopTenLevel(std::int16_t level) {
 }
 
 std::string describePlace(int place, std::string_view name, int score) {
-  return "Place " + std::to_string(place) + ", " +
-         (name.empty() ? std::string("no name") : std::string(name)) + ", score " +
+  return "Place " + std::to_string(place) + ", " + spokenName(name) + ", score " +
          std::to_string(score);
 }
 

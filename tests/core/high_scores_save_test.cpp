@@ -421,6 +421,12 @@ TEST_F(HighScoreSaveTest, OnlyAWriterCanHoldTheLock) {
     bool blocks;
     // Makes the lock file beforehand, as another user: owner, group.
     std::optional<std::pair<uid_t, gid_t>> lockMadeBy = std::nullopt;
+    // This user's first save made the lock file and the file (umask 022), and the file was
+    // shared (664) after it.
+    bool lockMadeBeforeTheFile = false;
+    // Where no lock file can be had the lock is held on the file itself, and the message
+    // names that one.
+    bool onTheFileItself = false;
   };
   const auto lockFile = [](const std::filesystem::path&, const std::filesystem::path& file) {
     return ::open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
@@ -430,6 +436,12 @@ TEST_F(HighScoreSaveTest, OnlyAWriterCanHoldTheLock) {
   };
   const auto directory = [](const std::filesystem::path& dir, const std::filesystem::path&) {
     return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  };
+  // The lock file where the reader may open it, otherwise the file itself.
+  const auto whateverItMayOpen = [](const std::filesystem::path&,
+                                    const std::filesystem::path& file) {
+    const int fd = ::open((file.string() + ".lock").c_str(), O_RDONLY);
+    return fd >= 0 ? fd : ::open(file.c_str(), O_RDONLY);
   };
   const Case cases[] = {
       {"another copy saving", false, lockFile, LOCK_EX, false, true},
@@ -446,11 +458,25 @@ TEST_F(HighScoreSaveTest, OnlyAWriterCanHoldTheLock) {
       // held on the file itself, which the reader cannot open for writing.
       {"a reader's own lock file", false, lockFile, LOCK_EX, true, false,
        std::pair<uid_t, gid_t>{65534, 65534}},
+      {"a reader's shared lock, the lock file made before the file", false, whateverItMayOpen,
+       LOCK_SH, true, false, std::nullopt, true},
+      // The reader's lock file is not taken: another copy, which did the same, holds the
+      // file itself.
+      {"another copy saving on the file itself, a reader's own lock file", false, dataFileItself,
+       LOCK_EX, false, true, std::pair<uid_t, gid_t>{65534, 65534}, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove(dataFile);
     std::filesystem::remove(dir / "velmora.dat.lock");
+    if (c.lockMadeBeforeTheFile) {
+      const mode_t umasked = umask(022);
+      HighScores first;
+      loadHighScores(first, dataFile);
+      const bool saved = saveHighScores(first);
+      umask(umasked);
+      ASSERT_TRUE(saved);
+    }
     if (!c.absent) {
       writeBytes(dataFile, oldText);
       // Others may read it, as a shared 664 file lets them.
@@ -500,6 +526,8 @@ TEST_F(HighScoreSaveTest, OnlyAWriterCanHoldTheLock) {
     if (c.blocks) {
       EXPECT_NE(scores.saveError.find(dataFile.string()), std::string::npos) << scores.saveError;
       EXPECT_NE(scores.saveError.find("holds the lock"), std::string::npos) << scores.saveError;
+      EXPECT_EQ(scores.saveError.find(".lock") == std::string::npos, c.onTheFileItself)
+          << scores.saveError;
       EXPECT_EQ(scores.unsaved.size(), 1u);
       EXPECT_EQ(readBytes(dataFile), c.absent ? std::nullopt : std::optional<std::string>(oldText));
     } else {

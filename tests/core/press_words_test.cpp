@@ -105,6 +105,21 @@ TEST(PressWords, TellWhatEachPressDid) {
   }
 }
 
+// The end of a game told early leaves the rest of the press's words to follow, and only the
+// end of a game with that score is left out.
+TEST(PressWords, LeaveOutAGameOverToldAlready) {
+  const std::pair<std::string, std::string> cases[] = {
+      {withoutGameOver("Tile moved. Board full. Game over with score 12. New game.", 12),
+       "Tile moved. New game."},
+      {withoutGameOver("Tile moved. Board full. Game over with score 12. New game.", 1),
+       "Tile moved. Board full. Game over with score 12. New game."},
+      {withoutGameOver("Tile selected.", 12), "Tile selected."},
+      {describeGameOver(-3), "Board full. Game over with score -3."},
+  };
+  for (const auto& [got, wanted] : cases)
+    EXPECT_EQ(got, wanted);
+}
+
 TEST(PressWords, SayNothingForAPressOffTheBoard) {
   testing::ClearedSession s;
   testing::place(s.game, baseTiles);

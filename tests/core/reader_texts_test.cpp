@@ -27,6 +27,9 @@ TEST(ReaderTexts, ReadAPlaceAsOneLineAndTheLevelAndNewGameByName) {
       {describePlace(1, "Anonimus", 4), "Place 1, Anonimus, score 4"},
       {describePlace(10, "", 0), "Place 10, no name, score 0"},
       {describePlace(2, " Ann  Lee ", -1), "Place 2,  Ann  Lee , score -1"},
+      // Blanks alone would be read as nothing.
+      {describePlace(3, " ", 4), "Place 3, blank, score 4"},
+      {describePlace(4, "   ", 4), "Place 4, 3 blanks, score 4"},
       {describeTopTenLevel(LevelBeginner), "Current level : Beginner"},
       {describeTopTenLevel(LevelExpert), "Current level : Expert"},
       {describeNewGame(LevelExpert), "New game, Expert."},

@@ -20,7 +20,7 @@ import time
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e import (TITLE, Context, Failure, Keyboard, check, focused_window, read_script,  # noqa: E402
-                 run_scenario)
+                 run_scenario, turns_until_the_game_ends)
 from xharness import HarnessError, XServer, spawn, stop_process  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -283,8 +283,8 @@ def place_words(state, block):
             for k, e in enumerate(entries)]
 
 
-def open_menu(g, orca, reader, letter, item):
-    """Alt+letter, then the item's letter. Every key goes through the accessibility bus to Orca
+def open_menu(g, orca, reader, letter, *item):
+    """Alt+letter, then the item's keys (its letter, or arrows and Return). Every key goes through the accessibility bus to Orca
     and back before the program gets it, but the menu's Alt+letter shortcut does not wait for
     that: typed at once, the late Alt's release looks like a lone Alt, which closes the menu
     again, and an Alt that comes after the menu opened closes it. So Alt is held until the
@@ -308,7 +308,7 @@ def open_menu(g, orca, reader, letter, item):
     g.xs.xdotool("keyup", "Alt_L")
     popup = g.xs.wait_for(f"the Alt+{letter} popup", lambda: next(
         (w for w in g.xs.xlib.top_windows() if w[2] and w[0] not in before), None))
-    g.xs.xdotool("key", item)
+    g.xs.xdotool("key", "--delay", "100", *item)
     g.xs.wait_for(f"the Alt+{letter} popup to close", lambda: not g._viewable(popup[0]))
 
 
@@ -366,8 +366,27 @@ def screen_reader(ctx, orca, reader, bus):
               for k, n in zip(range(1, 9), state["KindCounts"][1:])]
     check(labels == wanted, f"the statistics window reads {labels}, not {wanted}")
 
-    # Restart offers the score of 4: the name field, then Ten top with it at first place.
-    open_menu(g, orca, reader, "f", "r")
+    # About chosen with the arrows and Enter, and closed with Enter: the Enter that opened it
+    # does nothing there, a new one ends it.
+    open_menu(g, orca, reader, "f", "Down", "Return")
+    reader.wait_for("About", lambda t: window(t, "dialog", "About"))
+    heard = orca.wait_heard("About dialog", heard)
+    about = ctx.xs.wait_for("About on screen", lambda: (g.windows("About") or [None])[0])
+    ctx.xs.wait_for("About to take the keys", lambda: focused_window(ctx) == str(about[0]))
+    ctx.xs.xdotool("key", "Return")
+    reader.wait_for("About to close", lambda t: None if window(t, "dialog", "About") else True)
+
+    # The same tile turned until the board is full: the game ends by keys, its score of 4 goes
+    # to the top ten under a name typed and confirmed with Enter, and Ten top closes with Enter.
+    # One turn at a time, each heard before the next: typed faster than Orca speaks, its queue
+    # floods and it drops the words of a whole run of events, the game's end among them.
+    turns = turns_until_the_game_ends(ctx, script, TURN)
+    for _ in range(turns - 2):
+        said = len([line for line in orca.spoken() if line.startswith("notification Tile turned")])
+        keys.play([TURN])
+        orca.wait_log("Orca to tell the turn", lambda _: len(
+            [line for line in orca.spoken() if line.startswith("notification Tile turned")]) > said)
+    keys.play([TURN])
     dialog = reader.wait_for("the name-entry dialog", lambda t: window(t, "dialog", TITLE))
     fields = [c for c in children(dialog) if c["role"] in ("text", "entry")]
     check(len(fields) == 1, f"the name dialog holds {len(fields)} text fields")
@@ -377,24 +396,44 @@ def screen_reader(ctx, orca, reader, bus):
     labelled = [t for r in field.get("relations", []) if "labelled" in r["type"].lower()
                 for t in r["targets"]]
     check(labelled == ["Enter Your name :"], f"the name field is labelled by {labelled}")
+    # The game's end is told before the dialog, and the greeting with the dialog.
+    over = orca.wait_heard("Board full. Game over with score 4.", heard)
+    greeted = orca.wait_heard("VELMORA dialog Congratulations !", heard)
+    check(over < greeted, "the game's end was told after the name dialog opened")
+    heard = orca.wait_heard("Enter Your name : text.", greeted - 1)
+    named = ctx.xs.wait_for("the name dialog on screen", lambda: next(
+        (w for w in g.windows(TITLE) if w[0] != g.window[0]), None))
+    ctx.xs.wait_for("the name dialog to take the keys",
+                    lambda: focused_window(ctx) == str(named[0]))
+    ctx.xs.xdotool("key", "ctrl+a")
+    ctx.xs.xdotool("type", "--delay", "100", "Keys")
+    reader.wait_for("the typed name", lambda t: True if any(
+        c.get("text") == "Keys" for c in children(window(t, "dialog", TITLE) or {})) else None)
     ctx.xs.xdotool("key", "Return")
 
     top = reader.wait_for("Ten top", lambda t: window(t, "dialog", "Ten top"))
     expected_scores = os.path.join(ctx.workdir, "expected.dat")
-    _, after = ctx.replay.run(script + [TURN, "RESTART"], scores=expected_scores)
+    _, after = ctx.replay.run(script + ["NAME Keys"] + [TURN] * turns, scores=expected_scores)
+    check(after["finishedGames"] == [4], f"the replay finished {after['finishedGames']}")
     wanted = ["Current level : Beginner"] + place_words(after, 0)
     lines = [c["name"] for c in children(top, "label")]
     check(lines == wanted, f"Ten top reads {lines}, not {wanted}")
-    check(wanted[1] == "Place 1, Anonimus, score 4", f"the new entry is not first: {wanted[1]!r}")
+    check(wanted[1] == "Place 1, Keys, score 4", f"the new entry is not first: {wanted[1]!r}")
     check([c["name"] for c in children(top, "push button")] == ["OK"], "Ten top has no OK button")
-    heard = orca.wait_heard("Place 1, Anonimus, score 4", heard)
+    heard = orca.wait_heard("Place 1, Keys, score 4", heard)
     # Orca may read the dialog before it has the keyboard; a player waits to see it there.
     shown = ctx.xs.wait_for("Ten top on screen", lambda: (g.windows("Ten top") or [None])[0])
     ctx.xs.wait_for("Ten top to take the keys",
                     lambda: focused_window(ctx) == str(shown[0]))
     ctx.xs.xdotool("key", "Return")
     ctx.xs.wait_for("Ten top to close", lambda: not g.windows("Ten top"))
-    heard = orca.wait_heard("New game, Beginner.", heard)
+    # The rest of the last press, its end told already: the turn, then the new game.
+    heard = orca.wait_heard(". New game.", heard)
+    rest = orca.spoken()[heard - 1]
+    check(rest.startswith("notification Tile turned") and "Board full" not in rest,
+          f"after the dialogs Orca said {rest!r}")
+    with open(scores, "rb") as f, open(expected_scores, "rb") as e:
+        check(f.read() == e.read(), "the scores file differs from the replay's with 'Keys'")
 
     # After the menus and dialogs the board's long description has still been said once.
     said = [line for line in orca.spoken() if BOARD_DESCRIPTION in line]

@@ -534,6 +534,16 @@ def wayland(s):
     check((moved.width, moved.height) == normal and not moved.maximized,
           f"dragged, the window is {moved}")
     s.expect_board(expected, "the board in the dragged window", origin=origin)
+    # The first keys after the drag reach the program: Help by its mnemonic, ended by Enter.
+    s.weston.keys("KEY_LEFTALT+KEY_H")
+    wait_for("Help opened by the first keys after the drag", lambda: (
+        s.program.check_running("after the drag") or s.weston.window("Help")), error=Failure)
+    wait_for("Help to have the keys", lambda: (s.weston.window("Help") or moved).focused,
+             error=Failure)
+    s.weston.keys("KEY_ENTER")
+    wait_for("Help to close", lambda: s.weston.window("Help") is None, error=Failure)
+    wait_for("the main window to have the keys again", lambda: s.main_window().focused,
+             error=Failure)
 
     # Maximised by the compositor's key: the window takes the size it is given, the board
     # stays at its place, the rest is white, and play goes on; the same key gives back its size.
@@ -702,32 +712,23 @@ def main():
         sys.exit("FAIL: weston is not installed (scripts/install-deps.sh installs it)")
     workdir = tempfile.mkdtemp(prefix=f"velmora-wayland-{args.scenario}-")
 
-    def attempt(folder):
-        with Weston(os.path.abspath(args.seat_module), folder,
+    def scenario():
+        with Weston(os.path.abspath(args.seat_module), workdir,
                     xwayland=args.scenario == "xwayland") as weston:
-            s = Session(args, weston, folder)
+            s = Session(args, weston, workdir)
             try:
                 SCENARIOS[args.scenario](s)
+            except (Failure, HarnessError, OSError) as e:
+                # Never run again: Weston's own shell client has died under load before, and
+                # whether the program brought that about is not known; it is said, and fails.
+                if shell_client_died(workdir):
+                    raise type(e)(f"{e} (weston-desktop-shell died meanwhile; see weston.log)")
+                raise
             finally:
                 if s.program:
                     s.program.stop()
-
-    def scenario():
-        # Weston's own shell client crashes now and then under load, at times before it has
-        # drawn anything (seen about once in 200 starts, more often on a machine whose font
-        # caches are still cold), and Weston quits with it. Such a run tells nothing of the
-        # program: it is run again, once, under a fresh Weston.
-        try:
-            attempt(workdir)
-        except (Failure, HarnessError, OSError):
-            if not shell_client_died(workdir):
-                raise
-            print("note: weston-desktop-shell crashed (see weston.log); running it again")
-            again = os.path.join(workdir, "again")
-            os.mkdir(again)
-            attempt(again)
     run_scenario(args.scenario, workdir, scenario, tail=4000,
-                 logs=("program.stderr", "weston.log", "again/program.stderr", "again/weston.log"))
+                 logs=("program.stderr", "weston.log"))
 
 
 def shell_client_died(folder):

@@ -221,6 +221,9 @@ struct HeldKey {
   // The repeats as a busy program may read them: each release and press pair with the same
   // time but without the repeat mark.
   bool unmarked = false;
+  // Every key without a time (0), as the accessibility bridge posts the keys a screen reader
+  // has seen, and as some virtual keyboards send them.
+  bool timeless = false;
 };
 
 void PrintTo(const HeldKey& key, std::ostream* out) {
@@ -243,12 +246,15 @@ TEST_P(HeldKeyIgnored, RepeatsOfAnEarlierPressDoNothing) {
         auto* field = qobject_cast<QLineEdit*>(dialog.control(NameFieldId));
         const QString text = QString::fromLatin1(held.text);
         quint64 at = 1000;
+        const auto time = [&held](quint64 t) { return held.timeless ? 0 : t; };
         for (int i = 0; i < 5; ++i, at += 40) {
-          sendKey(dialog, QEvent::KeyRelease, held.key, held.modifiers, text, !held.unmarked, at);
-          sendKey(dialog, QEvent::KeyPress, held.key, held.modifiers, text, !held.unmarked, at);
+          sendKey(dialog, QEvent::KeyRelease, held.key, held.modifiers, text, !held.unmarked,
+                  time(at));
+          sendKey(dialog, QEvent::KeyPress, held.key, held.modifiers, text, !held.unmarked,
+                  time(at));
         }
         // Let go at last: the end of a press made before the dialog.
-        sendKey(dialog, QEvent::KeyRelease, held.key, held.modifiers, text, false, at);
+        sendKey(dialog, QEvent::KeyRelease, held.key, held.modifiers, text, false, time(at));
         QCoreApplication::processEvents();
         EXPECT_FALSE(ended) << "a held key ended the dialog";
         EXPECT_TRUE(dialog.isVisible());
@@ -256,15 +262,15 @@ TEST_P(HeldKeyIgnored, RepeatsOfAnEarlierPressDoNothing) {
           EXPECT_EQ(field->text(), "Anonimus");
           EXPECT_EQ(playerNameText(highScores_), "Anonimus");
           // Pressed and held here, a key repeats as it always does.
-          sendKey(dialog, QEvent::KeyPress, Qt::Key_X, {}, "x", false, at += 100);
-          sendKey(dialog, QEvent::KeyPress, Qt::Key_X, {}, "x", true, at += 600);
-          sendKey(dialog, QEvent::KeyPress, Qt::Key_X, {}, "x", true, at += 40);
-          sendKey(dialog, QEvent::KeyRelease, Qt::Key_X, {}, "x", false, at += 40);
+          sendKey(dialog, QEvent::KeyPress, Qt::Key_X, {}, "x", false, time(at += 100));
+          sendKey(dialog, QEvent::KeyPress, Qt::Key_X, {}, "x", true, time(at += 600));
+          sendKey(dialog, QEvent::KeyPress, Qt::Key_X, {}, "x", true, time(at += 40));
+          sendKey(dialog, QEvent::KeyRelease, Qt::Key_X, {}, "x", false, time(at += 40));
           EXPECT_EQ(field->text(), "xxx");
         }
         // The same key pressed anew in the dialog does what it always did.
-        sendKey(dialog, QEvent::KeyPress, Qt::Key_Return, {}, "\r", false, at += 150);
-        sendKey(dialog, QEvent::KeyRelease, Qt::Key_Return, {}, "\r", false, at += 80);
+        sendKey(dialog, QEvent::KeyPress, Qt::Key_Return, {}, "\r", false, time(at += 150));
+        sendKey(dialog, QEvent::KeyRelease, Qt::Key_Return, {}, "\r", false, time(at += 80));
         EXPECT_TRUE(ended);
       });
   EXPECT_TRUE(ended);
@@ -272,14 +278,16 @@ TEST_P(HeldKeyIgnored, RepeatsOfAnEarlierPressDoNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     AllDialogs, HeldKeyIgnored,
-    ::testing::Combine(::testing::ValuesIn(openers()),
-                       ::testing::Values(HeldKey{"Return", Qt::Key_Return, {}, "\r"},
-                                         HeldKey{"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier,
-                                                 "\r"},
-                                         HeldKey{"Space", Qt::Key_Space, {}, " "},
-                                         HeldKey{"Letter", Qt::Key_A, {}, "a"},
-                                         HeldKey{"ReturnUnmarked", Qt::Key_Return, {}, "\r", true},
-                                         HeldKey{"SpaceUnmarked", Qt::Key_Space, {}, " ", true})),
+    ::testing::Combine(
+        ::testing::ValuesIn(openers()),
+        ::testing::Values(HeldKey{"Return", Qt::Key_Return, {}, "\r"},
+                          HeldKey{"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier, "\r"},
+                          HeldKey{"Space", Qt::Key_Space, {}, " "},
+                          HeldKey{"Letter", Qt::Key_A, {}, "a"},
+                          HeldKey{"ReturnUnmarked", Qt::Key_Return, {}, "\r", true},
+                          HeldKey{"SpaceUnmarked", Qt::Key_Space, {}, " ", true},
+                          HeldKey{"ReturnWithoutTime", Qt::Key_Return, {}, "\r", false, true},
+                          HeldKey{"SpaceWithoutTime", Qt::Key_Space, {}, " ", false, true})),
     [](const auto& info) {
       return std::string(std::get<0>(info.param).label) + std::get<1>(info.param).label;
     });
@@ -502,6 +510,10 @@ TEST_F(DialogsTest, NameFieldIsNamedAndLabelledForAScreenReader) {
                  const auto labels = read->relations(QAccessible::Label);
                  ASSERT_EQ(labels.size(), 1);
                  EXPECT_EQ(labels[0].first->text(QAccessible::Name), "Enter Your name :");
+                 // The greeting is read with the dialog, as its description.
+                 EXPECT_EQ(
+                     QAccessible::queryAccessibleInterface(&dialog)->text(QAccessible::Description),
+                     "Congratulations !");
                  press(Qt::Key_Return);
                });
 }

@@ -451,6 +451,57 @@ TEST(HighDpi, PressesLandInTheCellTheDevicePixelShows) {
   EXPECT_GT(pressed, 2 * 280);
 }
 
+// Where the window system sizes windows itself, a window keeps its fixed size for its whole
+// life (tiling compositors float such windows); a maximise or full screen forced on it anyway
+// leaves its content as it was and makes it a normal window of its size again.
+TEST(WindowSystemSizes, ForcedMaximisedWindowsComeBackToTheirFixedSize) {
+  auto window = shownMainWindow();
+  window->dispatchCommand(CMD_STATISTIC);
+  ASSERT_NE(window->statisticsWindow(), nullptr);
+  struct Case {
+    const char* name;
+    QWidget* widget;
+    Qt::WindowState forced;
+  };
+  StatisticsWindow* statistics = window->statisticsWindow();
+  const Case cases[] = {
+      {"main window maximised", window.get(), Qt::WindowMaximized},
+      {"main window full screen", window.get(), Qt::WindowFullScreen},
+      {"statistics window maximised", statistics, Qt::WindowMaximized},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget& w = *c.widget;
+    const QSize normal = w.size();
+    keepFixedSize(w);
+    EXPECT_EQ(w.minimumSize(), normal);
+    EXPECT_EQ(w.maximumSize(), normal);
+    const QImage before = w.grab().toImage();
+
+    w.setWindowState(c.forced);
+    EXPECT_EVENTUALLY(w.windowState() == Qt::WindowNoState);
+    EXPECT_EQ(w.size(), normal);
+    EXPECT_EQ(w.minimumSize(), normal);
+    EXPECT_EQ(w.maximumSize(), normal);
+    EXPECT_EQ(w.grab().toImage(), before);
+    // A window made larger at its edge goes back to its size.
+    w.resize(normal + QSize(40, 30));
+    EXPECT_EVENTUALLY(w.size() == normal);
+  }
+  // It still plays: a turn lands on the cell under the press.
+  const Game& game = window->game();
+  for (int column = 0; column < 10; ++column) {
+    for (int row = 0; row < 9; ++row) {
+      if (game.board[column][row].state == 0) continue;
+      const Cell before = game.board[column][row];
+      pressAt(*window, Qt::RightButton, cellPixel(column, row) + QPoint(15, 15));
+      EXPECT_NE(game.board[column][row].points, before.points);
+      return;
+    }
+  }
+  FAIL() << "no tile on the board";
+}
+
 // Where the window system sizes windows itself (a Wayland compositor maximises any window),
 // a fixed-size window takes the size it is given while maximised, its content where it was
 // and white around the picture, and is its own size again as a normal window.

@@ -31,7 +31,7 @@
 namespace velmora::test {
 namespace {
 
-TEST(ProgramOptions, ReadsScoresHelpAndVersionAndIgnoresTheRest) {
+TEST(ProgramOptions, ReadsItsOwnAndQtsOptionsAndRefusesTheRest) {
   struct Case {
     std::vector<const char*> arguments;
     bool help, version;
@@ -44,11 +44,36 @@ TEST(ProgramOptions, ReadsScoresHelpAndVersionAndIgnoresTheRest) {
       {{"-h"}, true, false, std::nullopt, false},
       {{"--version"}, false, true, std::nullopt, false},
       {{"--scores", "a b.dat"}, false, false, "a b.dat", false},
-      {{"--scores=x/y.dat", "extra", "-z"}, false, false, "x/y.dat", false},
-      {{"whatever", "-platform", "offscreen"}, false, false, std::nullopt, false},
+      {{"--scores=x/y.dat"}, false, false, "x/y.dat", false},
+      // Qt's options, with their values, are left for QApplication.
+      {{"-platform", "offscreen", "--scores", "s"}, false, false, "s", false},
+      {{"--platform", "offscreen", "-display", ":3", "-geometry", "+1+2"},
+       false,
+       false,
+       std::nullopt,
+       false},
+      {{"-qwindowgeometry", "300x200", "-style", "Fusion", "-style=Fusion", "-reverse"},
+       false,
+       false,
+       std::nullopt,
+       false},
+      {{"-session", "abc", "-stylesheet=a.qss", "-platformtheme", "gtk3", "--help"},
+       true,
+       false,
+       std::nullopt,
+       false},
+      // A Qt option's value is never read as an option of the program's.
+      {{"-qwindowtitle", "--version"}, false, false, std::nullopt, false},
       {{"--scores"}, false, false, std::nullopt, true},
       {{"--scores="}, false, false, std::nullopt, true},
-      {{"--", "--help"}, false, false, std::nullopt, false},
+      {{"--bogus"}, false, false, std::nullopt, true},
+      {{"-z"}, false, false, std::nullopt, true},
+      {{"--helpme"}, false, false, std::nullopt, true},
+      {{"-platformx", "offscreen"}, false, false, std::nullopt, true},
+      {{"--scores=x/y.dat", "extra"}, false, false, "x/y.dat", true},
+      {{"-"}, false, false, std::nullopt, true},
+      {{"--", "--help"}, false, false, std::nullopt, true},
+      {{"--"}, false, false, std::nullopt, false},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv{"velmora"};
@@ -318,6 +343,12 @@ TEST_F(ScoresLocationTest, AnEntryLeftUnsavedHasALastSaveAtExit) {
     int patienceMilliseconds;
     bool saved;
     const char* message;  // a part of the line on standard error, or null for none
+    // The scores file named as found in the current directory (the test's directory), and
+    // the next start made first from another directory with a "velmora.dat" of its own.
+    bool relative = false;
+    // The kept file holds more than is read of it (an entry kept for another scores file,
+    // then blank lines): it is left as it is, and the message says the entry is not kept.
+    bool keptFileTooLarge = false;
   };
   const std::filesystem::path here(directory_.path().toStdString());
   std::ofstream(here / "plain") << "a file, not a directory\n";
@@ -332,11 +363,23 @@ TEST_F(ScoresLocationTest, AnEntryLeftUnsavedHasALastSaveAtExit) {
       {"below a regular file", "plain/velmora.dat", true, Lock::Free, 50, false, "Not a directory"},
       {"nothing unsaved, the lock held", "velmora.dat", false, Lock::HeldThroughout,
        ExitSavePatienceMilliseconds, true, nullptr},
+      {"the lock held throughout, the file in the current directory", "velmora.dat", true,
+       Lock::HeldThroughout, 50, false, "holds the lock", true},
+      {"the lock held throughout, the kept file too large to read", "velmora.dat", true,
+       Lock::HeldThroughout, 50, false, "holds the lock", false, true},
   };
+  const std::string tooLarge = "2f6f746865722f76656c6d6f72612e646174 0 9 6f74686572\n" +
+                               std::string(std::size_t{1} << 20, '\n');
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::filesystem::path file = here / c.file;
+    // The path the program is given.
+    const std::filesystem::path named = c.relative ? std::filesystem::path(c.file) : file;
     std::filesystem::remove(kept);
+    if (c.keptFileTooLarge) {
+      std::filesystem::create_directories(kept.parent_path());
+      std::ofstream(kept, std::ios::binary) << tooLarge;
+    }
     if (c.lock != Lock::Free) std::ofstream(file) << "old 5\r\n";
     int holder = -1;
     if (c.lock == Lock::ReaderHolds) {
@@ -347,7 +390,7 @@ TEST_F(ScoresLocationTest, AnEntryLeftUnsavedHasALastSaveAtExit) {
       ASSERT_EQ(flock(holder, LOCK_EX), 0);
     }
     MainWindowOptions options;
-    options.scoresFile = file;
+    options.scoresFile = named;
     auto window = shownMainWindow(std::move(options));
     window->game().highScores.keptFile = kept;
     if (c.newEntry) {
@@ -378,11 +421,18 @@ TEST_F(ScoresLocationTest, AnEntryLeftUnsavedHasALastSaveAtExit) {
       EXPECT_FALSE(std::filesystem::exists(kept));
     } else {
       EXPECT_TRUE(told.starts_with("velmora: the high score was not saved: ")) << told;
-      EXPECT_NE(told.find(file.string()), std::string::npos) << told;
+      EXPECT_NE(told.find(named.string()), std::string::npos) << told;
       EXPECT_NE(told.find(c.message), std::string::npos) << told;
-      EXPECT_NE(told.find("it is kept in " + kept.string() + " and saved at the next start"),
-                std::string::npos)
-          << told;
+      if (c.keptFileTooLarge) {
+        EXPECT_NE(told.find("nor could it be kept for the next start: cannot read " +
+                            kept.string() + ": larger than 1 MiB"),
+                  std::string::npos)
+            << told;
+      } else {
+        EXPECT_NE(told.find("it is kept in " + kept.string() + " and saved at the next start"),
+                  std::string::npos)
+            << told;
+      }
       EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
     }
     EXPECT_EQ(window->game().highScores.unsaved.empty(), c.saved);
@@ -391,11 +441,33 @@ TEST_F(ScoresLocationTest, AnEntryLeftUnsavedHasALastSaveAtExit) {
     loadHighScores(onDisk, file);
     EXPECT_EQ(onDisk.table.scores[0], c.newEntry && c.saved ? 12u : 5u);
     EXPECT_EQ(entryName(onDisk.table, 0), c.newEntry && c.saved ? "Anonimus" : "old");
-    if (c.saved) continue;
-    // The next start, the lock free again, saves the kept entry, and it is kept no more.
+    if (c.keptFileTooLarge) {
+      std::ifstream in(kept, std::ios::binary);
+      EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == tooLarge);
+      std::filesystem::remove(kept);
+    }
+    if (c.saved || c.keptFileTooLarge) continue;
     window.reset();
+    if (c.relative) {
+      // A start elsewhere, its own "velmora.dat" found there, leaves that file and what is
+      // kept for this one alone.
+      const std::filesystem::path elsewhere = here / "elsewhere";
+      std::filesystem::create_directory(elsewhere);
+      std::ofstream(elsewhere / "velmora.dat") << "other 7\r\n";
+      ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(elsewhere.string())));
+      HighScores there;
+      loadHighScores(there, "velmora.dat");
+      there.keptFile = kept;
+      saveKeptEntries(there);
+      ASSERT_TRUE(QDir::setCurrent(directory_.path()));
+      loadHighScores(there, elsewhere / "velmora.dat");
+      EXPECT_EQ(entryName(there.table, 0), "other");
+      EXPECT_EQ(there.table.scores[0], 7u);
+      EXPECT_TRUE(std::filesystem::exists(kept));
+    }
+    // The next start, the lock free again, saves the kept entry, and it is kept no more.
     HighScores next;
-    loadHighScores(next, file);
+    loadHighScores(next, named);
     next.keptFile = kept;
     saveKeptEntries(next);
     EXPECT_TRUE(next.unsaved.empty());
@@ -406,7 +478,7 @@ TEST_F(ScoresLocationTest, AnEntryLeftUnsavedHasALastSaveAtExit) {
     EXPECT_FALSE(std::filesystem::exists(kept));
     // Once: a start after it finds nothing kept.
     HighScores third;
-    loadHighScores(third, file);
+    loadHighScores(third, named);
     third.keptFile = kept;
     saveKeptEntries(third);
     EXPECT_EQ(third.table, onDisk.table);
@@ -443,15 +515,54 @@ TEST(Program, HelpAndVersionAnswerOnStandardOutputWithoutADisplay) {
   ProgramRun help = runProgram({"--help"}, noDisplay);
   EXPECT_EQ(help.status, QProcess::NormalExit);
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_TRUE(help.out.startsWith("Usage: velmora [--scores FILE] [--game N]\n"))
-      << help.out.toStdString();
-  for (const char* listed : {"--version", "--game N", "Space, Enter", "T, Shift+Space"})
+  EXPECT_TRUE(help.out.startsWith("Usage: velmora [OPTION]...\n")) << help.out.toStdString();
+  for (const char* listed : {"--version", "--scores=FILE", "--game=N", "Space, Enter",
+                             "T, Shift+Space", "-platform NAME"})
     EXPECT_TRUE(help.out.contains(listed)) << listed;
   EXPECT_TRUE(help.err.isEmpty());
 
-  ProgramRun version = runProgram({"--version", "ignored"}, noDisplay);
+  ProgramRun version = runProgram({"--version"}, noDisplay);
   EXPECT_EQ(version.exitCode, 0);
-  EXPECT_EQ(version.out, QStringLiteral("velmora %1\n").arg(VELMORA_VERSION));
+  const QStringList lines = version.out.split('\n');
+  ASSERT_GE(lines.size(), 3) << version.out.toStdString();
+  EXPECT_EQ(lines[0], QStringLiteral("velmora %1").arg(VELMORA_VERSION));
+  EXPECT_TRUE(lines[1].startsWith("Copyright (C) 2026 The VELMORA developers"))
+      << lines[1].toStdString();
+  EXPECT_TRUE(lines[2].startsWith("License MIT")) << lines[2].toStdString();
+}
+
+// An unknown option or a stray argument stops the program before any window, with GNU's hint.
+TEST(Program, AnUnknownOptionIsRefusedWithAHint) {
+  struct Case {
+    QStringList arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "velmora: unrecognized option '--bogus'\n"},
+      {{"-platform", "offscreen", "-x"}, "velmora: unrecognized option '-x'\n"},
+      {{"stray"}, "velmora: unexpected argument 'stray'\n"},
+      {{"--version", "--bogus"}, "velmora: unrecognized option '--bogus'\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    ProgramRun run = runProgram(c.arguments, environmentWithout(DisplayVariables));
+    EXPECT_EQ(run.status, QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err,
+              QString::fromUtf8(c.message) + "Try 'velmora --help' for more information.\n");
+    EXPECT_TRUE(run.out.isEmpty());
+  }
+}
+
+// Qt's own options reach Qt: a platform named on the command line is the one Qt looks for.
+TEST(Program, QtsPlatformOptionReachesQt) {
+  ProgramRun run =
+      runProgram({"-platform", "velmora-no-such-platform"}, environmentWithout(DisplayVariables));
+  EXPECT_EQ(run.status, QProcess::NormalExit);
+  EXPECT_NE(run.exitCode, 0);
+  EXPECT_NE(run.exitCode, 2);
+  EXPECT_TRUE(run.err.contains("velmora-no-such-platform")) << run.err.toStdString();
+  EXPECT_FALSE(run.err.contains("Try 'velmora --help'")) << run.err.toStdString();
 }
 
 TEST(Program, NoDisplayGivesOneLineNamingTheDisplayAndAFailingExitCode) {
@@ -494,7 +605,8 @@ TEST(Program, ABadGameNumberIsAUsageErrorBeforeAnyWindow) {
     EXPECT_EQ(run.status, QProcess::NormalExit);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.err, QStringLiteral("velmora: option '--game' needs a game number from 0 to "
-                                      "999, not '%1' (see velmora --help)\n")
+                                      "999, not '%1'\nTry 'velmora --help' for more "
+                                      "information.\n")
                            .arg(value));
     EXPECT_TRUE(run.out.isEmpty());
   }
@@ -503,7 +615,7 @@ TEST(Program, ABadGameNumberIsAUsageErrorBeforeAnyWindow) {
 TEST(Program, ScoresWithoutAFileIsAUsageError) {
   ProgramRun run = runProgram({"--scores"}, environmentWithout(DisplayVariables));
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(run.err.count('\n'), 1);
+  EXPECT_EQ(run.err.count('\n'), 2);
   EXPECT_TRUE(run.err.contains("--scores"));
 }
 

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QStringList>
+#include <QTimer>
 #include <QtTest/QTest>
+#include <functional>
 #include <string>
 
 #include "session/commands.h"
@@ -146,6 +151,77 @@ TEST(ScreenReader, EachPressAndNewGameIsToldByANotification) {
     EXPECT_EQ(notification->text(QAccessible::Name).toStdString(), step.words);
     EXPECT_TRUE(announcer.isVisible());
   }
+}
+
+// A game that a press ends is told before the dialogs of the new game, and the rest of the
+// press's words after them; a new game a command starts is told after its dialogs.
+TEST(ScreenReader, TheEndOfAGameIsToldBeforeItsDialogs) {
+  auto window = seed123Window();
+  const ReaderListening listening;
+  const Announcer& announcer = window->announcer();
+  // The words told when each dialog opened, with its title, each dialog ended with Enter.
+  QStringList toldAtDialogs;
+  QTimer answerer;
+  answerer.setInterval(0);
+  QObject::connect(&answerer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible()) return;
+    toldAtDialogs << modal->windowTitle() + ": " + announcer.words();
+    QTest::keyClick(modal, Qt::Key_Return);
+  });
+  answerer.start();
+
+  window->game().score = 5;
+  window->dispatchCommand(CMD_RESTART);
+  EXPECT_EQ(toldAtDialogs, (QStringList{"VELMORA: ", "Ten top: "}));
+  EXPECT_EQ(announcer.words(), "New game, Beginner.");
+
+  // The same tile turned until the board is full.
+  toldAtDialogs.clear();
+  window->game().score = 7;
+  const QPoint tile = cellPixel(2, 0) + QPoint(10, 10);
+  ASSERT_EQ(window->game().board[2][0].state, CellTile);
+  for (int turns = 0; turns < 90 && toldAtDialogs.isEmpty(); ++turns)
+    pressAt(*window, Qt::RightButton, tile);
+  EXPECT_EQ(toldAtDialogs, (QStringList{"VELMORA: Board full. Game over with score 7.",
+                                        "Ten top: Board full. Game over with score 7."}));
+  // "Tile turned, line from ... . New game.": the turn, and the new game, its end told before.
+  const std::string last = announcer.words().toStdString();
+  EXPECT_TRUE(last.starts_with("Tile turned")) << last;
+  EXPECT_TRUE(last.ends_with(". New game.")) << last;
+  EXPECT_EQ(last.find("Board full"), std::string::npos) << last;
+}
+
+// Every object a screen reader finds in the main window has a name: the menu bar, each popup
+// by its item's name, each item. Only the lines between items are nameless, as lines are, and
+// the notification while it is hidden and has told nothing yet.
+TEST(ScreenReader, EveryObjectInTheMainWindowIsNamed) {
+  auto window = seed123Window();
+  const ReaderListening listening;
+  QStringList unnamed;
+  std::function<void(QAccessibleInterface*, const QString&)> walk = [&](QAccessibleInterface* node,
+                                                                        const QString& path) {
+    const QString name = node->text(QAccessible::Name);
+    const bool quietNotification =
+        node->role() == QAccessible::Notification && node->state().invisible;
+    if (name.isEmpty() && node->role() != QAccessible::Separator && !quietNotification)
+      unnamed << path + QStringLiteral(" (role %1)").arg(node->role());
+    for (int k = 0; k < node->childCount(); ++k) {
+      if (QAccessibleInterface* child = node->child(k))
+        walk(child, path + "/" + (name.isEmpty() ? QString::number(k) : name));
+    }
+  };
+  walk(QAccessible::queryAccessibleInterface(window.get()), "VELMORA");
+  EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(", ").toStdString();
+  QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(window->menuBar());
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->text(QAccessible::Name), "Menu");
+  QStringList popups;
+  for (int k = 0; k < bar->childCount(); ++k) {
+    QAccessibleInterface* item = bar->child(k);
+    if (item->childCount() > 0) popups << item->child(0)->text(QAccessible::Name);
+  }
+  EXPECT_EQ(popups, (QStringList{"File", "Options", "Game"}));
 }
 
 TEST(ScreenReader, NothingIsToldWhileNoAssistiveTechnologyListensAndAllOnceOneDoes) {

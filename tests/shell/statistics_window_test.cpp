@@ -17,6 +17,7 @@
 #include "session/commands.h"
 #include "shell/board_view.h"
 #include "shell/command_menu.h"
+#include "shell/fitting_font.h"
 #include "shell/statistics_window.h"
 #include "shell_fixture.h"
 #include "ui/reader_texts.h"
@@ -146,6 +147,13 @@ TEST(StatisticsWindow, RepaintsWhenItsCountsChangeWhileMarked) {
           << step.what;
       EXPECT_EQ(texts->indexOfChild(text), kind - 1);
     }
+    // The window itself is described by the same counts, read with its title when the
+    // window is reached from another.
+    std::string described;
+    for (int kind = 1; kind <= 8; ++kind)
+      described += (kind > 1 ? ". " : "") +
+                   describeKindCount(kind, game.kindCounts[static_cast<std::size_t>(kind)]);
+    EXPECT_EQ(texts->text(QAccessible::Description).toStdString(), described + ".") << step.what;
   }
   EXPECT_GE(refreshes, 2) << "the steps changed the counts too seldom to show anything";
 
@@ -267,6 +275,54 @@ TEST(StatisticsWindow, CountsAreWrittenInTheFontThePageCarries) {
   EXPECT_EQ(face.pixelSize(), StatisticsFontPixels);
   EXPECT_EQ(metrics.ascent(), StatisticsFontAscent);
   EXPECT_EQ(metrics.height(), StatisticsFontHeight);
+}
+
+// The counts fit at any system font, as the status line does: the default font is used as it
+// is, a large one at the largest size that keeps a three-digit count off the boxes beside it.
+TEST(StatisticsWindow, CountsFitAtLargeSystemFonts) {
+  const QFont applicationFont = QApplication::font();
+  // The window as the default font paints it, every count three digits long.
+  auto paintedWith = [](double points) {
+    QFont font = QApplication::font();
+    if (points > 0) font.setPointSizeF(points);
+    QApplication::setFont(font);
+    auto window = shownMainWindow();
+    window->game().kindCounts.fill(888);
+    window->dispatchCommand(CMD_STATISTIC);
+    StatisticsWindow* statistics = window->statisticsWindow();
+    statistics->repaint();
+    return std::pair{statistics->grab().toImage(), statistics->countFont()};
+  };
+  const auto [usual, usualFont] = paintedWith(0);
+  EXPECT_EQ(usualFont, QApplication::font()) << "the default font was changed";
+  const QString widest = QStringLiteral(": 888");
+  for (double points : {16.0, 24.0, 48.0}) {
+    SCOPED_TRACE(points);
+    const auto [image, font] = paintedWith(points);
+    const QFontMetrics metrics(font);
+    EXPECT_LE(metrics.horizontalAdvance(widest), 35);
+    // No smaller than it must be: one pixel more and a count of the widest digits is too wide.
+    QFont larger = font;
+    larger.setPixelSize(metrics.height() + 1);
+    EXPECT_GT(QFontMetrics(larger).horizontalAdvance(QStringLiteral(": ") +
+                                                     QString(3, widestDigit(QFontMetrics(larger)))),
+              35);
+    // Every box and its pictogram is painted as at the default font: no count runs into one.
+    for (const StatisticsRow& row : StatisticsLayout) {
+      for (int y = row.boxTop; y < row.boxTop + StatisticsBoxSize; ++y) {
+        for (int x = row.boxLeft; x < row.boxLeft + StatisticsBoxSize; ++x)
+          ASSERT_EQ(image.pixel(x, y), usual.pixel(x, y)) << "at " << x << ", " << y;
+      }
+    }
+    // And the right column's counts end inside the window.
+    int rightmost = -1;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = StatisticsLayout[1].textX; x < image.width(); ++x)
+        if (qGray(image.pixel(x, y)) < 128) rightmost = std::max(rightmost, x);
+    }
+    EXPECT_LT(rightmost, image.width() - 1);
+  }
+  QApplication::setFont(applicationFont);
 }
 
 // Keys typed in the statistics window are its own: neither the main window's mnemonics nor

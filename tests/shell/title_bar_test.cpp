@@ -17,7 +17,6 @@
 #include "shell/dialog_window.h"
 #include "shell/statistics_window.h"
 #include "shell/title_bar.h"
-#include "shell/wayland_decorations.h"
 #include "shell_fixture.h"
 #include "ui/dialog_tables.h"
 
@@ -80,9 +79,11 @@ TEST(TitleBar, IsReadFirst) {
   QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&main);
   ASSERT_NE(window, nullptr);
   ASSERT_GT(window->childCount(), 1);
-  EXPECT_EQ(window->child(0)->text(QAccessible::Name).toStdString(), "Title bar");
-  EXPECT_NE(window->child(window->childCount() - 1)->text(QAccessible::Name).toStdString(),
-            "Title bar");
+  // Read as the window's title bar, by the window's title.
+  EXPECT_EQ(window->child(0)->role(), QAccessible::TitleBar);
+  EXPECT_EQ(window->child(0)->text(QAccessible::Name).toStdString(), "VELMORA");
+  for (int k = 1; k < window->childCount(); ++k)
+    EXPECT_NE(window->child(k)->role(), QAccessible::TitleBar) << k;
 }
 
 // The bar takes the top of the window; everything else keeps its place relative to the
@@ -150,20 +151,6 @@ TEST(TitleBar, ButtonsMinimiseAndCloseAsTheFrameDoesAndTakeNoFocus) {
   QTest::mouseClick(barButton(*statistics, "Close"), Qt::LeftButton);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(guard.isNull());
-}
-
-// Qt's Wayland platform takes a decoration by its plugin's key, as asked; a name it does not
-// find gets its own title bar instead, and so a bar of the windows' own.
-TEST(TitleBar, QtsWaylandDecorationsAreFoundUnderTheNamesQtTakes) {
-  struct Case {
-    const char* name;
-    bool installed;
-  };
-  const Case cases[] = {{"bradient", true}, {"Bradient", false}, {"nonesuch", false}, {"", false}};
-  for (const Case& c : cases)
-    EXPECT_EQ(waylandDecorationInstalled(QString::fromLatin1(c.name)), c.installed) << c.name;
-  // Not on Wayland: no title bar of Qt's.
-  EXPECT_FALSE(qtDrawsTitleBar());
 }
 
 }  // namespace
