@@ -8,7 +8,7 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   # asking the Wayland compositor at start whether it draws the title bars
-  libwayland-dev
+  libwayland-dev wayland-protocols libwayland-bin
   # not used by the game; Qt's CMake files look for it and say "Could NOT find XKB" without it
   libxkbcommon-dev
   # the dialogs' font (Helvetica's metrics), asked for by name
