@@ -1,5 +1,7 @@
 # The two commands a player or developer needs: `make run` and `make test`.
-# Both install what is missing first (Debian packages, via scripts/install-deps.sh).
+# Both install what is missing first (Debian packages, via scripts/install-deps.sh, which
+# reads them from debian/control and debian/tests/control): `make run` only what building
+# and running the game needs, `make test` the test tools too.
 
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
@@ -9,17 +11,28 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WEB_BUILD ?= build-web
 PORT ?= 8000
 
-.PHONY: all deps configure build run test bench install package format format-check lint tidy \
-  lint-deps clean web-deps web web-run
+.PHONY: all deps deps-run configure configure-run build run test bench install package format \
+  format-check lint tidy lint-deps clean web-deps web web-run
 
 all: build
 
+deps-run:
+	@scripts/install-deps.sh run
+
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh test
+
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+  -DVELMORA_WEB_DIST=$(abspath $(WEB_BUILD))/web/dist
 
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
-	  -DVELMORA_WEB_DIST=$(abspath $(WEB_BUILD))/web/dist $(CMAKE_FLAGS)
+	$(CONFIGURE) -DVELMORA_BUILD_TESTS=ON -DVELMORA_BUILD_BENCH=ON $(CMAKE_FLAGS)
+
+# The game alone needs no test tool: a new tree is configured without the tests and
+# benchmarks; one that has them keeps them.
+configure-run: deps-run
+	$(CONFIGURE) $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DVELMORA_BUILD_TESTS=OFF \
+	  -DVELMORA_BUILD_BENCH=OFF) $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
@@ -27,7 +40,7 @@ build: configure
 # Builds the game alone (target velmora), not the tests and benchmarks. Run as root with no
 # login session (a container, su), there is no XDG_RUNTIME_DIR and Qt says so at start-up;
 # the game is then given a private one in the build directory.
-run: configure
+run: configure-run
 	cmake --build $(BUILD) -j$(JOBS) --target velmora
 	@if [ -z "$$XDG_RUNTIME_DIR" ]; then \
 	  export XDG_RUNTIME_DIR="$(abspath $(BUILD))/runtime"; \
@@ -57,9 +70,10 @@ bench: build
 install: build
 	cmake --install $(BUILD)
 
-# The .deb, from a Release tree of its own with Debian's hardening flags.
+# Debian's source and binary packages, built from debian/ by dpkg-buildpackage in a copy of
+# the tree below $(BUILD)/package, and checked by lintian (packaging/check-deb.sh).
 package: deps
-	packaging/build-deb.sh $(BUILD)/package
+	packaging/check-deb.sh $(abspath $(BUILD))/package
 
 # The formatters and linters, each from Debian (scripts/install-lint-deps.sh); their settings
 # are .clang-format, .clang-tidy, setup.cfg, .eslintrc.yml and .jsbeautifyrc. Debian's node

@@ -12,8 +12,7 @@ set(expected
   ${DATADIR}/applications/${APP_ID}.desktop
   ${DATADIR}/metainfo/${APP_ID}.metainfo.xml
   ${MANDIR}/man6/velmora.6.gz
-  ${DOCDIR}/copyright
-  ${DOCDIR}/changelog.gz)
+  ${DATADIR}/icons/hicolor/scalable/apps/${APP_ID}.svg)
 foreach(size ${ICON_SIZES})
   list(APPEND expected ${DATADIR}/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
 endforeach()
@@ -40,4 +39,15 @@ foreach(size ${ICON_SIZES})
     message(FATAL_ERROR "the ${size}x${size} icon is ${w}x${h}")
   endif()
 endforeach()
+# The desktop entry names the program this install put below this prefix, not the
+# configured one.
+file(STRINGS ${prefix}/${DATADIR}/applications/${APP_ID}.desktop exec_line REGEX "^Exec=")
+if(NOT exec_line STREQUAL "Exec=${prefix}/${BINDIR}/velmora")
+  message(FATAL_ERROR "the installed desktop entry says ${exec_line}, not Exec=${prefix}/${BINDIR}/velmora")
+endif()
+# The scalable icon is the 32 x 32 picture: a 32-unit canvas.
+file(READ ${prefix}/${DATADIR}/icons/hicolor/scalable/apps/${APP_ID}.svg svg)
+if(NOT svg MATCHES "viewBox=\"0 0 32 32\"" OR NOT svg MATCHES "<rect ")
+  message(FATAL_ERROR "the scalable icon is not the 32 x 32 picture")
+endif()
 message("installed into ${prefix}: ${expected}")

@@ -14,7 +14,12 @@ endif()
 if(FAIL_ON_STDERR AND NOT err STREQUAL "")
   message(FATAL_ERROR "${TOOL} warned")
 endif()
-# A report line the tool prints although it succeeds (a hint of any severity) fails too.
-if(DEFINED FAIL_PATTERN AND "${out}${err}" MATCHES "${FAIL_PATTERN}")
+# A report line the tool prints although it succeeds (a hint of any severity) fails too,
+# but for the lines ALLOW_PATTERN names.
+set(report "${out}${err}")
+if(DEFINED ALLOW_PATTERN)
+  string(REGEX REPLACE "${ALLOW_PATTERN}" "" report "${report}")
+endif()
+if(DEFINED FAIL_PATTERN AND report MATCHES "${FAIL_PATTERN}")
   message(FATAL_ERROR "${TOOL} reported: ${CMAKE_MATCH_0}")
 endif()

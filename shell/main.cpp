@@ -62,7 +62,8 @@ int headroomIsFree() {
 int main(int argc, char** argv) {
   const velmora::ProgramOptions options = velmora::parseProgramOptions(argc, argv);
   if (!options.error.empty()) {
-    std::fprintf(stderr, "velmora: %s (see velmora --help)\n", options.error.c_str());
+    std::fprintf(stderr, "velmora: %s\nTry 'velmora --help' for more information.\n",
+                 options.error.c_str());
     return 2;
   }
   if (options.help || options.version) {

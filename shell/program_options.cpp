@@ -18,15 +18,61 @@ std::string gameError(std::optional<std::string_view> given) {
   return text;
 }
 
+// The options QApplication reads for every program (and the X11 platform for its own), with
+// one dash or two; they are left for it. Those in the first list take the next argument.
+bool isQtOption(std::string_view argument, bool& takesValue) {
+  static constexpr std::string_view WithValue[] = {"-platform",
+                                                   "-platformpluginpath",
+                                                   "-platformtheme",
+                                                   "-plugin",
+                                                   "-qwindowgeometry",
+                                                   "-qwindowicon",
+                                                   "-qwindowtitle",
+                                                   "-session",
+                                                   "-display",
+                                                   "-geometry",
+                                                   "-title",
+                                                   "-icon",
+                                                   "-name",
+                                                   "-visual",
+                                                   "-style",
+                                                   "-stylesheet"};
+  static constexpr std::string_view Flags[] = {"-reverse", "-widgetcount", "-nograb",
+                                               "-dograb",  "-sync",        "-testability"};
+  static constexpr std::string_view WithEquals[] = {"-style=", "-stylesheet=", "-qmljsdebugger="};
+  if (argument.starts_with("--")) argument.remove_prefix(1);
+  takesValue = false;
+  for (const std::string_view option : WithValue) {
+    if (argument == option) {
+      takesValue = true;
+      return true;
+    }
+  }
+  for (const std::string_view option : Flags) {
+    if (argument == option) return true;
+  }
+  for (const std::string_view option : WithEquals) {
+    if (argument.starts_with(option)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 ProgramOptions parseProgramOptions(int argc, const char* const* argv) {
   ProgramOptions options;
   constexpr std::string_view ScoresOption = "--scores";
+  bool operandsOnly = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
-    if (argument == "--") break;
-    if (argument == "--help" || argument == "-h") {
+    bool qtTakesValue = false;
+    if (operandsOnly || argument.size() < 2 || argument[0] != '-') {
+      options.error = "unexpected argument '" + std::string(argument) + "'";
+      return options;
+    }
+    if (argument == "--") {
+      operandsOnly = true;
+    } else if (argument == "--help" || argument == "-h") {
       options.help = true;
     } else if (argument == "--version") {
       options.version = true;
@@ -59,21 +105,28 @@ ProgramOptions parseProgramOptions(int argc, const char* const* argv) {
         return options;
       }
       options.scoresFile = std::filesystem::path(std::string(file));
+    } else if (isQtOption(argument, qtTakesValue)) {
+      if (qtTakesValue) ++i;
+    } else {
+      options.error = "unrecognized option '" + std::string(argument) + "'";
+      return options;
     }
-    // Every other argument is ignored on purpose.
   }
   return options;
 }
 
 std::string helpText() {
-  return "Usage: velmora [--scores FILE] [--game N]\n"
+  return "Usage: velmora [OPTION]...\n"
          "A tile puzzle: close loops of tile lines to clear the board.\n"
          "\n"
-         "  --scores FILE  keep the high scores in FILE\n"
-         "  --game N       deal the first game as game N (0 to 999), as when the\n"
-         "                 clock's millisecond part reads N; later games as usual\n"
-         "  -h, --help     show this help and exit\n"
-         "      --version  show the version and exit\n"
+         "      --scores=FILE  keep the high scores in FILE\n"
+         "      --game=N       deal the first game as game N (0 to 999), as when the\n"
+         "                     clock's millisecond part reads N; later games as usual\n"
+         "  -h, --help         display this help and exit\n"
+         "      --version      output version information and exit\n"
+         "\n"
+         "Qt's own options work too, such as -platform NAME, -display DISPLAY,\n"
+         "-geometry WxH+X+Y, -style NAME and -reverse.\n"
          "\n"
          "Without --scores the high scores are kept in velmora.dat in the current\n"
          "directory when one is there, and otherwise in the per-user data directory.\n"
@@ -83,11 +136,18 @@ std::string helpText() {
          "  Space, Enter    left button on the cursor's cell: select, put down, move\n"
          "  T, Shift+Space  right button on the cursor's cell: a quarter turn\n"
          "  Alt+F, Alt+O, Alt+G  the menus; Alt+H  Help\n"
-         "A mouse press hides the cursor.\n";
+         "A mouse press hides the cursor.\n"
+         "\n"
+         "Exit status is 0 when the game ends, 2 for a bad option.\n";
 }
 
 std::string versionText() {
-  return std::string("velmora ") + VELMORA_VERSION + "\n";
+  return std::string("velmora ") + VELMORA_VERSION +
+         "\n"
+         "Copyright (C) 2026 The VELMORA developers\n"
+         "License MIT (Expat): <https://opensource.org/license/mit>\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 }  // namespace velmora

@@ -1,4 +1,5 @@
-// The command line: --scores FILE, --game N, --help and --version; anything else is ignored.
+// The command line: --scores FILE, --game N, --help and --version, and the options Qt reads
+// itself; anything else is refused.
 #pragma once
 
 #include <cstdint>

@@ -1109,7 +1109,8 @@ def named_game(ctx):
         r = subprocess.run([ctx.program, *bad], env=env, capture_output=True, text=True,
                            timeout=30)
         check(r.returncode == 2, f"{bad}: exit code {r.returncode}, not 2")
-        check("--game" in r.stderr and "0 to 999" in r.stderr and r.stderr.count("\n") == 1,
+        check("--game" in r.stderr and "0 to 999" in r.stderr and r.stderr.count("\n") == 2
+              and r.stderr.endswith("Try 'velmora --help' for more information.\n"),
               f"{bad}: unclear message {r.stderr!r}")
         check(ctx.xs.xlib.find_window(TITLE) is None, f"{bad}: a window opened")
 

@@ -31,7 +31,7 @@
 namespace velmora::test {
 namespace {
 
-TEST(ProgramOptions, ReadsScoresHelpAndVersionAndIgnoresTheRest) {
+TEST(ProgramOptions, ReadsItsOwnAndQtsOptionsAndRefusesTheRest) {
   struct Case {
     std::vector<const char*> arguments;
     bool help, version;
@@ -44,11 +44,36 @@ TEST(ProgramOptions, ReadsScoresHelpAndVersionAndIgnoresTheRest) {
       {{"-h"}, true, false, std::nullopt, false},
       {{"--version"}, false, true, std::nullopt, false},
       {{"--scores", "a b.dat"}, false, false, "a b.dat", false},
-      {{"--scores=x/y.dat", "extra", "-z"}, false, false, "x/y.dat", false},
-      {{"whatever", "-platform", "offscreen"}, false, false, std::nullopt, false},
+      {{"--scores=x/y.dat"}, false, false, "x/y.dat", false},
+      // Qt's options, with their values, are left for QApplication.
+      {{"-platform", "offscreen", "--scores", "s"}, false, false, "s", false},
+      {{"--platform", "offscreen", "-display", ":3", "-geometry", "+1+2"},
+       false,
+       false,
+       std::nullopt,
+       false},
+      {{"-qwindowgeometry", "300x200", "-style", "Fusion", "-style=Fusion", "-reverse"},
+       false,
+       false,
+       std::nullopt,
+       false},
+      {{"-session", "abc", "-stylesheet=a.qss", "-platformtheme", "gtk3", "--help"},
+       true,
+       false,
+       std::nullopt,
+       false},
+      // A Qt option's value is never read as an option of the program's.
+      {{"-qwindowtitle", "--version"}, false, false, std::nullopt, false},
       {{"--scores"}, false, false, std::nullopt, true},
       {{"--scores="}, false, false, std::nullopt, true},
-      {{"--", "--help"}, false, false, std::nullopt, false},
+      {{"--bogus"}, false, false, std::nullopt, true},
+      {{"-z"}, false, false, std::nullopt, true},
+      {{"--helpme"}, false, false, std::nullopt, true},
+      {{"-platformx", "offscreen"}, false, false, std::nullopt, true},
+      {{"--scores=x/y.dat", "extra"}, false, false, "x/y.dat", true},
+      {{"-"}, false, false, std::nullopt, true},
+      {{"--", "--help"}, false, false, std::nullopt, true},
+      {{"--"}, false, false, std::nullopt, false},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv{"velmora"};
@@ -490,15 +515,54 @@ TEST(Program, HelpAndVersionAnswerOnStandardOutputWithoutADisplay) {
   ProgramRun help = runProgram({"--help"}, noDisplay);
   EXPECT_EQ(help.status, QProcess::NormalExit);
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_TRUE(help.out.startsWith("Usage: velmora [--scores FILE] [--game N]\n"))
-      << help.out.toStdString();
-  for (const char* listed : {"--version", "--game N", "Space, Enter", "T, Shift+Space"})
+  EXPECT_TRUE(help.out.startsWith("Usage: velmora [OPTION]...\n")) << help.out.toStdString();
+  for (const char* listed : {"--version", "--scores=FILE", "--game=N", "Space, Enter",
+                             "T, Shift+Space", "-platform NAME"})
     EXPECT_TRUE(help.out.contains(listed)) << listed;
   EXPECT_TRUE(help.err.isEmpty());
 
-  ProgramRun version = runProgram({"--version", "ignored"}, noDisplay);
+  ProgramRun version = runProgram({"--version"}, noDisplay);
   EXPECT_EQ(version.exitCode, 0);
-  EXPECT_EQ(version.out, QStringLiteral("velmora %1\n").arg(VELMORA_VERSION));
+  const QStringList lines = version.out.split('\n');
+  ASSERT_GE(lines.size(), 3) << version.out.toStdString();
+  EXPECT_EQ(lines[0], QStringLiteral("velmora %1").arg(VELMORA_VERSION));
+  EXPECT_TRUE(lines[1].startsWith("Copyright (C) 2026 The VELMORA developers"))
+      << lines[1].toStdString();
+  EXPECT_TRUE(lines[2].startsWith("License MIT")) << lines[2].toStdString();
+}
+
+// An unknown option or a stray argument stops the program before any window, with GNU's hint.
+TEST(Program, AnUnknownOptionIsRefusedWithAHint) {
+  struct Case {
+    QStringList arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "velmora: unrecognized option '--bogus'\n"},
+      {{"-platform", "offscreen", "-x"}, "velmora: unrecognized option '-x'\n"},
+      {{"stray"}, "velmora: unexpected argument 'stray'\n"},
+      {{"--version", "--bogus"}, "velmora: unrecognized option '--bogus'\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    ProgramRun run = runProgram(c.arguments, environmentWithout(DisplayVariables));
+    EXPECT_EQ(run.status, QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err,
+              QString::fromUtf8(c.message) + "Try 'velmora --help' for more information.\n");
+    EXPECT_TRUE(run.out.isEmpty());
+  }
+}
+
+// Qt's own options reach Qt: a platform named on the command line is the one Qt looks for.
+TEST(Program, QtsPlatformOptionReachesQt) {
+  ProgramRun run =
+      runProgram({"-platform", "velmora-no-such-platform"}, environmentWithout(DisplayVariables));
+  EXPECT_EQ(run.status, QProcess::NormalExit);
+  EXPECT_NE(run.exitCode, 0);
+  EXPECT_NE(run.exitCode, 2);
+  EXPECT_TRUE(run.err.contains("velmora-no-such-platform")) << run.err.toStdString();
+  EXPECT_FALSE(run.err.contains("Try 'velmora --help'")) << run.err.toStdString();
 }
 
 TEST(Program, NoDisplayGivesOneLineNamingTheDisplayAndAFailingExitCode) {
@@ -541,7 +605,8 @@ TEST(Program, ABadGameNumberIsAUsageErrorBeforeAnyWindow) {
     EXPECT_EQ(run.status, QProcess::NormalExit);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.err, QStringLiteral("velmora: option '--game' needs a game number from 0 to "
-                                      "999, not '%1' (see velmora --help)\n")
+                                      "999, not '%1'\nTry 'velmora --help' for more "
+                                      "information.\n")
                            .arg(value));
     EXPECT_TRUE(run.out.isEmpty());
   }
@@ -550,7 +615,7 @@ TEST(Program, ABadGameNumberIsAUsageErrorBeforeAnyWindow) {
 TEST(Program, ScoresWithoutAFileIsAUsageError) {
   ProgramRun run = runProgram({"--scores"}, environmentWithout(DisplayVariables));
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(run.err.count('\n'), 1);
+  EXPECT_EQ(run.err.count('\n'), 2);
   EXPECT_TRUE(run.err.contains("--scores"));
 }
 

@@ -32,7 +32,7 @@ export function findBrowser(engine) {
     }
   }
   throw new Error(`${program.names[0]} not found (install Debian's ${program.package}: ` +
-                  'scripts/install-web-deps.sh)');
+                  'scripts/install-deps.sh test)');
 }
 
 // Starts one browser. `ratio` is the browser's real device pixel ratio, as a screen of that

@@ -17,7 +17,7 @@ import { cachingOf, typeOf } from '../serve.mjs';
 const dist = resolve(process.argv[process.argv.indexOf('--dist') + 1] ?? '');
 const nginx = ['/usr/sbin/nginx', '/usr/bin/nginx'].find((path) => existsSync(path));
 if (!nginx) {
-  console.log('FAIL nginx is not installed (Debian\'s nginx: scripts/install-web-deps.sh)');
+  console.log('FAIL nginx is not installed (Debian\'s nginx: scripts/install-deps.sh test)');
   process.exit(1);
 }
 if (!existsSync(join(dist, 'index.html'))) {
