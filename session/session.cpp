@@ -158,10 +158,10 @@ SessionUpdate Session::finish(Repaint repaint, FrontEndRequest request) {
   update.repaint = repaint;
   update.picture = picture_.dirty;
   update.request = request;
-  std::string status = statusText();
+  const std::string& status = statusText();
   if (status != reportedStatus_) {
     update.status = status;
-    reportedStatus_ = std::move(status);
+    reportedStatus_ = status;
   }
   update.marks = marks_;
   update.marksChanged = marks_ != reportedMarks_;
@@ -172,16 +172,20 @@ SessionUpdate Session::finish(Repaint repaint, FrontEndRequest request) {
   return update;
 }
 
-std::string Session::statusText() const {
+const std::string& Session::statusText() const {
   return shortStatus_ ? shortStatusText() : statusLine();
 }
 
-std::string Session::statusLine() const {
-  return velmora::statusLine(game_.score, game_.level);
+const std::string& Session::statusLine() const {
+  if (!line_.valid || line_.score != game_.score || line_.level != game_.level)
+    line_ = {game_.score, game_.level, true, velmora::statusLine(game_.score, game_.level)};
+  return line_.text;
 }
 
-std::string Session::shortStatusText() const {
-  return shortScoreText(game_.score);
+const std::string& Session::shortStatusText() const {
+  if (!short_.valid || short_.score != game_.score)
+    short_ = {game_.score, 0, true, shortScoreText(game_.score)};
+  return short_.text;
 }
 
 PictureRegion Session::takeDirtyRegion() {

@@ -55,10 +55,10 @@ class Session {
 
   // The status text to show now: after Colors the short form, until the next press,
   // repaint or command that shows the full line again.
-  std::string statusText() const;
+  const std::string& statusText() const;
   // The status line: score and level; the short form has the score only.
-  std::string statusLine() const;
-  std::string shortStatusText() const;
+  const std::string& statusLine() const;
+  const std::string& shortStatusText() const;
   // The tiles of each kind (1..8) dealt in the game under way.
   const KindCounts& statisticsCounts() const { return game_.kindCounts; }
 
@@ -98,6 +98,16 @@ class Session {
   std::optional<std::string> reportedStatus_;
   std::optional<CheckMarks> reportedMarks_;
   std::optional<KindCounts> reportedCounts_;
+  // Each status text as last formatted, with the score (and level) it was formatted from:
+  // every press asks for the text, and most change neither.
+  struct FormattedText {
+    std::int16_t score = 0;
+    std::int16_t level = 0;
+    bool valid = false;
+    std::string text;
+  };
+  mutable FormattedText line_;
+  mutable FormattedText short_;
 };
 
 }  // namespace velmora

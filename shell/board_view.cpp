@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -68,11 +69,20 @@ QRect BoardView::statusTextRect(const QString& text) const {
   return {StatusOrigin, QSize(metrics.horizontalAdvance(text), metrics.height())};
 }
 
+const QString& BoardView::sessionStatusText() {
+  const std::string& text = session_.statusText();
+  if (text != convertedFrom_ || converted_.isNull()) {
+    convertedFrom_ = text;
+    converted_ = QString::fromStdString(text);
+  }
+  return converted_;
+}
+
 void BoardView::present(PaintRequest request) {
   // What changed: the cells drawn since the last paint, and the status text where it was
   // and where it goes. Nothing else on screen can differ from what the paint would show.
   const PictureRegion drawn = session_.dirtyRegion();
-  const QString text = QString::fromStdString(session_.statusText());
+  const QString& text = sessionStatusText();
   QRegion region = cursorChange();
   // The status text is laid out and drawn again only when it changed: the same text on the
   // same place shows the same pixels.
@@ -120,16 +130,30 @@ void BoardView::refreshFrame() {
   if (std::exchange(wholeFrameStale_, false)) drawn = {0, 0, ImageWidth, ImageHeight};
   if (drawn.empty()) return;
   const OffscreenImage& image = session_.picture().image;
+  // The images' rows are reached from their first bytes: each scanLine call would ask
+  // whether the image is shared, and only the drawn columns of a row are copied, since the
+  // rest of it shows what it did.
+  uchar* const frameBits = frame_.bits();
+  uchar* const shownBits = shown_.bits();
+  const auto frameStride = static_cast<std::size_t>(frame_.bytesPerLine());
+  const auto shownStride = static_cast<std::size_t>(shown_.bytesPerLine());
   const QList<QRgb> table = frame_.colorTable();
   const QRgb* colourOf = table.constData();
-  const auto columns = static_cast<std::size_t>(drawn.right - drawn.left);
+  const int leftEnd = std::min(drawn.right, HalfWidth);
+  const int rightStart = std::max(drawn.left, HalfWidth);
   for (int y = drawn.top; y < drawn.bottom; ++y) {
     const std::size_t source = halfRowStart(y);
-    uchar* line = frame_.scanLine(y);
-    std::memcpy(line, image.left.data() + source, HalfWidth);
-    std::memcpy(line + HalfWidth, image.right.data() + source, HalfWidth);
-    auto* colours = reinterpret_cast<QRgb*>(shown_.scanLine(y));
-    for (std::size_t x = static_cast<std::size_t>(drawn.left); x < drawn.left + columns; ++x)
+    uchar* const line = frameBits + frameStride * static_cast<std::size_t>(y);
+    if (drawn.left < leftEnd) {
+      std::memcpy(line + drawn.left, image.left.data() + source + drawn.left,
+                  static_cast<std::size_t>(leftEnd - drawn.left));
+    }
+    if (rightStart < drawn.right) {
+      std::memcpy(line + rightStart, image.right.data() + source + (rightStart - HalfWidth),
+                  static_cast<std::size_t>(drawn.right - rightStart));
+    }
+    auto* colours = reinterpret_cast<QRgb*>(shownBits + shownStride * static_cast<std::size_t>(y));
+    for (int x = drawn.left; x < drawn.right; ++x)
       colours[x] = colourOf[line[x]];
   }
 }
@@ -145,7 +169,7 @@ void BoardView::paintEvent(QPaintEvent* event) {
       event->region().intersects(statusTextRect(QString::fromStdString(session_.statusLine()))))
     session_.viewRepainted();
   if (request_ != PaintRequest::Cursor || shownStatusText_.isEmpty()) {
-    const QString text = QString::fromStdString(session_.statusText());
+    const QString& text = sessionStatusText();
     shownStatusRect_ = statusTextRect(text);
     if (std::exchange(shownStatusText_, text) != text) emit statusTextShown(text);
   }
@@ -157,11 +181,13 @@ void BoardView::paintEvent(QPaintEvent* event) {
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   const double ratio = devicePixelRatioF();
   const bool wholeRatio = ratio == std::floor(ratio);
+  // Only a client the window system made larger than the picture has anything around it.
+  const QRegion outside =
+      rect() == shown_.rect() ? QRegion() : QRegion(rect()).subtracted(shown_.rect());
   // One rectangle of the region at a time: under a clip of one rectangle the image is
   // copied straight, while under a clip of several Qt splits the copy into rows handed to
   // its thread pool and waits for them, for good where no thread can be started (a tight
   // address-space limit).
-  const QRegion outside = QRegion(rect()).subtracted(shown_.rect());
   for (const QRect& part : event->region()) {
     if (!wholeRatio) {
       // Each device pixel is given its picture pixel here, by the rule presses use.

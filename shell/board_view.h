@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <string>
 
 #include "ui/keyboard_cursor.h"
 
@@ -73,6 +74,8 @@ class BoardView : public QWidget {
   void refreshFrame();
   void present(PaintRequest request);
   QRect statusTextRect(const QString& text) const;
+  // The session's status text as a QString, converted again only when it changed.
+  const QString& sessionStatusText();
   // Paints at once for a moved, shown or hidden cursor; the status text stays as shown.
   void repaintCursor();
   // The client rectangle the keyboard cursor covers now; null while it is hidden.
@@ -108,6 +111,9 @@ class BoardView : public QWidget {
   // Where the latest paint put the status text.
   QRect shownStatusRect_;
   QString shownStatusText_;
+  // The session's status text last converted, and what it was converted from.
+  std::string convertedFrom_;
+  QString converted_;
   std::uint64_t paintCount_ = 0;
   QRegion paintedRegion_;
   KeyboardCursor cursor_;

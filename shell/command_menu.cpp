@@ -162,9 +162,11 @@ void CommandMenu::setChecked(std::uint16_t id, bool checked) {
 }
 
 void CommandMenu::showMarks(const CheckMarks& marks) {
-  for (QAction* entry : actions_) {
-    if (entry != nullptr && entry->isCheckable())
-      entry->setChecked(marks.of(static_cast<std::uint16_t>(entry->data().toUInt())));
+  // An entry's place in the table is its command id: every press shows the marks, and
+  // reading the id back out of the entry's data costs more than the rest of it.
+  for (std::uint16_t id = 0; id < actions_.size(); ++id) {
+    QAction* entry = actions_[id];
+    if (entry != nullptr && entry->isCheckable()) entry->setChecked(marks.of(id));
   }
 }
 
