@@ -22,7 +22,7 @@ namespace velmora {
 std::string describePress(const PressRecord& press);
 
 // "Board full. Game over with score 12.": the end of a game its full board ended, which a
-// front end may tell before the dialogs of the new game, while the press is still under way.
+// front end may tell with the dialogs of the new game, while the press is still under way.
 std::string describeGameOver(std::int16_t score);
 
 // The words of a press with the end of its game left out, where that was told already:
@@ -31,13 +31,5 @@ std::string withoutGameOver(const std::string& words, std::int16_t score);
 
 // What a new game from a menu command is told as: "New game, Beginner."
 std::string describeNewGame(std::int16_t level);
-
-// "Board full. Game over with score 12.": the end of a game its full board ended, which a
-// front end may tell before the dialogs of the new game, while the press is still under way.
-std::string describeGameOver(std::int16_t score);
-
-// The words of a press with the end of its game left out, where that was told already:
-// "Tile turned. New game." for "Tile turned. Board full. Game over with score 12. New game.".
-std::string withoutGameOver(const std::string& words, std::int16_t score);
 
 }  // namespace velmora

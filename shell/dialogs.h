@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class QWidget;
 
@@ -22,7 +23,8 @@ enum class InfoDialog { About, Help };
 void runInfoDialog(QWidget* owner, InfoDialog which);
 // Copies the field's text into the player name on every change and when the dialog ends,
 // as UTF-8 through setPlayerName; OK without typing stores the starting "Anonimus".
-void runNameEntryDialog(QWidget* owner, HighScores& highScores);
+// `toldFirst` is read to a screen reader with the dialog, before its greeting.
+void runNameEntryDialog(QWidget* owner, HighScores& highScores, const std::string& toldFirst = {});
 // Shows the ten places of `level`'s block as the table holds them now.
 void runTopTenDialog(QWidget* owner, const HighScores& highScores, std::int16_t level);
 

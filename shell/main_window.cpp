@@ -55,7 +55,7 @@ MainWindow::MainWindow(MainWindowOptions options)
       // The session set the new level's marks before the game whose dialogs these are.
       topTen_(
           *this, session_.game(), [this] { menu_->showMarks(session_.marks()); },
-          [this] { view_->update(); }, [this] { tellGameOverFirst(); }),
+          [this] { view_->update(); }, [this] { return gameOverToldWithTheName(); }),
       cursorReader_([] { return QCursor::pos(); }) {
   session_.setClock(options_.clock);
   session_.setDialogs(&topTen_);
@@ -126,11 +126,11 @@ void MainWindow::pressPicturePixel(std::uint8_t button, std::int16_t x, std::int
   showUpdate(update);
 }
 
-void MainWindow::tellGameOverFirst() {
+std::string MainWindow::gameOverToldWithTheName() {
   // A new game that a command starts is told after its dialogs, as the command's words.
-  if (!pressing_ || toldGameOver_ || !session_.announcing()) return;
+  if (!pressing_ || toldGameOver_ || !session_.announcing()) return {};
   toldGameOver_ = true;
-  announcer_->announce(QString::fromStdString(describeGameOver(session_.game().score)));
+  return describeGameOver(session_.game().score);
 }
 
 void MainWindow::showStatus() {

@@ -65,8 +65,9 @@ class MainWindow : public QMainWindow {
   // Shows what an event changed: the menu's marks, the picture and status, and whatever
   // the session asks the window to show.
   void showUpdate(const SessionUpdate& update);
-  // Tells the end of a game a press filled the board of, before the dialogs of the new game.
-  void tellGameOverFirst();
+  // The end of a game a press filled the board of, told with the name-entry dialog of the
+  // new game (and then left out of the press's words); "" when there is nothing to tell.
+  std::string gameOverToldWithTheName();
   // The statistics window while the mark is on and the window is there, else null.
   StatisticsWindow* markedStatistics() const;
   void refreshStatisticsLater();

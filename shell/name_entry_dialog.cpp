@@ -23,7 +23,7 @@ void storeName(HighScores& highScores, const QLineEdit& field) {
 
 }  // namespace
 
-void runNameEntryDialog(QWidget* owner, HighScores& highScores) {
+void runNameEntryDialog(QWidget* owner, HighScores& highScores, const std::string& toldFirst) {
   // Built untold, as the selection below: the field's text and caret, set before the dialog
   // shows, would otherwise be read as news of the field once it has the focus.
   DialogWindow* dialog = nullptr;
@@ -38,10 +38,14 @@ void runNameEntryDialog(QWidget* owner, HighScores& highScores) {
     field->setValidator(new FittingNameValidator(*field, PlayerNameMaxLength));
   });
   // The greeting, the template's first text, is what a screen reader reads with the dialog's
-  // title: the field and its label follow with the focus.
+  // title, after the end of the game when a full board ended it: told with the dialog, the
+  // two come in this order whichever event a screen reader takes first. The field and its
+  // label follow with the focus.
   const std::size_t greeting = controlIndex(nameEntryTemplate(), ControlRole::Text);
   if (auto* label = qobject_cast<QLabel*>(dialog->controls()[greeting]))
-    dialog->setAccessibleDescription(label->text());
+    dialog->setAccessibleDescription(toldFirst.empty() ? label->text()
+                                                       : QString::fromStdString(toldFirst) +
+                                                             QLatin1Char(' ') + label->text());
   // Named for assistive technology, and labelled by the text above it.
   field->setAccessibleName(QStringLiteral("Your name"));
   const std::size_t asks = controlIndex(nameEntryTemplate(), ControlRole::NameLabel);

@@ -106,12 +106,12 @@ class TitleBar : public QWidget {
   Q_OBJECT
 
  public:
-  TitleBar(QWidget& window, WindowDecorations decorations)
+  TitleBar(QWidget& window, WindowDecorations decorations, bool canMinimise)
       : QWidget(&window), window_(window), font_(titleFont()) {
     setObjectName(QLatin1String(BarName));
     installAccessibleFactory<TitleBar, TitleBarAccessible>();
     setFocusPolicy(Qt::NoFocus);
-    if (decorations == WindowDecorations::MainWindow) {
+    if (decorations == WindowDecorations::MainWindow && canMinimise) {
       auto* minimise = new TitleBarButton(TitleBarButton::Kind::Minimise, this);
       connect(minimise, &QAbstractButton::clicked, this, [this] { window_.showMinimized(); });
       buttons_.push_back(minimise);
@@ -220,11 +220,11 @@ TitleBar* barOf(const QWidget& window) {
 
 }  // namespace
 
-void addTitleBar(QWidget& window, WindowDecorations decorations) {
+void addTitleBar(QWidget& window, WindowDecorations decorations, bool canMinimise) {
   // The window's kind alone: Qt drops the frameless hint again from a window that asks for
   // frame buttons.
   window.setWindowFlags((window.windowFlags() & Qt::WindowType_Mask) | Qt::FramelessWindowHint);
-  auto* bar = new TitleBar(window, decorations);
+  auto* bar = new TitleBar(window, decorations, canMinimise);
   const int height = bar->height();
   if (window.layout() != nullptr) {
     QMargins margins = window.contentsMargins();

@@ -10,18 +10,18 @@ namespace velmora {
 WindowTopTenDialogs::WindowTopTenDialogs(QWidget& owner, Game& game,
                                          std::function<void()> showMarks,
                                          std::function<void()> repaint,
-                                         std::function<void()> beforeDialogs)
+                                         std::function<std::string()> toldWithTheName)
     : owner_(owner),
       game_(game),
       showMarks_(std::move(showMarks)),
       repaint_(std::move(repaint)),
-      beforeDialogs_(std::move(beforeDialogs)),
+      toldWithTheName_(std::move(toldWithTheName)),
       saveFailure_(owner, game.highScores) {}
 
 void WindowTopTenDialogs::askPlayerName() {
-  if (beforeDialogs_) beforeDialogs_();
+  const std::string toldFirst = toldWithTheName_ ? toldWithTheName_() : std::string();
   if (showMarks_) showMarks_();
-  runNameEntryDialog(&owner_, game_.highScores);
+  runNameEntryDialog(&owner_, game_.highScores, toldFirst);
   if (repaint_) repaint_();
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "game/game.h"
 #include "shell/save_failure_notice.h"
@@ -14,9 +15,11 @@ class WindowTopTenDialogs final : public TopTenDialogs {
  public:
   // `showMarks` runs before each dialog, so the menu shows the new game's marks while it is
   // open; `repaint` runs after each dialog, as the window's whole client is repainted then;
-  // `beforeDialogs` runs before the first dialog of a game's end, which it may tell first.
+  // `toldWithTheName` gives the words a screen reader hears with the name-entry dialog,
+  // before its greeting: the end of the game that the dialog follows, or nothing.
   WindowTopTenDialogs(QWidget& owner, Game& game, std::function<void()> showMarks,
-                      std::function<void()> repaint, std::function<void()> beforeDialogs = {});
+                      std::function<void()> repaint,
+                      std::function<std::string()> toldWithTheName = {});
 
   void askPlayerName() override;
   void showTopTen() override;
@@ -26,7 +29,7 @@ class WindowTopTenDialogs final : public TopTenDialogs {
   Game& game_;
   std::function<void()> showMarks_;
   std::function<void()> repaint_;
-  std::function<void()> beforeDialogs_;
+  std::function<std::string()> toldWithTheName_;
   SaveFailureNotice saveFailure_;
 };
 

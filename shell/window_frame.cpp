@@ -370,7 +370,9 @@ void requestDecorations(QWidget& window, WindowDecorations decorations) {
     const bool serverSide = waylandOffers().serverSideDecorations;
     const bool ownBar =
         !serverSide && qEnvironmentVariableIntValue("QT_WAYLAND_DISABLE_WINDOWDECORATION") == 0;
-    if (ownBar) addTitleBar(window, decorations);
+    // Minimise only where the compositor says it can: Weston has no task bar, and a game
+    // minimised there could not be brought back.
+    if (ownBar) addTitleBar(window, decorations, waylandOffers().minimise);
     new SizeKeeper(window, serverSide ? SizeRule::FixedForLife : SizeRule::TakesForcedSizes,
                    ownBar);
   }

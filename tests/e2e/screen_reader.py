@@ -186,7 +186,9 @@ class Orca:
         return self._text().count(text)
 
     def spoken(self):
-        return re.findall(r"SPEECH OUTPUT: '(.*)'", self._text())
+        # Orca writes the speech's settings after the words: "'words'{'established': ...}"
+        # (Orca 48 with a blank between).
+        return re.findall(r"(?m)SPEECH OUTPUT: '(.*?)'(?=\s*\{|$)", self._text())
 
     def wait_heard(self, words, after, timeout=HEARD_TIMEOUT):
         """Waits until Orca says a line holding `words`, later than its first `after` lines;
@@ -281,12 +283,6 @@ def place_words(state, block):
     entries = [table[block + k] for k in range(10)]
     return [f"Place {k + 1}, {e['name'] or 'no name'}, score {e['score']}"
             for k, e in enumerate(entries)]
-
-
-def told(line):
-    """A notification's words as Orca says them: Orca 43 says "notification" before them in
-    one line, Orca 48 in a line of its own."""
-    return line.removeprefix("notification ")
 
 
 def open_menu(g, orca, reader, letter, *item):
@@ -386,12 +382,15 @@ def screen_reader(ctx, orca, reader, bus):
     # to the top ten under a name typed and confirmed with Enter, and Ten top closes with Enter.
     # One turn at a time, each heard before the next: typed faster than Orca speaks, its queue
     # floods and it drops the words of a whole run of events, the game's end among them.
+    # Orca 43 says the notification's role and words in one line, Orca 48 in two.
+    def turns_told():
+        return len([line for line in orca.spoken() if "Tile turned" in line])
+
     turns = turns_until_the_game_ends(ctx, script, TURN)
     for _ in range(turns - 2):
-        said = len([line for line in orca.spoken() if told(line).startswith("Tile turned")])
+        said = turns_told()
         keys.play([TURN])
-        orca.wait_log("Orca to tell the turn", lambda _: len(
-            [line for line in orca.spoken() if told(line).startswith("Tile turned")]) > said)
+        orca.wait_log("Orca to tell the turn", lambda _: turns_told() > said)
     keys.play([TURN])
     dialog = reader.wait_for("the name-entry dialog", lambda t: window(t, "dialog", TITLE))
     fields = [c for c in children(dialog) if c["role"] in ("text", "entry")]
@@ -402,15 +401,22 @@ def screen_reader(ctx, orca, reader, bus):
     labelled = [t for r in field.get("relations", []) if "labelled" in r["type"].lower()
                 for t in r["targets"]]
     check(labelled == ["Enter Your name :"], f"the name field is labelled by {labelled}")
-    # The game's end is told before the dialog, and the greeting with the dialog.
-    over = orca.wait_heard("Board full. Game over with score 4.", heard)
-    greeted = orca.wait_heard("VELMORA dialog Congratulations !", heard)
-    check(over < greeted, "the game's end was told after the name dialog opened")
-    heard = orca.wait_heard("Enter Your name : text.", greeted - 1)
+    # The game's end is told with the dialog, before its greeting, and not on its own: Orca
+    # takes a new window's event before a notification sent just ahead of it.
+    before_dialog = heard
+    greeted = orca.wait_heard(
+        "VELMORA dialog Board full. Game over with score 4. Congratulations !", heard)
+    check(not any("Board full" in line for line in orca.spoken()[heard:greeted - 1]),
+          "the game's end was told on its own as well as with the name dialog")
+    # The field with its label: Orca 43 names its role ("text"), Orca 48 its name.
+    heard = orca.wait_heard("Enter Your name : ", greeted - 1)
+    field_words = orca.spoken()[heard - 1]
+    check(field_words in ("Enter Your name : text.", "Enter Your name : Your name."),
+          f"the name field was read as {field_words!r}")
     # The field's text is read once, with the field: its selection, made before the dialog
     # showed, was read as news before the greeting too.
     field_read = orca.wait_heard("Anonim", heard - 1)
-    read = [line for line in orca.spoken()[over - 1:field_read] if "Anonim" in line]
+    read = [line for line in orca.spoken()[before_dialog:field_read] if "Anonim" in line]
     check(len(read) == 1, f"the name field's text was read {len(read)} times: {read}")
     named = ctx.xs.wait_for("the name dialog on screen", lambda: next(
         (w for w in g.windows(TITLE) if w[0] != g.window[0]), None))
@@ -441,7 +447,8 @@ def screen_reader(ctx, orca, reader, bus):
     # The rest of the last press, its end told already: the turn, then the new game.
     heard = orca.wait_heard(". New game.", heard)
     rest = orca.spoken()[heard - 1]
-    check(told(rest).startswith("Tile turned") and "Board full" not in rest,
+    # Orca 43 says the notification's role with its words, Orca 48 on a line of its own.
+    check(rest.startswith(("notification Tile turned", "Tile turned")) and "Board full" not in rest,
           f"after the dialogs Orca said {rest!r}")
     with open(scores, "rb") as f, open(expected_scores, "rb") as e:
         check(f.read() == e.read(), "the scores file differs from the replay's with 'Keys'")

@@ -487,6 +487,26 @@ def scenario(fn):
 
 MAXIMISE_KEY = "KEY_LEFTMETA+KEY_LEFTSHIFT+KEY_M"
 
+# Whether each Weston seen tells its windows that it can minimise them (xdg_toplevel's
+# wm_capabilities): Weston 10 (Debian 12) tells nothing, and has no task bar to bring a
+# minimised window back; Weston 14 (Debian 13) lists minimise.
+WESTON_MINIMISES = {10: False, 14: True}
+
+
+@functools.cache
+def weston_minimises():
+    version = subprocess.run(["weston", "--version"], capture_output=True, text=True).stdout
+    found = re.search(r"(\d+)\.\d+", version)
+    if found is None or int(found.group(1)) not in WESTON_MINIMISES:
+        raise HarnessError(f"weston --version says {version!r}: which Weston is it, and does it "
+                           "list minimise among its window-manager capabilities?")
+    return WESTON_MINIMISES[int(found.group(1))]
+
+
+def main_bar_buttons():
+    """The main window's own title bar: close, and minimise where Weston can minimise."""
+    return 2 if weston_minimises() else 1
+
 
 def started(s):
     """The program started, its board shown; the main window, its buffer with the title bar
@@ -501,7 +521,7 @@ def started(s):
     check(g.errors() == "", f"the program wrote to stderr at start:\n{g.errors()}")
     wait_for("the main window to have the keys", lambda: s.main_window().focused)
     shot = s.active_capture(TITLE)
-    bar = check_bar(shot, TITLE, 2, "at start")
+    bar = check_bar(shot, TITLE, main_bar_buttons(), "at start")
     check(origin[1] > bar + 10, f"the picture starts at {origin}, right below the {bar}-pixel "
           "title bar: no menu bar between them")
     return main, shot, origin, state
@@ -559,7 +579,7 @@ def wayland(s):
     shot, at = s.expect_board(expected, "a turn played in the maximised window", origin=origin)
     check((shot.width, shot.height) == (big.width, big.height),
           f"the buffer is {shot.width}x{shot.height}, the window {big}")
-    check_bar(shot, TITLE, 2, "maximised")
+    check_bar(shot, TITLE, main_bar_buttons(), "maximised")
     right = [shot.at(x, at[1] + 100) for x in range(at[0] + PICTURE, shot.width)]
     below = [shot.at(at[0] + 100, y) for y in range(at[1] + PICTURE, shot.height)]
     check(right and below and set(right) == {WHITE} and set(below) == {WHITE},
@@ -613,7 +633,13 @@ def wayland(s):
 
 @scenario
 def wayland_minimise(s):
+    """Where Weston can minimise, the main window's minimise button minimises it; where it
+    cannot, the bar offers close alone, and that button ends the program."""
     started(s)
+    if not weston_minimises():
+        s.click_bar_button(TITLE, 0)
+        s.program.expect_exit(lambda: f"the close button left {s.weston.windows()}")
+        return
     s.click_bar_button(TITLE, 0)
     wait_for("the main window minimised by its title bar's button",
              lambda: s.program.check_running("after the minimise button") or (
@@ -653,7 +679,7 @@ def wayland_title_bar_switches(s):
         check(origin == (0, shot.height - PICTURE) and shot.width == PICTURE,
               f"{what} the picture is at {origin} of a {shot.width}x{shot.height} buffer")
         if own:
-            bar = check_bar(s.active_capture(TITLE), TITLE, 2, what)
+            bar = check_bar(s.active_capture(TITLE), TITLE, main_bar_buttons(), what)
             check(origin[1] > bar + 10, f"{what} the picture starts at {origin}, right below "
                   f"the {bar}-pixel title bar")
         else:

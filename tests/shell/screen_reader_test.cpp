@@ -153,27 +153,34 @@ TEST(ScreenReader, EachPressAndNewGameIsToldByANotification) {
   }
 }
 
-// A game that a press ends is told before the dialogs of the new game, and the rest of the
-// press's words after them; a new game a command starts is told after its dialogs.
+// A game that a press ends is told with the name-entry dialog of the new game, before its
+// greeting (in the dialog's own words, so no screen reader can take the dialog first), and
+// the rest of the press's words after the dialogs; a new game a command starts is told after
+// its dialogs.
 TEST(ScreenReader, TheEndOfAGameIsToldBeforeItsDialogs) {
   auto window = seed123Window();
   const ReaderListening listening;
   const Announcer& announcer = window->announcer();
-  // The words told when each dialog opened, with its title, each dialog ended with Enter.
+  // Each dialog as it opened: its title and description; each dialog ended with Enter. The
+  // notification says nothing of the game's end meanwhile.
   QStringList toldAtDialogs;
+  bool notifiedTheEnd = false;
   QTimer answerer;
   answerer.setInterval(0);
   QObject::connect(&answerer, &QTimer::timeout, [&] {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == nullptr || !modal->isVisible()) return;
-    toldAtDialogs << modal->windowTitle() + ": " + announcer.words();
+    toldAtDialogs << modal->windowTitle() + ": " + modal->accessibleDescription();
+    notifiedTheEnd = notifiedTheEnd || announcer.words().contains(QStringLiteral("Board full"));
     QTest::keyClick(modal, Qt::Key_Return);
   });
   answerer.start();
 
   window->game().score = 5;
   window->dispatchCommand(CMD_RESTART);
-  EXPECT_EQ(toldAtDialogs, (QStringList{"VELMORA: ", "Ten top: "}));
+  ASSERT_EQ(toldAtDialogs.size(), 2);
+  EXPECT_EQ(toldAtDialogs[0], "VELMORA: Congratulations !");
+  EXPECT_TRUE(toldAtDialogs[1].startsWith("Ten top: ")) << toldAtDialogs[1].toStdString();
   EXPECT_EQ(announcer.words(), "New game, Beginner.");
 
   // The same tile turned until the board is full.
@@ -183,8 +190,10 @@ TEST(ScreenReader, TheEndOfAGameIsToldBeforeItsDialogs) {
   ASSERT_EQ(window->game().board[2][0].state, CellTile);
   for (int turns = 0; turns < 90 && toldAtDialogs.isEmpty(); ++turns)
     pressAt(*window, Qt::RightButton, tile);
-  EXPECT_EQ(toldAtDialogs, (QStringList{"VELMORA: Board full. Game over with score 7.",
-                                        "Ten top: Board full. Game over with score 7."}));
+  ASSERT_EQ(toldAtDialogs.size(), 2);
+  EXPECT_EQ(toldAtDialogs[0], "VELMORA: Board full. Game over with score 7. Congratulations !");
+  EXPECT_FALSE(toldAtDialogs[1].contains("Board full")) << toldAtDialogs[1].toStdString();
+  EXPECT_FALSE(notifiedTheEnd);
   // "Tile turned, line from ... . New game.": the turn, and the new game, its end told before.
   const std::string last = announcer.words().toStdString();
   EXPECT_TRUE(last.starts_with("Tile turned")) << last;

@@ -40,12 +40,16 @@ QStringList barButtonNames(QWidget& window) {
 TEST(TitleBar, OffersTheButtonsAskedForAndNeverMaximise) {
   struct Case {
     WindowDecorations decorations;
+    bool canMinimise;
     QStringList buttons;
   };
   const Case cases[] = {
-      {WindowDecorations::MainWindow, {"Minimise", "Close"}},
-      {WindowDecorations::ToolWindow, {"Close"}},
-      {WindowDecorations::Dialog, {}},
+      {WindowDecorations::MainWindow, true, {"Minimise", "Close"}},
+      // Where the window system has no way back to a minimised window.
+      {WindowDecorations::MainWindow, false, {"Close"}},
+      {WindowDecorations::ToolWindow, true, {"Close"}},
+      {WindowDecorations::ToolWindow, false, {"Close"}},
+      {WindowDecorations::Dialog, true, {}},
   };
   for (const Case& c : cases) {
     QWidget window(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -54,7 +58,7 @@ TEST(TitleBar, OffersTheButtonsAskedForAndNeverMaximise) {
     window.setFixedSize(120, 80);
     EXPECT_EQ(titleBarHeight(window), 0);
     EXPECT_EQ(widthHoldingTitleBar(window), 0);
-    addTitleBar(window, c.decorations);
+    addTitleBar(window, c.decorations, c.canMinimise);
     SCOPED_TRACE(c.buttons.join(",").toStdString());
     EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);

@@ -1,7 +1,7 @@
 // The game's dialogs, built from its templates: About, Help, the name entry and Ten top.
 // The game waits in each until OK (or Enter) ends it.
 import { $, game, showChanges } from './game.js';
-import { pictureUnit, repaintAll } from './picture.js';
+import { picturePixels, pictureUnit, repaintAll } from './picture.js';
 
 const modal = $('modal');
 
@@ -12,6 +12,8 @@ export function dialogOpen() {
 // The dialogs' font: 10 points of a face with Helvetica's metrics, carried in the folder.
 const DialogFont = '10pt "VELMORA Dialog Sans"';
 let fontsLoaded = null;
+// The width of each dialog control, in picture pixels, as its template gives it.
+const controlWidths = new WeakMap();
 // Asked for once the first picture is up, or by the first dialog if that comes sooner: the
 // picture never waits for them.
 export function loadDialogFonts() {
@@ -48,8 +50,8 @@ async function runDialog(which, fill, { ignoresSpace = false } = {}) {
     caption.textContent = t.caption;
     const body = document.createElement('div');
     body.className = 'body';
-    body.style.width = t.width + 'px';
-    body.style.height = t.height + 'px';
+    body.style.width = picturePixels(t.width);
+    body.style.height = picturePixels(t.height);
     dialog.append(caption, body);
     const controls = new Map();
     let ok = null;
@@ -74,10 +76,11 @@ async function runDialog(which, fill, { ignoresSpace = false } = {}) {
       }
       element.classList.add('control');
       if (c.id >= 0) element.dataset.id = c.id;
-      element.style.left = c.x + 'px';
-      element.style.top = c.y + 'px';
-      element.style.width = c.width + 'px';
-      element.style.height = c.height + 'px';
+      element.style.left = picturePixels(c.x);
+      element.style.top = picturePixels(c.y);
+      element.style.width = picturePixels(c.width);
+      element.style.height = picturePixels(c.height);
+      controlWidths.set(element, c.width);
       body.append(element);
       controls.set(c.id, element);
       element.dataset.role = c.role;
@@ -141,14 +144,14 @@ async function runDialog(which, fill, { ignoresSpace = false } = {}) {
     const client = $('client').getBoundingClientRect();
     const inner = body.getBoundingClientRect();
     const outer = frame.getBoundingClientRect();
-    const zoom = pictureUnit();
+    const unit = pictureUnit();
     // Where the screen is too narrow or low for that place, the dialog moves the least that
     // keeps it on the screen.
     const view = document.documentElement;
     const onScreen = (at, size, room) => Math.max(0, Math.min(at, room - size));
-    frame.style.left = onScreen(client.left + t.x * zoom - (inner.left - outer.left),
+    frame.style.left = onScreen(client.left + t.x * unit - (inner.left - outer.left),
                                 outer.width, view.clientWidth) + 'px';
-    frame.style.top = onScreen(client.top + t.y * zoom - (inner.top - outer.top),
+    frame.style.top = onScreen(client.top + t.y * unit - (inner.top - outer.top),
                                outer.height, view.clientHeight) + 'px';
     const field = dialog.querySelector('input');
     if (field) {
@@ -266,7 +269,7 @@ export const dialogCalls = {
       const asks = field.parentElement.querySelector('[data-role="nameLabel"]');
       if (asks) field.setAttribute('aria-label', asks.textContent.replace(/\s*:\s*$/, ''));
       // The room the field draws its text in: inside its border and its blank of 2 on each side.
-      field.addEventListener('input', nameFitter(field, parseFloat(field.style.width) - 2 - 4));
+      field.addEventListener('input', nameFitter(field, controlWidths.get(field) - 2 - 4));
     });
     repaintAfterDialog();
     return controls.get(game.C.control.nameField).value;

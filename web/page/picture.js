@@ -18,13 +18,18 @@ let pictureBox = null;     // the canvas's box in the viewport, until the layout
 
 // The page's margin around the window, in picture pixels.
 const Margin = 10;
-// The zoom the page's style sheet applies now (--u), first as the page's head set it.
+// The scale the page's style sheet applies now (--u), first as the page's head set it.
 let appliedUnit = Number(document.documentElement.style.getPropertyValue('--u')) || 1;
 
 // CSS pixels per picture pixel: the window, its menus, the dialogs and the statistics box
-// are all drawn at this zoom, so each picture pixel is `scale` whole device pixels.
+// are all drawn at this scale, so each picture pixel is `scale` whole device pixels.
 export function pictureUnit() {
   return scale / (window.devicePixelRatio || 1);
+}
+
+// A length of `n` picture pixels as the style sheet gives its lengths: scaled by --u.
+export function picturePixels(n) {
+  return `calc(${n}px * var(--u))`;
 }
 
 // Device pixels per picture pixel, a whole number.

@@ -1,7 +1,7 @@
 // The statistics box: the tiles dealt of each kind, drawn by the desktop's drawing code,
 // in a box of its own that the player moves by its caption.
 import { $, game, onChange, showChanges } from './game.js';
-import { pictureScale, pictureUnit } from './picture.js';
+import { pictureScale, picturePixels, pictureUnit } from './picture.js';
 
 const statistic = $('statistic');
 const statisticCanvas = $('statistic-canvas');
@@ -94,8 +94,8 @@ function paintStatistics() {
     statisticCanvas.width = width * scale;
     statisticCanvas.height = height * scale;
   }
-  statisticCanvas.style.width = width + 'px';
-  statisticCanvas.style.height = height + 'px';
+  statisticCanvas.style.width = picturePixels(width);
+  statisticCanvas.style.height = picturePixels(height);
   const context = statisticCanvas.getContext('2d');
   context.setTransform(scale, 0, 0, scale, 0, 0);
   context.fillStyle = '#fff';

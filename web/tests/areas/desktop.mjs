@@ -30,7 +30,16 @@ async function startDesktop() {
                 QT_QPA_PLATFORM: 'xcb' };
   delete env.WAYLAND_DISPLAY;
   const program = spawn(opts.desktop, ['--game', '1', '--scores', join(home, 'velmora.dat')],
-                        { env, stdio: 'ignore' });
+                        { env, stdio: ['ignore', 'ignore', 'pipe'] });
+  // What it said and how it ended, for a window that never comes.
+  let said = '';
+  let ended = null;
+  program.stderr.on('data', (chunk) => {
+    said += chunk;
+  });
+  program.on('exit', (code, signal) => {
+    ended = signal ?? `exit ${code}`;
+  });
   const stop = () => {
     program.kill();
     xvfb.kill();
@@ -38,17 +47,24 @@ async function startDesktop() {
   };
   const run = (tool, args) => execFileSync(tool, args, { env, stdio: ['ignore', 'pipe', 'ignore'],
                                                           maxBuffer: 16 << 20 });
+  // Waits for the window while the program runs, up to a minute: a machine busy with other
+  // builds may take many seconds to start it.
   const windowNamed = async (name) => {
-    for (let i = 0; i < 200; ++i) {
+    const until = Date.now() + 60000;
+    while (Date.now() < until) {
       try {
         run('xdotool', ['search', '--onlyvisible', '--name', `^${name}$`]);
         await sleep(300);  // its first paint
         return;
       } catch {
+        if (ended !== null) {
+          throw new Error(`the desktop program ended (${ended}) without a window "${name}": ` +
+                          said.trim().slice(-400));
+        }
         await sleep(50);
       }
     }
-    throw new Error(`the desktop program shows no window "${name}"`);
+    throw new Error(`the desktop program shows no window "${name}" in a minute`);
   };
   // As PPM: its bytes are the screen's, with no colour profile to convert them by.
   const shot = () => h.readPpm(run('import', ['-window', 'root', '-depth', '8', 'ppm:-']));
@@ -144,6 +160,8 @@ const dialogs = [
     texts: [-6, 50, 290, 150], face: [0, 55],
     // Not yet: Firefox writes the dialog font here 3 px wider than the desktop and chromium.
     only: ['chromium'], why: 'in Firefox "VELMORA help" is 3 px wider than the desktop\'s' },
+  { name: 'Ten top', title: 'Ten top', id: 'dialog-tentop', keys: ['alt+f', 't'], page: ['f', 't'],
+    texts: [70, 15, 232, 244], face: [71, 12] },
 ];
 
 // The page at clock 1 and the desktop dealing the same game; `check` compares them, given
@@ -171,6 +189,9 @@ test('the status line and the menu bar stand and look as the desktop program\'s'
                   inkBoxes(theirs, at.desktop, [6, 288, 314, 316], 6), 'the status line');
     assertEqual(colourAt(own, at.page, 200, -8), colourAt(theirs, at.desktop, 200, -8),
                 'the menu bar\'s face');
+    // The bar's words (and the window's side borders, the first and last boxes).
+    assertInkNear(inkBoxes(own, at.page, [-1, -18, 321, -1], 6),
+                  inkBoxes(theirs, at.desktop, [-1, -18, 321, -1], 6), 'the menu bar\'s words');
   });
 });
 
