@@ -26,7 +26,7 @@ const types = {
 
 // A file's type by its name: by its extension, and a licence file as text.
 export const typeOf = (file) => types[extname(file)] ??
-    (basename(file) === 'LICENSE' ? 'text/plain; charset=utf-8' : undefined);
+  (basename(file) === 'LICENSE' ? 'text/plain; charset=utf-8' : undefined);
 
 // A file named with a build's hash never changes: a browser may keep it for a year without
 // asking again. Any other file is checked with the server each time it is used (an unchanged
@@ -74,7 +74,7 @@ export function serve(folder, { port = 0, isolated = false, limits = {}, onRespo
     }
     // Only files inside the folder, and only the kinds the page is made of.
     if (!file.startsWith(root + sep) || typeOf(file) === undefined ||
-        (request.method !== 'GET' && request.method !== 'HEAD')) {
+      (request.method !== 'GET' && request.method !== 'HEAD')) {
       response.writeHead(404, headers).end();
       return;
     }

@@ -27,15 +27,18 @@ console.log('VELMORA web figures');
 const sizes = {};
 const under = (folder, prefix = '') => readdirSync(join(dist, folder)).flatMap((name) =>
   statSync(join(dist, folder, name)).isDirectory() ? under(join(folder, name), `${prefix}${name}/`)
-                                                   : [`${prefix}${name}`]);
+  : [`${prefix}${name}`]);
 for (const file of under('').filter((f) => !f.endsWith('.gz')).sort()) {
   const bytes = readFileSync(join(dist, file));
   const shipped = join(dist, file + '.gz');
-  sizes[file] = { raw: bytes.length, gzip: gzipSync(bytes, { level: 9 }).length,
-                  shipped: existsSync(shipped) ? readFileSync(shipped).length : null };
+  sizes[file] = {
+    raw: bytes.length,
+    gzip: gzipSync(bytes, { level: 9 }).length,
+    shipped: existsSync(shipped) ? readFileSync(shipped).length : null
+  };
   console.log(`  ${file.padEnd(26)} ${kb(bytes.length).padStart(9)} raw  ` +
-              `${kb(sizes[file].gzip).padStart(9)} gzipped` +
-              (sizes[file].shipped === null ? '' : `  (.gz shipped: ${kb(sizes[file].shipped)})`));
+    `${kb(sizes[file].gzip).padStart(9)} gzipped` +
+    (sizes[file].shipped === null ? '' : `  (.gz shipped: ${kb(sizes[file].shipped)})`));
 }
 const code = Object.entries(sizes)
   .filter(([file]) => /^velmora\.([0-9a-f]{16}\.)?(wasm|js)$/.test(file) || file.endsWith('.woff2'))
@@ -60,12 +63,16 @@ try {
         const marks = await page.evaluate(() => {
           const at = (name) => performance.getEntriesByType('mark').find((m) => m.name === name)?.startTime;
           const wasm = performance.getEntriesByType('resource').find((r) => r.name.endsWith('.wasm'));
-          return { picture: at('velmora-first-picture'), runtime: at('velmora-runtime'),
-                   scores: at('velmora-scores-read'), asked: wasm ? wasm.startTime : NaN,
-                   wasm: wasm ? wasm.responseEnd : NaN };
+          return {
+            picture: at('velmora-first-picture'),
+            runtime: at('velmora-runtime'),
+            scores: at('velmora-scores-read'),
+            asked: wasm ? wasm.startTime : NaN,
+            wasm: wasm ? wasm.responseEnd : NaN
+          };
         });
         await context.close();
-        if (i === 0) continue;  // the browser's own first start-up
+        if (i === 0) continue; // the browser's own first start-up
         loads.push(marks.picture);
         stages.asked.push(marks.asked);
         stages.wasm.push(marks.wasm);
@@ -85,16 +92,16 @@ try {
 
       console.log(`  ${engine}:`);
       console.log(`    first picture, cold first visit (served plain): median ${median(loads).toFixed(1)} ms of ` +
-                  `${loads.length} (min ${Math.min(...loads).toFixed(1)}, max ` +
-                  `${Math.max(...loads).toFixed(1)}; target ${targets[engine]} ms)`);
+        `${loads.length} (min ${Math.min(...loads).toFixed(1)}, max ` +
+        `${Math.max(...loads).toFixed(1)}; target ${targets[engine]} ms)`);
       console.log(`      on the way: .wasm asked for ${median(stages.asked).toFixed(1)} ms,` +
-                  ` fetched ${median(stages.wasm).toFixed(1)} ms,` +
-                  ` runtime ready ${median(stages.runtime).toFixed(1)} ms (medians)`);
+        ` fetched ${median(stages.wasm).toFixed(1)} ms,` +
+        ` runtime ready ${median(stages.runtime).toFixed(1)} ms (medians)`);
       // The stored scores are read after the first picture; the page takes input from then.
       console.log(`      then: scores read from IndexedDB and input taken ` +
-                  `${median(stages.scores).toFixed(1)} ms (median)`);
+        `${median(stages.scores).toFixed(1)} ms (median)`);
       console.log(`    press with repaint: median ${(median(perPress) * 1000).toFixed(0)} us` +
-                  ` (20 runs of 100; target 200 us; cross-origin isolated: ${isolated})`);
+        ` (20 runs of 100; target 200 us; cross-origin isolated: ${isolated})`);
     } finally {
       await close();
     }

@@ -11,8 +11,12 @@ export function pressTimes(page, runs = 20) {
       for (let i = 0; i < 100; ++i) {
         // Cells (3, 0) to (7, 0) in turn; a full board starts a new game as in play.
         const event = new PointerEvent('pointerdown', {
-          button: 2, clientX: box.left + 113 + 31 * (i % 5), clientY: box.top + 20,
-          pointerType: 'mouse', bubbles: true });
+          button: 2,
+          clientX: box.left + 113 + 31 * (i % 5),
+          clientY: box.top + 20,
+          pointerType: 'mouse',
+          bubbles: true
+        });
         canvas.dispatchEvent(event);
       }
       times.push((performance.now() - start) / 100);

@@ -26,7 +26,7 @@ const servers = [await h.startServer(distA, { isolated: true }),
 const us = (ms) => (ms * 1000).toFixed(1);
 try {
   console.log(`press with repaint, A = ${distA}, B = ${distB}: ${rounds} rounds of ` +
-              `20 runs of 100 presses each${keepWorker ? ', service workers kept running' : ''}`);
+    `20 runs of 100 presses each${keepWorker ? ', service workers kept running' : ''}`);
   for (const engine of engines) {
     const { browser, close } = await h.launch(engine);
     try {
@@ -45,11 +45,11 @@ try {
       for (const [which, name] of [[0, 'A'], [1, 'B']]) {
         const list = medians[which];
         console.log(`  ${engine} ${name}: median ${us(median(list))} us per press (rounds ` +
-                    `${us(Math.min(...list))} to ${us(Math.max(...list))})`);
+          `${us(Math.min(...list))} to ${us(Math.max(...list))})`);
       }
       const differences = medians[1].map((b, k) => b - medians[0][k]);
       console.log(`  ${engine} B - A: median ${us(median(differences))} us over the rounds ` +
-                  `(B faster in ${differences.filter((d) => d < 0).length} of ${rounds})`);
+        `(B faster in ${differences.filter((d) => d < 0).length} of ${rounds})`);
     } finally {
       await close();
     }

@@ -182,7 +182,9 @@ def main():
         for argv, title in (([bare], "BARE"), ([game], "VELMORA")):
             proc, _, _ = start(xs, argv, title, tempfile.gettempdir())
             stop_process(proc)
-        image_centre = lambda xs, win: (win[3] + win[5] // 2, win[4] + win[6] - 160)
+
+        def image_centre(xs, win):
+            return (win[3] + win[5] // 2, win[4] + win[6] - 160)
         results = {"velmora": measure(xs, [game], "VELMORA", args.runs, tile_point),
                    "bare Qt window": measure(xs, [bare], "BARE", args.runs, image_centre)}
 

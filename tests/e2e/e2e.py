@@ -595,12 +595,14 @@ def statistics_window(ctx):
     g.menu("alt+o", "s")
     # The popup opens only after the command has been handled, so it is a sync point.
     check(ctx.menu_image(g, "alt+o").data == menu_unmarked.data, "Statistic did not clear its mark")
-    check(not g.windows("Statistic"), "Statistic after a close-box close should only clear the mark")
+    check(not g.windows("Statistic"),
+          "Statistic after a close-box close should only clear the mark")
     g.menu("alt+o", "s")
     ctx.xs.wait_for("the statistics window again", lambda: g.windows("Statistic"))
     # Closed by the menu.
     g.menu("alt+o", "s")
-    ctx.xs.wait_for("the statistics window to close by the menu", lambda: not g.windows("Statistic"))
+    ctx.xs.wait_for("the statistics window to close by the menu",
+                    lambda: not g.windows("Statistic"))
     check(ctx.menu_image(g, "alt+o").data == menu_unmarked.data,
           "closing by the menu did not clear the mark")
 
@@ -944,6 +946,7 @@ def under_window_manager(ctx, wm):
     ctx.xs.xdotool("windowfocus", "--sync", about[0])
     ctx.xs.xdotool("key", "Return")
     ctx.xs.wait_for("About to close", lambda: not g.windows("About"))
+
     def help_from_the_game_popup():
         # Help is an item of the bar: Right from the last popup reaches it, Enter chooses it.
         g.menu("alt+g")

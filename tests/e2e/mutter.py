@@ -105,7 +105,7 @@ class Mutter:
         cast = dbus.Interface(self.bus.get_object(CAST, "/org/gnome/Mutter/ScreenCast"), CAST)
         cast_session = dbus.Interface(
             self.bus.get_object(CAST, cast.CreateSession({"remote-desktop-session-id":
-                                                           session_id})), CAST + ".Session")
+                                                          session_id})), CAST + ".Session")
         # The pointer is drawn into no picture.
         self.stream = cast_session.RecordMonitor("", {"cursor-mode": dbus.UInt32(0)})
         node = []
@@ -348,6 +348,7 @@ def mutter(s):
 
     s.open_and_close("About", lambda before: s.menu("Alt+f", "a", before),
                      lambda: m.keys("Return"), turned, at)
+
     def close_statistics():
         # The statistics window keeps its keys; a press on the picture's frame, off the board,
         # gives the main window the keys back (its title bar shows it) and changes nothing in

@@ -19,8 +19,8 @@ import time
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e import (TITLE, Context, Failure, Keyboard, check, focused_window, read_script,  # noqa: E402
-                 run_scenario, turns_until_the_game_ends)
+from e2e import (TITLE, Context, Failure, Keyboard, check, focused_window,  # noqa: E402
+                 read_script, run_scenario, turns_until_the_game_ends)
 from xharness import HarnessError, WindowManager, XServer, spawn, stop_process  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -286,11 +286,12 @@ def place_words(state, block):
 
 
 def open_menu(g, orca, reader, letter, *item):
-    """Alt+letter, then the item's keys (its letter, or arrows and Return). Every key goes through the accessibility bus to Orca
-    and back before the program gets it, but the menu's Alt+letter shortcut does not wait for
-    that: typed at once, the late Alt's release looks like a lone Alt, which closes the menu
-    again, and an Alt that comes after the menu opened closes it. So Alt is held until the
-    program has it, as it would be under a person's fingers.
+    """Alt+letter, then the item's keys (its letter, or arrows and Return). Every key goes
+    through the accessibility bus to Orca and back before the program gets it, but the menu's
+    Alt+letter shortcut does not wait for that: typed at once, the late Alt's release looks
+    like a lone Alt, which closes the menu again, and an Alt that comes after the menu opened
+    closes it. So Alt is held until the program has it, as it would be under a person's
+    fingers.
     And a window that becomes active closes an open menu: the main window is made active
     first, and the menu opened once the program has seen that."""
     if g.xs.xdotool("getwindowfocus").strip() != str(g.window[0]):

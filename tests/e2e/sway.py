@@ -134,14 +134,14 @@ def sway_scenario(sway, program):
     wait_for("the main window back from full screen", lambda: program.check_running(
         "after full screen") or (lambda w: w and not w["fullscreen"] and w["floating"]
                                  and w["size"] == main["size"])(sway.window(TITLE)),
-             error=Failure)
+        error=Failure)
 
     # About and Help by keys, each ended by Enter from the virtual keyboard.
     for title, keys in (("About", ["-M", "alt", "f", "-m", "alt", "-s", "300", "a"]),
                         ("Help", ["-M", "alt", "h", "-m", "alt"])):
         sway.keys(*keys)
-        shown = wait_for(f"{title} to open", lambda: program.check_running(f"opening {title}")
-                         or sway.window(title), error=Failure)
+        wait_for(f"{title} to open", lambda: program.check_running(f"opening {title}")
+                 or sway.window(title), error=Failure)
         wait_for(f"{title} to have the keys and sway's title bar", lambda: (
             lambda w: w and w["focused"] and w["border"] == "normal")(sway.window(title)),
             error=Failure)

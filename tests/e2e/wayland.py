@@ -36,6 +36,7 @@ WHITE = (255, 255, 255)
 DESTROYED_SURFACE_LEAVE = re.compile(
     r"^qt\.qpa\.wayland\.textinput: .*zwp_text_input_v3_leave.*Got leave event for surface 0x0 ")
 
+
 class Window:
     def __init__(self, line):
         kind, x, y, w, h, maximized, activated, focused, title = line.split(" ", 8)

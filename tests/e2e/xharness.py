@@ -64,7 +64,8 @@ def faketime_library():
         ).stdout.strip()
     except OSError:
         arch = ""
-    places = ([f"/usr/lib/{arch}/faketime/libfaketime.so.1"] if arch else []) + FAKETIME_LIBRARY_PLACES
+    places = ([f"/usr/lib/{arch}/faketime/libfaketime.so.1"]
+              if arch else []) + FAKETIME_LIBRARY_PLACES
     for p in places:
         if os.path.exists(p):
             return p

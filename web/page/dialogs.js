@@ -150,9 +150,9 @@ async function runDialog(which, fill, { ignoresSpace = false } = {}) {
     const view = document.documentElement;
     const onScreen = (at, size, room) => Math.max(0, Math.min(at, room - size));
     frame.style.left = onScreen(client.left + t.x * unit - (inner.left - outer.left),
-                                outer.width, view.clientWidth) + 'px';
+      outer.width, view.clientWidth) + 'px';
     frame.style.top = onScreen(client.top + t.y * unit - (inner.top - outer.top),
-                               outer.height, view.clientHeight) + 'px';
+      outer.height, view.clientHeight) + 'px';
     const field = dialog.querySelector('input');
     if (field) {
       field.focus();
@@ -167,8 +167,8 @@ async function runDialog(which, fill, { ignoresSpace = false } = {}) {
 // (not the buttons, the field, or what is read another way, like Ten top's table).
 function describeBy(dialog, body) {
   const texts = Array.from(body.children).filter((e) => e.tagName === 'DIV' &&
-      e.classList.contains('control') && e.getAttribute('aria-hidden') !== 'true' &&
-      e.textContent.trim() !== '');
+    e.classList.contains('control') && e.getAttribute('aria-hidden') !== 'true' &&
+    e.textContent.trim() !== '');
   texts.forEach((e, k) => {
     e.id = `${dialog.id}-text-${k}`;
   });
@@ -186,8 +186,8 @@ function nameFitter(field, room) {
   const probe = document.createElement('canvas').getContext('2d');
   probe.font = DialogFont;
   const within = (text) => Array.from(text).length <= game.C.nameMaxChars &&
-                           utf8Length(text) <= game.C.nameMaxBytes &&
-                           Math.ceil(probe.measureText(text).width) + 1 <= room;
+    utf8Length(text) <= game.C.nameMaxBytes &&
+    Math.ceil(probe.measureText(text).width) + 1 <= room;
   let accepted = field.value;
   return () => {
     const text = field.value;
@@ -196,7 +196,7 @@ function nameFitter(field, room) {
       while (head < text.length && head < accepted.length && text[head] === accepted[head]) ++head;
       let tail = 0;
       while (tail < text.length - head && tail < accepted.length - head &&
-             text[text.length - 1 - tail] === accepted[accepted.length - 1 - tail]) {
+        text[text.length - 1 - tail] === accepted[accepted.length - 1 - tail]) {
         ++tail;
       }
       const before = text.slice(0, head);

@@ -47,6 +47,7 @@ export function showChanges(everything = false) {
 // The page's busy mark (body's data-busy), as last written: it is written only when it
 // changes, since each write has the browser look at the page's style again.
 let busyShown = null;
+
 function showBusy(on) {
   if (on === busyShown) return;
   busyShown = on;

@@ -12,14 +12,23 @@ function boardKeyOf(event) {
   const key = game.C.boardKey;
   if (event.ctrlKey || event.altKey || event.metaKey) return null;
   switch (event.key) {
-    case 'ArrowLeft': return key.left;
-    case 'ArrowRight': return key.right;
-    case 'ArrowUp': return key.up;
-    case 'ArrowDown': return key.down;
-    case ' ': return event.shiftKey ? key.rightPress : key.leftPress;
-    case 'Enter': return event.shiftKey ? null : key.leftPress;
-    case 't': case 'T': return key.rightPress;
-    default: return null;
+    case 'ArrowLeft':
+      return key.left;
+    case 'ArrowRight':
+      return key.right;
+    case 'ArrowUp':
+      return key.up;
+    case 'ArrowDown':
+      return key.down;
+    case ' ':
+      return event.shiftKey ? key.rightPress : key.leftPress;
+    case 'Enter':
+      return event.shiftKey ? null : key.leftPress;
+    case 't':
+    case 'T':
+      return key.rightPress;
+    default:
+      return null;
   }
 }
 
@@ -29,7 +38,7 @@ function boardKeyOf(event) {
 function boardHasFocus() {
   const at = document.activeElement;
   return !at || at === document.body || at === document.documentElement ||
-         at === canvas || $('window').contains(at);
+    at === canvas || $('window').contains(at);
 }
 
 function boardKey(event) {
@@ -53,7 +62,7 @@ document.addEventListener('keydown', () => {
   document.body.dataset.keyboard = '';
 }, true);
 document.addEventListener('pointerdown', () => {
-  if (byPointer) return;  // marked so already: the page has no keyboard mark to take off
+  if (byPointer) return; // marked so already: the page has no keyboard mark to take off
   byPointer = true;
   delete document.body.dataset.keyboard;
 }, true);

@@ -6,13 +6,13 @@ import { $, game, onChange } from './game.js';
 
 const menubar = $('menubar');
 
-let menus = [];        // [{item, popup, bar, entries:[{element, entry}]}]
+let menus = []; // [{item, popup, bar, entries:[{element, entry}]}]
 let openMenu = -1;
 let activeEntry = -1;
-let barFocus = -1;     // the bar is armed on this item without an open popup
+let barFocus = -1; // the bar is armed on this item without an open popup
 let popupMode = false; // the bar was armed from an open popup: moving opens the next popup
 let shownMarks = -1;
-let altAlone = false;  // Alt is down and no other key came since
+let altAlone = false; // Alt is down and no other key came since
 
 function mnemonic(text) {
   const at = text.indexOf('&');
@@ -64,7 +64,7 @@ export function buildMenu() {
         element.dataset.command = entry.id;
         label(element, entry.text);
         element.addEventListener('mouseenter', () => setActive(menu.entries.findIndex(
-            (e) => e.element === element)));
+          (e) => e.element === element)));
         element.addEventListener('click', () => command(entry.id));
         menu.entries.push({ element, entry });
         popup.append(element);
@@ -92,7 +92,7 @@ export function buildMenu() {
   });
 }
 
-let marks = 0;          // the check marks as the game last gave them
+let marks = 0; // the check marks as the game last gave them
 
 function updateMarks() {
   const bits = marks;
@@ -163,7 +163,7 @@ export function closeMenus() {
   if (openMenu < 0 && barFocus < 0) return;
   reset();
   const back = focusBefore && focusBefore.isConnected && focusBefore !== document.body
-                   ? focusBefore : $('picture');
+    ? focusBefore : $('picture');
   focusBefore = null;
   if (menubar.contains(document.activeElement)) back.focus({ preventScroll: true });
 }
@@ -223,7 +223,7 @@ export function menuKey(event) {
     } else if (key === 'ArrowDown' || key === 'ArrowUp') {
       const step = key === 'ArrowDown' ? 1 : entries.length - 1;
       setActive(((activeEntry < 0 ? (step === 1 ? -1 : 0) : activeEntry) + step) %
-                entries.length);
+        entries.length);
     } else if (key === 'ArrowRight' || key === 'ArrowLeft') {
       moveAlongBar(openMenu, key === 'ArrowRight' ? 1 : menus.length - 1);
     } else if (key === 'Enter' && activeEntry >= 0) {

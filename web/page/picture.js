@@ -2,19 +2,18 @@
 // number of device pixels per picture pixel.
 import { $, game, onChange, showChanges } from './game.js';
 
-
 export const canvas = $('picture');
 const cursorLayer = $('cursor');
 const cursorReport = $('cursor-report');
 const statusBox = $('status');
 
-let scale = 1;             // device pixels per picture pixel
-let image = null;          // the picture's RGBA bytes in the module's memory
-let fullPaint = true;      // after a layout change the whole canvas is drawn again
-let shownCursor = '';      // the cursor as last drawn on its layer
-let cursorText = '';       // the cursor's cell in words, as the last changes gave it
+let scale = 1; // device pixels per picture pixel
+let image = null; // the picture's RGBA bytes in the module's memory
+let fullPaint = true; // after a layout change the whole canvas is drawn again
+let shownCursor = ''; // the cursor as last drawn on its layer
+let cursorText = ''; // the cursor's cell in words, as the last changes gave it
 let cursorVisible = false; // whether the last changes showed the cursor
-let pictureBox = null;     // the canvas's box in the viewport, until the layout may change
+let pictureBox = null; // the canvas's box in the viewport, until the layout may change
 
 // The page's margin around the window, in picture pixels.
 const Margin = 10;
@@ -101,7 +100,7 @@ function paint(changes) {
     const pixels = changes.word('pixels');
     if (!image || image.data.byteOffset !== pixels) {
       image = new ImageData(new Uint8ClampedArray(game.M.HEAPU8.buffer, pixels, size * size * 4),
-                            size, size);
+        size, size);
     }
     let [x0, y0, x1, y1] = ['dirtyLeft', 'dirtyTop', 'dirtyRight', 'dirtyBottom'].map(changes.word);
     if (fullPaint) {
@@ -130,8 +129,7 @@ export function repaintAll() {
 // one unit in the inner colour inside that, a unit being the picture's whole device
 // pixels per pixel. Drawn only when it changed.
 function paintCursor(changes) {
-  const [visible, column, row, left, top, size, outer, inner] =
-      ['cursorVisible', 'cursorColumn', 'cursorRow', 'cursorLeft', 'cursorTop', 'cursorSize',
+  const [visible, column, row, left, top, size, outer, inner] = ['cursorVisible', 'cursorColumn', 'cursorRow', 'cursorLeft', 'cursorTop', 'cursorSize',
        'cursorOuter', 'cursorInner'].map(changes.word);
   const now = visible ? [left, top, size, scale].join(' ') : 'hidden';
   if (now === shownCursor) return;
@@ -151,7 +149,7 @@ function paintCursor(changes) {
   const unit = scale;
   frame(left * scale, top * scale, size * scale, 2 * unit, colour(outer));
   frame(left * scale + 2 * unit, top * scale + 2 * unit, size * scale - 4 * unit, unit,
-        colour(inner));
+    colour(inner));
 }
 
 // Tells assistive technology where the cursor stands and what its cell holds, as the last

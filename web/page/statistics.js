@@ -22,8 +22,10 @@ function viewport() {
 // inside the viewport as far as it can be.
 function inside(left, top, width, height) {
   const v = viewport();
-  return { left: Math.max(v.left, Math.min(left, v.right - width)),
-           top: Math.max(v.top, Math.min(top, v.bottom - height)) };
+  return {
+    left: Math.max(v.left, Math.min(left, v.right - width)),
+    top: Math.max(v.top, Math.min(top, v.bottom - height))
+  };
 }
 
 // The desktop's place relative to the window, just beside it; where that is off-screen,
@@ -31,13 +33,17 @@ function inside(left, top, width, height) {
 // it need not; else inside the viewport.
 function openingPlace() {
   const w = $('window').getBoundingClientRect();
-  const win = { left: w.left + scrollX, top: w.top + scrollY, right: w.right + scrollX,
-                bottom: w.bottom + scrollY };
+  const win = {
+    left: w.left + scrollX,
+    top: w.top + scrollY,
+    right: w.right + scrollX,
+    bottom: w.bottom + scrollY
+  };
   const width = statistic.offsetWidth;
   const height = statistic.offsetHeight;
   const v = viewport();
   const fits = (p) => p.left >= v.left && p.top >= v.top && p.left + width <= v.right &&
-                      p.top + height <= v.bottom;
+    p.top + height <= v.bottom;
   const u = pictureUnit();
   // The desktop's place: the box's outer corner this far from the window's, in pixels.
   const opensAt = game.C.statisticsFromWindow;
@@ -74,6 +80,7 @@ export function closeStatistics() {
 const countFont = () => `${game.C.statisticsFont.pixels}px "VELMORA Statistics Sans"`;
 let countFontLoaded = false;
 let countFontAsked = false;
+
 function loadCountFont() {
   if (countFontAsked) return;
   countFontAsked = true;
@@ -123,7 +130,7 @@ function paintStatistics() {
     context.fillStyle = '#000';
     for (const [x0, y0, x1, y1] of kind.lines) {
       context.fillRect(Math.min(x0, x1), Math.min(y0, y1), Math.abs(x1 - x0) + 1,
-                       Math.abs(y1 - y0) + 1);
+        Math.abs(y1 - y0) + 1);
     }
     counts.push(text.replace(/^: /, ''));
   }
@@ -150,8 +157,11 @@ caption.addEventListener('pointerdown', (event) => {
     return;
   }
   event.preventDefault();
-  drag = { id: event.pointerId, dx: event.pageX - statistic.offsetLeft,
-           dy: event.pageY - statistic.offsetTop };
+  drag = {
+    id: event.pointerId,
+    dx: event.pageX - statistic.offsetLeft,
+    dy: event.pageY - statistic.offsetTop
+  };
   // The moves keep coming while the pointer is off the caption, even outside the page.
   try {
     caption.setPointerCapture(event.pointerId);
@@ -167,7 +177,7 @@ document.addEventListener('pointermove', (event) => {
     return;
   }
   placeAt(inside(event.pageX - drag.dx, event.pageY - drag.dy, statistic.offsetWidth,
-                 statistic.offsetHeight));
+    statistic.offsetHeight));
 });
 const endDrag = (event) => {
   if (drag && event.pointerId === drag.id) drag = null;

@@ -96,7 +96,7 @@ export function askToKeepScores() {
     if (kept || localStorage.getItem(StorageNoteKey) === '1') return;
     localStorage.setItem(StorageNoteKey, '1');
     $('storagenote').textContent = 'This browser does not promise to keep the scores: they ' +
-        'last only as long as this window if it is a private one. Download scores saves a copy.';
+      'last only as long as this window if it is a private one. Download scores saves a copy.';
   }, () => {});
 }
 

@@ -7,8 +7,15 @@ import './keys.js';
 import { buildMenu } from './menu.js';
 import { canvas, layout, repaintAll } from './picture.js';
 import './pointer.js';
-import { askToKeepScores, beginScoresSave, keepGameUnderWay, mountScores, resumeKeptGame, storeScores,
-         syncScores } from './storage.js';
+import {
+  askToKeepScores,
+  beginScoresSave,
+  keepGameUnderWay,
+  mountScores,
+  resumeKeptGame,
+  storeScores,
+  syncScores
+} from './storage.js';
 import './statistics.js';
 
 // The program's icon, drawn by the same code, as the page's icon.
@@ -20,8 +27,8 @@ function setIcon() {
   c.width = size;
   c.height = size;
   c.getContext('2d').putImageData(
-      new ImageData(new Uint8ClampedArray(M.HEAPU8.buffer.slice(pixels, pixels + size * size * 4)),
-                    size, size), 0, 0);
+    new ImageData(new Uint8ClampedArray(M.HEAPU8.buffer.slice(pixels, pixels + size * size * 4)),
+      size, size), 0, 0);
   document.querySelector('link[rel="icon"]').href = c.toDataURL('image/png');
 }
 
@@ -62,7 +69,7 @@ function register(updating, started) {
     worker.postMessage('velmora-take-over');
     if (updating) {
       $('updatenote').textContent = 'A new version of VELMORA is ready: it starts the next ' +
-          'time this page is loaded, with the game under way.';
+        'time this page is loaded, with the game under way.';
     }
   };
   navigator.serviceWorker.register('service-worker.js', { updateViaCache: 'none' })
@@ -89,15 +96,15 @@ window.Module = {
   // The game's code as compiled while the page loaded (see index.html).
   instantiateWasm: (imports, receive) => {
     const compiled = window.velmoraWasm ??
-        Promise.reject(new Error('the page was not loaded from a web server'));
+      Promise.reject(new Error('the page was not loaded from a web server'));
     compiled.then((module) => WebAssembly.instantiate(module, imports)
-      .then((instance) => receive(instance, module)))
+        .then((instance) => receive(instance, module)))
       .catch((error) => window.velmoraStartFailure('wasm', String(error)));
     return {};
   },
   // The .wasm could not be fetched or compiled, or this browser runs no WebAssembly.
   onAbort: (what) => window.velmoraStartFailure(
-      typeof WebAssembly === 'object' ? 'wasm' : 'nowasm', String(what)),
+    typeof WebAssembly === 'object' ? 'wasm' : 'nowasm', String(what)),
   onRuntimeInitialized: async () => {
     performance.mark('velmora-runtime');
     const module = window.Module;
@@ -150,13 +157,13 @@ async function playAgain() {
 // A change of the device pixel ratio (zoom, another screen) is a repaint.
 const watchRatio = () => {
   matchMedia('(resolution: ' + window.devicePixelRatio + 'dppx)')
-      .addEventListener('change', () => {
-        if (game.M) {
-          layout();
-          repaintAll();
-          showChanges(true);
-        }
-        watchRatio();
-      }, { once: true });
+    .addEventListener('change', () => {
+      if (game.M) {
+        layout();
+        repaintAll();
+        showChanges(true);
+      }
+      watchRatio();
+    }, { once: true });
 };
 watchRatio();

@@ -63,11 +63,18 @@ try {
         }
         const started = Date.now();
         const opened = [];
-        const track = { browser: { createBrowserContext: async () => {
-          const context = await h.newContext(browser);
-          opened.push(context);
-          return context;
-        } }, url, engine, dist: opts.dist };
+        const track = {
+          browser: {
+            createBrowserContext: async () => {
+              const context = await h.newContext(browser);
+              opened.push(context);
+              return context;
+            }
+          },
+          url,
+          engine,
+          dist: opts.dist
+        };
         try {
           await t.body(track);
           ++passed;

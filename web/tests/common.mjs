@@ -24,7 +24,7 @@ function options() {
   for (const key of ['area', 'dist', 'replay', 'desktop', 'golden']) {
     if (!out[key]) {
       console.error('usage: node browser_test.mjs --area NAME --dist DIR --replay TOOL ' +
-                    '--desktop PROGRAM --golden DIR');
+        '--desktop PROGRAM --golden DIR');
       process.exit(2);
     }
   }
@@ -51,8 +51,12 @@ export function assertEqual(actual, expected, what) {
 export function replay(script, { clock = 0, startScores = null } = {}) {
   const dir = join(work, `replay-${nextScratch()}`);
   rmSync(dir, { recursive: true, force: true });
-  const fs = { script: join(dir, 'script.replay'), ppm: join(dir, 'picture.ppm'),
-               state: join(dir, 'state.json'), scores: join(dir, 'velmora.dat') };
+  const fs = {
+    script: join(dir, 'script.replay'),
+    ppm: join(dir, 'picture.ppm'),
+    state: join(dir, 'state.json'),
+    scores: join(dir, 'velmora.dat')
+  };
   mkdirSync(dir, { recursive: true });
   writeFileSync(fs.script, script);
   const args = ['--clock', String(clock), '--picture', fs.ppm, '--state', fs.state];
@@ -104,7 +108,7 @@ export function differingPixels(actual, expected, scale, skip = null) {
       const a = (y * actual.width + x) * 3;
       const e = (Math.floor(y / scale) * 320 + Math.floor(x / scale)) * 3;
       if (actual.rgb[a] !== expected.rgb[e] || actual.rgb[a + 1] !== expected.rgb[e + 1] ||
-          actual.rgb[a + 2] !== expected.rgb[e + 2]) {
+        actual.rgb[a + 2] !== expected.rgb[e + 2]) {
         ++differ;
       }
     }
@@ -124,8 +128,12 @@ export async function decodedShot(page, png, ratio, part = null) {
   const rect = part === null || Array.isArray(part) ? part
     : [Math.round(at.left * ratio), Math.round(at.top * ratio), part, part];
   const shot = await h.readImage(page, `data:image/png;base64,${png}`, rect);
-  shot.extra = { x0: (status.left - at.left) * ratio, y0: (status.top - at.top) * ratio,
-                 x1: (status.right - at.left) * ratio, y1: (status.bottom - at.top) * ratio };
+  shot.extra = {
+    x0: (status.left - at.left) * ratio,
+    y0: (status.top - at.top) * ratio,
+    x1: (status.right - at.left) * ratio,
+    y1: (status.bottom - at.top) * ratio
+  };
   return shot;
 }
 
@@ -154,8 +162,14 @@ export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 export async function boxOf(page, selector) {
   return page.$eval(selector, (e) => {
     const r = e.getBoundingClientRect();
-    return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width,
-             height: r.height };
+    return {
+      left: r.left,
+      top: r.top,
+      right: r.right,
+      bottom: r.bottom,
+      width: r.width,
+      height: r.height
+    };
   });
 }
 

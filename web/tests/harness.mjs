@@ -32,7 +32,7 @@ export function findBrowser(engine) {
     }
   }
   throw new Error(`${program.names[0]} not found (install Debian's ${program.package}: ` +
-                  'scripts/install-deps.sh test)');
+    'scripts/install-deps.sh test)');
 }
 
 // Starts one browser. `ratio` is the browser's real device pixel ratio, as a screen of that
@@ -129,8 +129,10 @@ export async function newContext(browser) {
 // 12's firefox-esr 140 does not know.
 export async function setViewport(page, { width, height }, ratio = 1) {
   if (page.browser().protocol === 'webDriverBiDi') {
-    await page.mainFrame().browsingContext.setViewport({ viewport: { width, height },
-                                                         devicePixelRatio: ratio });
+    await page.mainFrame().browsingContext.setViewport({
+      viewport: { width, height },
+      devicePixelRatio: ratio
+    });
   } else {
     // 0: no emulated ratio, the browser's own (puppeteer's default is 1).
     await page.setViewport({ width, height, deviceScaleFactor: ratio ?? 0 });
@@ -151,7 +153,7 @@ export async function openPage(browser, url, { clock = null, scale = 1, viewport
   page.on('requestfailed', (request) => errors.push(`failed ${request.url()}`));
   page.on('console', (message) => {
     if ((message.type() === 'error' || message.type() === 'warning') &&
-        !message.text().startsWith('Failed to load resource')) {
+      !message.text().startsWith('Failed to load resource')) {
       errors.push(message.text());
     }
   });
@@ -277,8 +279,7 @@ export function dialogTexts(page) {
 export async function pressAt(page, button, x, y) {
   const box = await (await page.$('#picture')).boundingBox();
   await page.mouse.click(box.x + ((x + 0.5) * box.width) / 320,
-                         box.y + ((y + 0.5) * box.height) / 320,
-                         { button: button === 0 ? 'left' : 'right' });
+    box.y + ((y + 0.5) * box.height) / 320, { button: button === 0 ? 'left' : 'right' });
 }
 
 export async function chooseByMouse(page, barText, entryText) {
@@ -435,7 +436,7 @@ export class KeyboardPlayer {
 
   async goTo(cell) {
     if (this.at === null) {
-      await key(this.page, 'ArrowDown');  // the first key only shows the cursor, on 0, 0
+      await key(this.page, 'ArrowDown'); // the first key only shows the cursor, on 0, 0
       this.at = [0, 0];
     }
     const [dc, dr] = [cell[0] - this.at[0], cell[1] - this.at[1]];

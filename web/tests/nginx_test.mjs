@@ -4,8 +4,16 @@
 //
 // usage: node nginx_test.mjs --dist DIR
 import { spawn } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync,
-         writeFileSync } from 'node:fs';
+import {
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readFileSync,
+  readdirSync,
+  rmSync,
+  statSync,
+  writeFileSync
+} from 'node:fs';
 import { request } from 'node:http';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -37,8 +45,11 @@ function get(port, path, headers = {}) {
     const r = request({ host: '127.0.0.1', port, path, headers }, (response) => {
       const chunks = [];
       response.on('data', (c) => chunks.push(c));
-      response.on('end', () => done({ status: response.statusCode, headers: response.headers,
-                                      body: Buffer.concat(chunks) }));
+      response.on('end', () => done({
+        status: response.statusCode,
+        headers: response.headers,
+        body: Buffer.concat(chunks)
+      }));
     });
     r.on('error', fail);
     r.end();
@@ -70,8 +81,7 @@ http {
   }
 }
 `);
-const server = spawn(nginx, ['-p', prefix, '-c', join(prefix, 'nginx.conf')],
-                     { stdio: ['ignore', 'inherit', 'inherit'] });
+const server = spawn(nginx, ['-p', prefix, '-c', join(prefix, 'nginx.conf')], { stdio: ['ignore', 'inherit', 'inherit'] });
 const faults = [];
 let checked = 0;
 try {
@@ -84,10 +94,18 @@ try {
   for (const file of filesUnder(dist).filter((f) => !f.endsWith('.gz'))) {
     const gz = existsSync(join(dist, `${file}.gz`));
     const got = await get(port, `/${file}`, { 'Accept-Encoding': 'gzip' });
-    const want = { status: 200, type: typeOf(file), caching: cachingOf(file),
-                   encoding: gz ? 'gzip' : undefined };
-    const seen = { status: got.status, type: got.headers['content-type'],
-                   caching: got.headers['cache-control'], encoding: got.headers['content-encoding'] };
+    const want = {
+      status: 200,
+      type: typeOf(file),
+      caching: cachingOf(file),
+      encoding: gz ? 'gzip' : undefined
+    };
+    const seen = {
+      status: got.status,
+      type: got.headers['content-type'],
+      caching: got.headers['cache-control'],
+      encoding: got.headers['content-encoding']
+    };
     if (JSON.stringify(seen) !== JSON.stringify(want)) {
       faults.push(`${file}: got ${JSON.stringify(seen)}, expected ${JSON.stringify(want)}`);
     } else if (!got.body.equals(readFileSync(join(dist, gz ? `${file}.gz` : file)))) {

@@ -48,13 +48,20 @@ function slowClient(port, text, trickle) {
   let timer = null;
   const closed = new Promise((done) => socket.on('close', done));
   socket.on('error', () => {});
-  socket.resume();  // reads what comes, so that the server's close is seen
+  socket.resume(); // reads what comes, so that the server's close is seen
   socket.on('connect', () => {
     socket.write(text);
     if (trickle) timer = setInterval(() => socket.write('a'), 50);
   });
   socket.on('close', () => clearInterval(timer));
-  return { socket, closed, end: () => { clearInterval(timer); socket.destroy(); } };
+  return {
+    socket,
+    closed,
+    end: () => {
+      clearInterval(timer);
+      socket.destroy();
+    }
+  };
 }
 
 const within = (promise, ms, what) => Promise.race([
@@ -84,7 +91,7 @@ test('serves the folder\'s files only, gzipped to a client that takes it', async
       assert(res.status === c.status, `${c.path}: status ${res.status}, expected ${c.status}`);
       if (c.type) assert(res.headers['content-type'] === c.type, `${c.path}: type ${res.headers['content-type']}`);
       assert((res.headers['content-encoding'] ?? null) === (c.encoding ?? null),
-             `${c.path}: encoding ${res.headers['content-encoding']}`);
+        `${c.path}: encoding ${res.headers['content-encoding']}`);
       if (c.body) {
         const body = c.encoding === 'gzip' ? gunzipSync(res.body) : res.body;
         assert(body.toString() === c.body, `${c.path}: body differs`);
@@ -99,10 +106,15 @@ test('serves the folder\'s files only, gzipped to a client that takes it', async
 const stalled = [
   { what: 'a client that sends nothing', text: '' },
   { what: 'a client that stops inside its headers', text: 'GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n' },
-  { what: 'a client that sends its headers a byte at a time, never ending them',
-    text: 'GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ', trickle: true },
-  { what: 'a keep-alive client that stays idle after its request',
-    text: 'GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: keep-alive\r\n\r\n' },
+  {
+    what: 'a client that sends its headers a byte at a time, never ending them',
+    text: 'GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ',
+    trickle: true
+  },
+  {
+    what: 'a keep-alive client that stays idle after its request',
+    text: 'GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: keep-alive\r\n\r\n'
+  },
 ];
 for (const c of stalled) {
   test(`closes ${c.what}`, async () => {
@@ -117,30 +129,31 @@ for (const c of stalled) {
 }
 
 test('a flood of slow clients above the connection cap does not lock a new client out',
-     async () => {
-  // Long deadlines: only making room at the cap can let the new client in while the
-  // flood keeps every one of its connections busy sending header bytes.
-  const maxConnections = 16;
-  const server = await serve(folder, {
-    limits: { headerMs: 60000, requestMs: 60000, idleMs: 60000, maxConnections } });
-  const port = server.address().port;
-  const flood = [];
-  try {
-    for (let i = 0; i < maxConnections + 24; ++i) {
-      flood.push(slowClient(port, 'GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ', true));
+  async () => {
+    // Long deadlines: only making room at the cap can let the new client in while the
+    // flood keeps every one of its connections busy sending header bytes.
+    const maxConnections = 16;
+    const server = await serve(folder, {
+      limits: { headerMs: 60000, requestMs: 60000, idleMs: 60000, maxConnections }
+    });
+    const port = server.address().port;
+    const flood = [];
+    try {
+      for (let i = 0; i < maxConnections + 24; ++i) {
+        flood.push(slowClient(port, 'GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ', true));
+      }
+      await new Promise((done) => setTimeout(done, 300));
+      for (let round = 0; round < 3; ++round) {
+        const res = await get(port, '/', {}, 10000);
+        assert(res.status === 200 && res.body.toString() === page, `round ${round}: status ${res.status}`);
+        const count = await new Promise((done) => server.getConnections((e, n) => done(n)));
+        assert(count <= maxConnections, `round ${round}: ${count} connections open, cap ${maxConnections}`);
+      }
+    } finally {
+      for (const client of flood) client.end();
+      server.close();
     }
-    await new Promise((done) => setTimeout(done, 300));
-    for (let round = 0; round < 3; ++round) {
-      const res = await get(port, '/', {}, 10000);
-      assert(res.status === 200 && res.body.toString() === page, `round ${round}: status ${res.status}`);
-      const count = await new Promise((done) => server.getConnections((e, n) => done(n)));
-      assert(count <= maxConnections, `round ${round}: ${count} connections open, cap ${maxConnections}`);
-    }
-  } finally {
-    for (const client of flood) client.end();
-    server.close();
-  }
-});
+  });
 
 let passed = 0;
 let failed = 0;

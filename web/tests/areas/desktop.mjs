@@ -15,8 +15,7 @@ const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 // clock 1.
 async function startDesktop() {
   const home = mkdtempSync(join(tmpdir(), 'velmora-desktop-'));
-  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1024x768x24', '-nolisten', 'tcp'],
-                     { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1024x768x24', '-nolisten', 'tcp'], { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
   const display = await new Promise((done, fail) => {
     let text = '';
     xvfb.stdio[3].on('data', (chunk) => {
@@ -26,11 +25,15 @@ async function startDesktop() {
     xvfb.on('error', (error) => fail(new Error(`Xvfb cannot run (Debian's xvfb): ${error.message}`)));
     xvfb.on('exit', () => fail(new Error('Xvfb did not start')));
   });
-  const env = { ...process.env, DISPLAY: display, HOME: home, XDG_RUNTIME_DIR: home,
-                QT_QPA_PLATFORM: 'xcb' };
+  const env = {
+    ...process.env,
+    DISPLAY: display,
+    HOME: home,
+    XDG_RUNTIME_DIR: home,
+    QT_QPA_PLATFORM: 'xcb'
+  };
   delete env.WAYLAND_DISPLAY;
-  const program = spawn(opts.desktop, ['--game', '1', '--scores', join(home, 'velmora.dat')],
-                        { env, stdio: ['ignore', 'ignore', 'pipe'] });
+  const program = spawn(opts.desktop, ['--game', '1', '--scores', join(home, 'velmora.dat')], { env, stdio: ['ignore', 'ignore', 'pipe'] });
   // What it said and how it ended, for a window that never comes.
   let said = '';
   let ended = null;
@@ -45,8 +48,11 @@ async function startDesktop() {
     xvfb.kill();
     rmSync(home, { recursive: true, force: true });
   };
-  const run = (tool, args) => execFileSync(tool, args, { env, stdio: ['ignore', 'pipe', 'ignore'],
-                                                          maxBuffer: 16 << 20 });
+  const run = (tool, args) => execFileSync(tool, args, {
+    env,
+    stdio: ['ignore', 'pipe', 'ignore'],
+    maxBuffer: 16 << 20
+  });
   // Waits for the window while the program runs, up to a minute: a machine busy with other
   // builds may take many seconds to start it.
   const windowNamed = async (name) => {
@@ -54,12 +60,12 @@ async function startDesktop() {
     while (Date.now() < until) {
       try {
         run('xdotool', ['search', '--onlyvisible', '--name', `^${name}$`]);
-        await sleep(300);  // its first paint
+        await sleep(300); // its first paint
         return;
       } catch {
         if (ended !== null) {
           throw new Error(`the desktop program ended (${ended}) without a window "${name}": ` +
-                          said.trim().slice(-400));
+            said.trim().slice(-400));
         }
         await sleep(50);
       }
@@ -89,7 +95,7 @@ function findPicture(hay, needle) {
           const a = at(hay, x + xx, y + yy);
           const b = at(needle, xx, yy);
           same = hay.rgb[a] === needle.rgb[b] && hay.rgb[a + 1] === needle.rgb[b + 1] &&
-                 hay.rgb[a + 2] === needle.rgb[b + 2];
+            hay.rgb[a + 2] === needle.rgb[b + 2];
         }
       }
       if (same) return [x, y];
@@ -109,7 +115,8 @@ const dark = (img, x, y) => {
 function inkBoxes(img, [ox, oy], [x0, y0, x1, y1], gap = null) {
   const inkIn = (left, right, top, bottom) => {
     for (let y = top; y <= bottom; ++y) {
-      for (let x = left; x <= right; ++x) if (dark(img, ox + x, oy + y)) return true;
+      for (let x = left; x <= right; ++x)
+        if (dark(img, ox + x, oy + y)) return true;
     }
     return false;
   };
@@ -139,10 +146,10 @@ function inkBoxes(img, [ox, oy], [x0, y0, x1, y1], gap = null) {
 
 function assertInkNear(page, desktop, what) {
   assertEqual(page.length, desktop.length, `${what}: texts (page ${JSON.stringify(page)}, ` +
-              `desktop ${JSON.stringify(desktop)})`);
+    `desktop ${JSON.stringify(desktop)})`);
   page.forEach((box, k) => {
     assert(box.every((v, i) => Math.abs(v - desktop[k][i]) <= 1),
-           `${what}: text ${k} at ${box}, the desktop's at ${desktop[k]}`);
+      `${what}: text ${k} at ${box}, the desktop's at ${desktop[k]}`);
   });
 }
 
@@ -154,14 +161,36 @@ const colourAt = (img, [ox, oy], x, y) => {
 // Each dialog by the keys that open it on both, and where its texts stand, from the
 // picture's corner; `face` is a pixel of its face.
 const dialogs = [
-  { name: 'About', title: 'About', id: 'dialog-about', keys: ['alt+f', 'a'], page: ['f', 'a'],
-    texts: [62, 77, 208, 166], face: [65, 80] },
-  { name: 'Help', title: 'Help', id: 'dialog-help', keys: ['alt+h'], page: ['h', null],
-    texts: [-6, 50, 290, 150], face: [0, 55],
+  {
+    name: 'About',
+    title: 'About',
+    id: 'dialog-about',
+    keys: ['alt+f', 'a'],
+    page: ['f', 'a'],
+    texts: [62, 77, 208, 166],
+    face: [65, 80]
+  },
+  {
+    name: 'Help',
+    title: 'Help',
+    id: 'dialog-help',
+    keys: ['alt+h'],
+    page: ['h', null],
+    texts: [-6, 50, 290, 150],
+    face: [0, 55],
     // Not yet: Firefox writes the dialog font here 3 px wider than the desktop and chromium.
-    only: ['chromium'], why: 'in Firefox "VELMORA help" is 3 px wider than the desktop\'s' },
-  { name: 'Ten top', title: 'Ten top', id: 'dialog-tentop', keys: ['alt+f', 't'], page: ['f', 't'],
-    texts: [70, 15, 232, 244], face: [71, 12] },
+    only: ['chromium'],
+    why: 'in Firefox "VELMORA help" is 3 px wider than the desktop\'s'
+  },
+  {
+    name: 'Ten top',
+    title: 'Ten top',
+    id: 'dialog-tentop',
+    keys: ['alt+f', 't'],
+    page: ['f', 't'],
+    texts: [70, 15, 232, 244],
+    face: [71, 12]
+  },
 ];
 
 // The page at clock 1 and the desktop dealing the same game; `check` compares them, given
@@ -173,8 +202,10 @@ async function beside(browser, url, check) {
     const canvas = await h.canvasRgb(page);
     const pageShot = async () =>
       h.readImage(page, `data:image/png;base64,${await page.screenshot({ encoding: 'base64' })}`);
-    const at = { page: findPicture(await pageShot(), canvas),
-                 desktop: findPicture(desktop.shot(), canvas) };
+    const at = {
+      page: findPicture(await pageShot(), canvas),
+      desktop: findPicture(desktop.shot(), canvas)
+    };
     await check({ page, desktop, pageShot, at });
   } finally {
     desktop.stop();
@@ -182,18 +213,18 @@ async function beside(browser, url, check) {
 }
 
 test('the status line and the menu bar stand and look as the desktop program\'s',
-     async ({ browser, url }) => {
-  await beside(browser, url, async ({ desktop, pageShot, at }) => {
-    const [own, theirs] = [await pageShot(), desktop.shot()];
-    assertInkNear(inkBoxes(own, at.page, [6, 288, 314, 316], 6),
-                  inkBoxes(theirs, at.desktop, [6, 288, 314, 316], 6), 'the status line');
-    assertEqual(colourAt(own, at.page, 200, -8), colourAt(theirs, at.desktop, 200, -8),
-                'the menu bar\'s face');
-    // The bar's words (and the window's side borders, the first and last boxes).
-    assertInkNear(inkBoxes(own, at.page, [-1, -18, 321, -1], 6),
-                  inkBoxes(theirs, at.desktop, [-1, -18, 321, -1], 6), 'the menu bar\'s words');
+  async ({ browser, url }) => {
+    await beside(browser, url, async ({ desktop, pageShot, at }) => {
+      const [own, theirs] = [await pageShot(), desktop.shot()];
+      assertInkNear(inkBoxes(own, at.page, [6, 288, 314, 316], 6),
+        inkBoxes(theirs, at.desktop, [6, 288, 314, 316], 6), 'the status line');
+      assertEqual(colourAt(own, at.page, 200, -8), colourAt(theirs, at.desktop, 200, -8),
+        'the menu bar\'s face');
+      // The bar's words (and the window's side borders, the first and last boxes).
+      assertInkNear(inkBoxes(own, at.page, [-1, -18, 321, -1], 6),
+        inkBoxes(theirs, at.desktop, [-1, -18, 321, -1], 6), 'the menu bar\'s words');
+    });
   });
-});
 
 for (const d of dialogs) {
   test(`${d.name}'s texts stand as the desktop program's, on its face`, async ({ browser, url }) => {
@@ -204,9 +235,9 @@ for (const d of dialogs) {
       await page.waitForSelector(`#${d.id}`);
       const [mine, reference] = [await pageShot(), desktop.shot()];
       assertInkNear(inkBoxes(mine, at.page, d.texts), inkBoxes(reference, at.desktop, d.texts),
-                    `${d.name}'s texts`);
+        `${d.name}'s texts`);
       assertEqual(colourAt(mine, at.page, ...d.face), colourAt(reference, at.desktop, ...d.face),
-                  `${d.name}'s face`);
+        `${d.name}'s face`);
     });
   }, { only: d.only ?? null, why: d.why ?? '' });
 }

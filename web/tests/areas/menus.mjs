@@ -1,8 +1,19 @@
 // The menus: by mouse and by Alt mnemonics, focus and Esc, Left and Right.
-import { h, assert, assertEqual, replay, differingPixels, test, focused, marksShown, line,
-         pageCase } from '../common.mjs';
+import {
+  h,
+  assert,
+  assertEqual,
+  replay,
+  differingPixels,
+  test,
+  focused,
+  marksShown,
+  line,
+  pageCase
+} from '../common.mjs';
 
-pageCase({ fault: 'menus opened by keys hold the focus on the highlighted item; Esc steps back',
+pageCase({
+  fault: 'menus opened by keys hold the focus on the highlighted item; Esc steps back',
   run: async (page) => {
     await h.chooseByKeys(page, 'g', null);
     assertEqual(await focused(page), 'menuitem Game', 'focus on the open bar item');
@@ -13,38 +24,47 @@ pageCase({ fault: 'menus opened by keys hold the focus on the highlighted item; 
     assertEqual(await page.$$eval('.popup:not([hidden])', (l) => l.length), 0, 'popup closed');
     await page.keyboard.press('Escape');
     assertEqual(await focused(page), 'picture', 'after the second Esc the board has the focus');
-  } });
+  }
+});
 
-pageCase({ fault: 'Left and Right from a popup reach Help',
+pageCase({
+  fault: 'Left and Right from a popup reach Help',
   run: async (page) => {
     await h.chooseByKeys(page, 'g', null);
     await page.keyboard.press('ArrowRight');
     assertEqual(await focused(page), 'menuitem Help', 'Right from Game');
     await page.keyboard.press('ArrowRight');
     assertEqual(await page.$eval('.popup:not([hidden]) .entry', (e) => e.textContent), 'Restart',
-                'Right from Help opens File');
+      'Right from Help opens File');
     await page.keyboard.press('ArrowLeft');
     await page.keyboard.press('Enter');
     await page.waitForSelector('#dialog-help');
     await page.keyboard.press('Enter');
     await h.settle(page, null);
-  } });
+  }
+});
 
 // ---- Menus by mouse and by Alt mnemonics ------------------------------------------------
 
 const menuCases = [
-  { way: 'mouse', colors: (p) => h.chooseByMouse(p, 'Options', 'Colors'),
+  {
+    way: 'mouse',
+    colors: (p) => h.chooseByMouse(p, 'Options', 'Colors'),
     expert: (p) => h.chooseByMouse(p, 'Game', 'Expert'),
     beginner: (p) => h.chooseByMouse(p, 'Game', 'Beginner'),
     help: (p) => h.chooseByMouse(p, 'Help', null),
     about: (p) => h.chooseByMouse(p, 'File', 'About'),
-    statistic: (p) => h.chooseByMouse(p, 'Options', 'Statistic') },
-  { way: 'Alt mnemonics', colors: (p) => h.chooseByKeys(p, 'o', 'c'),
+    statistic: (p) => h.chooseByMouse(p, 'Options', 'Statistic')
+  },
+  {
+    way: 'Alt mnemonics',
+    colors: (p) => h.chooseByKeys(p, 'o', 'c'),
     expert: (p) => h.chooseByKeys(p, 'g', 'e'),
     beginner: (p) => h.chooseByKeys(p, 'g', 'b'),
     help: (p) => h.chooseByKeys(p, 'h', null),
     about: (p) => h.chooseByKeys(p, 'f', 'a'),
-    statistic: (p) => h.chooseByKeys(p, 'o', 's') },
+    statistic: (p) => h.chooseByKeys(p, 'o', 's')
+  },
 ];
 
 for (const c of menuCases) {
@@ -99,4 +119,3 @@ for (const c of menuCases) {
     assert(await page.$eval('#statistic', (e) => e.hidden), 'statistics box closed');
   });
 }
-

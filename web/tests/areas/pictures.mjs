@@ -2,16 +2,28 @@
 // tool's picture.
 import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { h, opts, assert, assertEqual, replay, differingPixels, decodedShot,
-         test } from '../common.mjs';
+import {
+  h,
+  opts,
+  assert,
+  assertEqual,
+  replay,
+  differingPixels,
+  decodedShot,
+  test
+} from '../common.mjs';
 
 // A screenshot of the canvas, and the status line's box in device pixels of that shot.
 async function screenshotRgb(page, scale) {
   const canvas = await page.$('#picture');
   const shot = await decodedShot(page, await canvas.screenshot({ encoding: 'base64' }), 1);
   const box = shot.extra;
-  const skip = { x0: Math.floor(box.x0 * scale), y0: Math.floor(box.y0 * scale),
-                 x1: Math.ceil(box.x1 * scale), y1: Math.ceil(box.y1 * scale) };
+  const skip = {
+    x0: Math.floor(box.x0 * scale),
+    y0: Math.floor(box.y0 * scale),
+    x1: Math.ceil(box.x1 * scale),
+    y1: Math.ceil(box.y1 * scale)
+  };
   return { shot, skip };
 }
 
@@ -55,11 +67,11 @@ for (const golden of goldenScripts()) {
       if (scale === 2) {
         const { shot, skip } = await screenshotRgb(page, scale);
         assertEqual(differingPixels(shot, expected.picture, scale, skip), 0,
-                    'screenshot pixels differing outside the status line');
+          'screenshot pixels differing outside the status line');
       }
       if (golden.scores) {
         assertEqual((await h.storedScores(page))?.toString('latin1') ?? null,
-                    expected.scores?.toString('latin1') ?? null, 'stored scores file');
+          expected.scores?.toString('latin1') ?? null, 'stored scores file');
       }
       assertEqual(errors, [], 'page errors');
     });

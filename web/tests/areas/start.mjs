@@ -13,29 +13,50 @@ const remove = (dir, name) => {
 // Each case breaks the start in one way; the page must show the message of that kind (and
 // what to do), and nothing of the window.
 const brokenStarts = [
-  { what: 'the page opened from the disk (file://)', kind: 'file',
+  {
+    what: 'the page opened from the disk (file://)',
+    kind: 'file',
     says: /file:\/\/.*Open the game from its web address/,
-    open: async (page, { dir }) => page.goto(pathToFileURL(join(dir, 'index.html')).href) },
-  { what: 'a browser without WebAssembly', kind: 'nowasm', says: /does not run WebAssembly/,
+    open: async (page, { dir }) => page.goto(pathToFileURL(join(dir, 'index.html')).href)
+  },
+  {
+    what: 'a browser without WebAssembly',
+    kind: 'nowasm',
+    says: /does not run WebAssembly/,
     open: async (page, { url }) => {
       await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
       await page.goto(url);
-    } },
-  { what: 'velmora.wasm missing', kind: 'wasm', says: /velmora\.wasm.*Load the page again/,
-    spoil: (dir) => remove(dir, 'velmora.wasm') },
-  { what: 'velmora.wasm cut short', kind: 'wasm', says: /velmora\.wasm.*damaged/,
+    }
+  },
+  {
+    what: 'velmora.wasm missing',
+    kind: 'wasm',
+    says: /velmora\.wasm.*Load the page again/,
+    spoil: (dir) => remove(dir, 'velmora.wasm')
+  },
+  {
+    what: 'velmora.wasm cut short',
+    kind: 'wasm',
+    says: /velmora\.wasm.*damaged/,
     spoil: (dir) => {
       const wasm = join(dir, h.shippedName(dir, 'velmora.wasm'));
       const bytes = readFileSync(wasm);
       writeFileSync(wasm, bytes.subarray(0, bytes.length >> 1));
       rmSync(`${wasm}.gz`);
-    } },
-  { what: 'velmora.js missing', kind: 'script',
+    }
+  },
+  {
+    what: 'velmora.js missing',
+    kind: 'script',
     says: /velmora\.[0-9a-f]{16}\.js could not be loaded/,
-    spoil: (dir) => remove(dir, 'velmora.js') },
-  { what: 'one of the page\'s modules missing', kind: 'script',
+    spoil: (dir) => remove(dir, 'velmora.js')
+  },
+  {
+    what: 'one of the page\'s modules missing',
+    kind: 'script',
     says: /could not be loaded.*Load the page again/s,
-    spoil: (dir) => remove(dir, 'game.js') },
+    spoil: (dir) => remove(dir, 'game.js')
+  },
 ];
 
 for (const c of brokenStarts) {
@@ -55,7 +76,7 @@ for (const c of brokenStarts) {
         ready: document.body.dataset.ready ?? null,
       }));
       assertEqual([shown.kind, shown.visible, shown.window, shown.ready], [c.kind, true, 'none', null],
-                  'kind, message shown, window hidden, not ready');
+        'kind, message shown, window hidden, not ready');
       assert(c.says.test(shown.text), `message: ${shown.text}`);
     } finally {
       server.close();
@@ -79,10 +100,10 @@ test('with scripts off the page says that it needs them', async ({ browser, url,
     const box = await page.$eval('body', (b) => b.innerText);
     assert(box.includes('VELMORA needs JavaScript'), `page text: ${box.slice(0, 200)}`);
     assertEqual(await page.evaluate(() => typeof window.velmoraStartFailure), 'undefined',
-                'no script of the page ran');
+      'no script of the page ran');
     // Only the message: no empty window, no buttons that cannot work.
     assertEqual(await page.evaluate(() => Array.from(
-      document.querySelectorAll('#window, #filebar, #filebar button'), (e) => e.checkVisibility())),
+        document.querySelectorAll('#window, #filebar, #filebar button'), (e) => e.checkVisibility())),
                 [false, false, false], 'the window and the file buttons shown');
   } finally {
     await own?.close();

@@ -1,6 +1,14 @@
 // Touch: a tap is a left press, a long press a right press, and a second finger cancels.
-import { h, assert, assertEqual, replay, differingPixels, test, sleep,
-         pageCase } from '../common.mjs';
+import {
+  h,
+  assert,
+  assertEqual,
+  replay,
+  differingPixels,
+  test,
+  sleep,
+  pageCase
+} from '../common.mjs';
 
 test('touch tap and long press play like left and right presses', async ({ browser, url }) => {
   const { page } = await h.openPage(browser, url, { clock: 1 });
@@ -23,12 +31,13 @@ test('touch tap and long press play like left and right presses', async ({ brows
   const expected = replay('R 113 20\nL 175 20\n', { clock: 1 }).picture;
   for (const other of ['', 'R 113 20\n', 'L 175 20\n', 'L 113 20\nL 175 20\n']) {
     assert(differingPixels(expected, replay(other, { clock: 1 }).picture, 1) > 0,
-           `the presses show apart from ${JSON.stringify(other)}`);
+      `the presses show apart from ${JSON.stringify(other)}`);
   }
   assertEqual(differingPixels(await h.canvasRgb(page), expected, 1), 0, 'canvas pixels differing');
 });
 
-pageCase({ fault: 'a second finger cancels the first finger\'s tap and long press',
+pageCase({
+  fault: 'a second finger cancels the first finger\'s tap and long press',
   run: async (page) => {
     const start = await h.canvasRgb(page);
     const box = await (await page.$('#picture')).boundingBox();
@@ -37,8 +46,11 @@ pageCase({ fault: 'a second finger cancels the first finger\'s tap and long pres
     const gestures = [
       { name: 'quick two-finger tap', hold: 50, lift: ['first', 'second'] },
       { name: 'two fingers held past a long press', hold: 800, lift: ['second', 'first'] },
-      { name: 'second finger lifted first, then the first held on', hold: 50,
-        lift: ['second', 'wait', 'first'] },
+      {
+        name: 'second finger lifted first, then the first held on',
+        hold: 50,
+        lift: ['second', 'wait', 'first']
+      },
     ];
     for (const g of gestures) {
       const down = { first: await page.touchscreen.touchStart(...at(113, 20)) };
@@ -55,5 +67,6 @@ pageCase({ fault: 'a second finger cancels the first finger\'s tap and long pres
     await page.touchscreen.tap(...at(175, 20));
     await h.settle(page, null);
     assertEqual(differingPixels(await h.canvasRgb(page), replay('L 175 20\n', { clock: 1 }).picture, 1),
-                0, 'a tap after the gestures');
-  } });
+      0, 'a tap after the gestures');
+  }
+});

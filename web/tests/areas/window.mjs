@@ -1,8 +1,18 @@
 // The window as a whole: File, Exit, and a narrow screen.
-import { h, assert, assertEqual, replay, differingPixels, test, marksShown, line,
-         pageCase } from '../common.mjs';
+import {
+  h,
+  assert,
+  assertEqual,
+  replay,
+  differingPixels,
+  test,
+  marksShown,
+  line,
+  pageCase
+} from '../common.mjs';
 
-pageCase({ fault: 'File, Exit leaves nothing of the window, and Play again starts afresh',
+pageCase({
+  fault: 'File, Exit leaves nothing of the window, and Play again starts afresh',
   run: async (page) => {
     await h.chooseByMouse(page, 'Options', 'Colors');
     await h.pressAt(page, 1, 113, 20);
@@ -20,17 +30,19 @@ pageCase({ fault: 'File, Exit leaves nothing of the window, and Play again start
     await page.waitForFunction(() => document.getElementById('window').checkVisibility());
     await h.settle(page, null);
     assertEqual(differingPixels(await h.canvasRgb(page), replay('', { clock: 1 }).picture, 1), 0,
-                'picture of a fresh game');
+      'picture of a fresh game');
     assertEqual(await marksShown(page), ['Colors', 'Beginner'], 'marks of a fresh start');
     assertEqual(await h.status(page), line(0, 'Beginner'), 'status line');
     assertEqual(await page.$eval('#ended', (e) => e.checkVisibility()), false, 'the end note');
     await h.pressAt(page, 1, 113, 20);
     await h.settle(page, null);
     assertEqual(differingPixels(await h.canvasRgb(page), replay('R 113 20\n', { clock: 1 }).picture, 1),
-                0, 'a press in the fresh game');
-  } });
+      0, 'a press in the fresh game');
+  }
+});
 
-pageCase({ fault: 'at 320 CSS pixels wide the whole window fits with no horizontal scroll',
+pageCase({
+  fault: 'at 320 CSS pixels wide the whole window fits with no horizontal scroll',
   viewport: { width: 320, height: 600 },
   run: async (page) => {
     // The page lays itself out again once the browser tells it of the new size.
@@ -38,34 +50,40 @@ pageCase({ fault: 'at 320 CSS pixels wide the whole window fits with no horizont
       .catch(() => {});
     const fit = await page.evaluate(() => {
       const r = (s) => document.querySelector(s).getBoundingClientRect();
-      return { scroll: document.documentElement.scrollWidth, width: document.documentElement.clientWidth,
-               window: r('#window').right, help: r('.bar-item.help').right, picture: r('#picture').left };
+      return {
+        scroll: document.documentElement.scrollWidth,
+        width: document.documentElement.clientWidth,
+        window: r('#window').right,
+        help: r('.bar-item.help').right,
+        picture: r('#picture').left
+      };
     });
     assert(fit.scroll <= fit.width && fit.window <= 320 && fit.help <= 320 && fit.picture >= 0,
-           `window and Help inside 320 px: ${JSON.stringify(fit)}`);
-  } });
+      `window and Help inside 320 px: ${JSON.stringify(fit)}`);
+  }
+});
 
 // The window is drawn at its zoom from the first paint: nothing of the page shifts as it
 // starts, on a large screen, a laptop's or a phone's (chromium reports layout shifts).
 for (const viewport of [{ width: 1350, height: 940 }, { width: 1920, height: 1080 },
-                        { width: 390, height: 844 }]) {
+    { width: 390, height: 844 }]) {
   test(`no layout shift as the page starts at ${viewport.width} x ${viewport.height}`,
-       async ({ browser, url }) => {
-    const { page } = await h.openPage(browser, url, { clock: 1, viewport });
-    await h.chooseByKeys(page, 'f', 'a');
-    await page.waitForSelector('#dialog-about');
-    assert(await page.evaluate(() => PerformanceObserver.supportedEntryTypes.includes('layout-shift')),
-           'the browser reports layout shifts');
-    const shifts = await page.evaluate(() => new Promise((done) => {
-      new PerformanceObserver((list) => done(list.getEntries().map((e) => [e.value,
+    async ({ browser, url }) => {
+      const { page } = await h.openPage(browser, url, { clock: 1, viewport });
+      await h.chooseByKeys(page, 'f', 'a');
+      await page.waitForSelector('#dialog-about');
+      assert(await page.evaluate(() => PerformanceObserver.supportedEntryTypes.includes('layout-shift')),
+        'the browser reports layout shifts');
+      const shifts = await page.evaluate(() => new Promise((done) => {
+        new PerformanceObserver((list) => done(list.getEntries().map((e) => [e.value,
         e.sources.map((s) => s.node?.id || s.node?.className || s.node?.nodeName)])))
-        .observe({ type: 'layout-shift', buffered: true });
-      setTimeout(() => done([]), 1000);
-    }));
-    assertEqual(shifts, [], 'layout shifts (score, what moved)');
-    const unit = await page.evaluate(() => document.getElementById('picture')
-      .getBoundingClientRect().width / 320);
-    const expected = Math.max(1, Math.floor(Math.min(viewport.width / 342, viewport.height / 380)));
-    assertEqual(unit, expected, 'CSS pixels per picture pixel');
-  }, { only: ['chromium'], why: 'only chromium reports layout shifts' });
+          .observe({ type: 'layout-shift', buffered: true });
+        setTimeout(() => done([]), 1000);
+      }));
+      assertEqual(shifts, [], 'layout shifts (score, what moved)');
+      const unit = await page.evaluate(() => document.getElementById('picture')
+        .getBoundingClientRect().width / 320);
+      const expected = Math.max(1, Math.floor(Math.min(viewport.width / 342, viewport.height / 380)));
+      assertEqual(unit, expected, 'CSS pixels per picture pixel');
+    }, { only: ['chromium'], why: 'only chromium reports layout shifts' });
 }
