@@ -110,17 +110,6 @@ def cpu_ns(pid):
     return total
 
 
-def wait_until_idle(pid, settle=0.25, timeout=10):
-    deadline = time.monotonic() + timeout
-    last = cpu_ns(pid)
-    while time.monotonic() < deadline:
-        time.sleep(settle)
-        now = cpu_ns(pid)
-        if now == last:
-            return
-        last = now
-
-
 class Program:
     def __init__(self, label, argv, title, target):
         self.label, self.argv, self.title, self.target = label, argv, title, target
@@ -148,17 +137,17 @@ class Program:
             pid = proc.pid
             point = self.point(xs, win)
             xs.xdotool("mousemove", *point)
-            wait_until_idle(pid)
+            measure.wait_until_quiet(pid, settle=0.25, cpu=cpu_ns)
             before = cpu_ns(pid)
             xs.xdotool("click", "--repeat", BURST, "--delay", 5, 1)
-            wait_until_idle(pid)
+            measure.wait_until_quiet(pid, settle=0.25, cpu=cpu_ns)
             burst = (cpu_ns(pid) - before) / BURST
             singles = []
             for _ in range(SINGLES):
-                wait_until_idle(pid, settle=0.1)
+                measure.wait_until_quiet(pid, settle=0.1, cpu=cpu_ns)
                 before = cpu_ns(pid)
                 xs.xdotool("click", 1)
-                wait_until_idle(pid, settle=0.1)
+                measure.wait_until_quiet(pid, settle=0.1, cpu=cpu_ns)
                 singles.append(cpu_ns(pid) - before)
             seen = []
             if self.draws_presses:

@@ -82,13 +82,13 @@ def start(xs, argv, title, cwd):
         raise
 
 
-def wait_until_quiet(pid, settle=0.3, timeout=10):
-    """Waits until the process has used no CPU for `settle` seconds."""
+def wait_until_quiet(pid, settle=0.3, timeout=10, cpu=cpu_seconds):
+    """Waits until the process has used no CPU for `settle` seconds, as `cpu` counts it."""
     deadline = time.monotonic() + timeout
-    last = cpu_seconds(pid)
+    last = cpu(pid)
     while time.monotonic() < deadline:
         time.sleep(settle)
-        now = cpu_seconds(pid)
+        now = cpu(pid)
         if now == last:
             return
         last = now
