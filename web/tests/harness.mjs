@@ -106,9 +106,22 @@ export function oneAtATime(step) {
   return done;
 }
 
-// A new tab in `context`.
+// A new tab in `context`. Debian 12's firefox-esr 140 at times discards a tab it is still
+// creating, before any page is in it (browsingContext.create fails with
+// DiscardedBrowsingContextError): a fault of the browser's remote agent, not of the page, so
+// that one error is said in the output as a rerun and the tab opened once more.
 export function newPageIn(context) {
-  return oneAtATime(() => context.newPage());
+  return oneAtATime(async () => {
+    try {
+      return await context.newPage();
+    } catch (error) {
+      const message = String(error?.message ?? error);
+      if (!message.includes('DiscardedBrowsingContextError')) throw error;
+      console.log(`rerun: the browser discarded a tab it was creating (${message.split('\n')[0]}); ` +
+        'opening it once more');
+      return await context.newPage();
+    }
+  });
 }
 
 // A browser context whose close waits for any tab being opened (a browser that gives such
