@@ -1,23 +1,16 @@
 // Fuzz entry for the score-file reader: any bytes read, written and read again give one table.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "fuzz_check.h"
 #include "scores/high_scores.h"
-
-namespace {
-
-void require(bool condition) {
-  if (!condition) std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace velmora;
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  using fuzz::require;
+  const std::string_view bytes = fuzz::asText(data, size);
   HighScoreTable first{};
   parseHighScores(bytes, first);
   for (int i = 0; i < HighScoreEntries; ++i) {

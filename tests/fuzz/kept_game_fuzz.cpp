@@ -3,20 +3,18 @@
 // to the same game, and that the session resumes and plays a press of.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "fuzz_check.h"
 #include "render/picture.h"
 #include "session/kept_game.h"
 #include "session/session.h"
 
 namespace {
 
-void require(bool condition) {
-  if (!condition) std::abort();
-}
+using velmora::fuzz::require;
 
 // A sound kept game's rules, so that the fields after them are reached as well.
 const std::string& soundRules() {
@@ -52,7 +50,7 @@ void check(std::string_view text, std::uint8_t press) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const std::string_view bytes = velmora::fuzz::asText(data, size);
   const std::uint8_t press = size > 0 ? data[0] : 0;
   check(bytes, press);
   check(soundRules() + std::string(bytes), press);

@@ -4,24 +4,22 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "base/hex.h"
 #include "base/in_place_rewrite.h"
 #include "base/utf8.h"
+#include "fuzz_check.h"
 #include "scores/high_scores.h"
 
 namespace {
 
 using namespace velmora;
-
-void require(bool condition) {
-  if (!condition) std::abort();
-}
+using fuzz::require;
 
 bool isSpace(unsigned char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
@@ -102,7 +100,7 @@ std::string stoppedRewrite(std::string_view before, std::string_view after) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const std::string_view bytes = fuzz::asText(data, size);
   const HighScoreTable loaded = load(bytes);
   // A NUL byte is in no plain file; such bytes only have to load without harm.
   if (bytes.find('\0') != std::string_view::npos) return 0;

@@ -2,24 +2,17 @@
 // first bad line and no actions, or actions whose every field is one the tool can play.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "fuzz_check.h"
 #include "session/commands.h"
 #include "tools/script.h"
 
-namespace {
-
-void require(bool condition) {
-  if (!condition) std::abort();
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace velmora;
-  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  using fuzz::require;
+  const std::string_view text = fuzz::asText(data, size);
   const ParsedScript script = parseScript(text);
   if (script.error) {
     require(script.actions.empty());
