@@ -315,12 +315,7 @@ TEST(KeyboardPlay, KeysGoToAnOpenMenuAndAltStillOpensTheMenus) {
 }
 
 QImage renderAt(BoardView& view, double ratio) {
-  const int side = static_cast<int>(std::ceil(ImageWidth * ratio));
-  QImage image(side, side, QImage::Format_RGB32);
-  image.setDevicePixelRatio(ratio);
-  image.fill(Qt::magenta);
-  view.render(&image);
-  return image;
+  return renderedAt(view, QSize(ImageWidth, ImageWidth), ratio);
 }
 
 TEST(KeyboardCursorLook, DrawnOverTheWindowOnWholeDevicePixelsAtEveryScaleAndColour) {

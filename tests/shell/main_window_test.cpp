@@ -451,19 +451,47 @@ TEST(HighDpi, PressesLandInTheCellTheDevicePixelShows) {
   EXPECT_GT(pressed, 2 * 280);
 }
 
+// A right press inside the first tile's cell turns that tile: a press lands on the cell
+// under it.
+void expectATurnOnTheFirstTile(MainWindow& window) {
+  const Game& game = window.game();
+  for (int column = 0; column < BoardColumns; ++column) {
+    for (int row = 0; row < BoardRows; ++row) {
+      if (game.board[column][row].state == 0) continue;
+      const Cell before = game.board[column][row];
+      pressAt(window, Qt::RightButton, cellPixel(column, row) + QPoint(15, 15));
+      EXPECT_NE(game.board[column][row].points, before.points)
+          << "column " << column << ", row " << row;
+      return;
+    }
+  }
+  ADD_FAILURE() << "no tile on the board";
+}
+
+// The main window shown with the statistics window open: the two windows a window system
+// may size.
+class WindowSystemSizes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window = shownMainWindow();
+    window->dispatchCommand(CMD_STATISTIC);
+    statistics = window->statisticsWindow();
+    ASSERT_NE(statistics, nullptr);
+  }
+
+  std::unique_ptr<MainWindow> window;
+  StatisticsWindow* statistics = nullptr;
+};
+
 // Where the window system sizes windows itself, a window keeps its fixed size for its whole
 // life (tiling compositors float such windows); a maximise or full screen forced on it anyway
 // leaves its content as it was and makes it a normal window of its size again.
-TEST(WindowSystemSizes, ForcedMaximisedWindowsComeBackToTheirFixedSize) {
-  auto window = shownMainWindow();
-  window->dispatchCommand(CMD_STATISTIC);
-  ASSERT_NE(window->statisticsWindow(), nullptr);
+TEST_F(WindowSystemSizes, ForcedMaximisedWindowsComeBackToTheirFixedSize) {
   struct Case {
     const char* name;
     QWidget* widget;
     Qt::WindowState forced;
   };
-  StatisticsWindow* statistics = window->statisticsWindow();
   const Case cases[] = {
       {"main window maximised", window.get(), Qt::WindowMaximized},
       {"main window full screen", window.get(), Qt::WindowFullScreen},
@@ -488,34 +516,20 @@ TEST(WindowSystemSizes, ForcedMaximisedWindowsComeBackToTheirFixedSize) {
     w.resize(normal + QSize(40, 30));
     EXPECT_EVENTUALLY(w.size() == normal);
   }
-  // It still plays: a turn lands on the cell under the press.
-  const Game& game = window->game();
-  for (int column = 0; column < 10; ++column) {
-    for (int row = 0; row < 9; ++row) {
-      if (game.board[column][row].state == 0) continue;
-      const Cell before = game.board[column][row];
-      pressAt(*window, Qt::RightButton, cellPixel(column, row) + QPoint(15, 15));
-      EXPECT_NE(game.board[column][row].points, before.points);
-      return;
-    }
-  }
-  FAIL() << "no tile on the board";
+  // It still plays.
+  expectATurnOnTheFirstTile(*window);
 }
 
 // Where the window system sizes windows itself (a Wayland compositor maximises any window),
 // a fixed-size window takes the size it is given while maximised, its content where it was
 // and white around the picture, and is its own size again as a normal window.
-TEST(WindowSystemSizes, MaximisedWindowsTakeTheGivenSizeAndComeBack) {
-  auto window = shownMainWindow();
-  window->dispatchCommand(CMD_STATISTIC);
-  ASSERT_NE(window->statisticsWindow(), nullptr);
+TEST_F(WindowSystemSizes, MaximisedWindowsTakeTheGivenSizeAndComeBack) {
   struct Case {
     const char* name;
     QWidget* widget;
     // What stays as it was (a menu bar spreads over a wider window).
     QRect content;
   };
-  StatisticsWindow* statistics = window->statisticsWindow();
   const Case cases[] = {
       {"main window", window.get(), QRect(window->view().geometry().topLeft(), QSize(320, 320))},
       {"statistics window", statistics, statistics->rect()},
@@ -540,20 +554,10 @@ TEST(WindowSystemSizes, MaximisedWindowsTakeTheGivenSizeAndComeBack) {
     w.resize(normal + QSize(40, 30));
     EXPECT_EVENTUALLY(w.size() == normal);
   }
-  // The maximised main window still plays: a turn lands on the cell under the press.
+  // The maximised main window still plays.
   window->setWindowState(Qt::WindowMaximized);
   EXPECT_EVENTUALLY(window->width() > 320);
-  const Game& game = window->game();
-  for (int column = 0; column < 10; ++column) {
-    for (int row = 0; row < 9; ++row) {
-      if (game.board[column][row].state == 0) continue;
-      const Cell before = game.board[column][row];
-      pressAt(*window, Qt::RightButton, cellPixel(column, row) + QPoint(15, 15));
-      EXPECT_NE(game.board[column][row].points, before.points);
-      return;
-    }
-  }
-  FAIL() << "no tile on the board";
+  expectATurnOnTheFirstTile(*window);
 }
 
 }  // namespace

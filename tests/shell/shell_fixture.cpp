@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QMessageBox>
 #include <QtTest/QTest>
+#include <cmath>
 
 #include "render/cells.h"
 #include "render/picture.h"
@@ -118,6 +119,15 @@ DialogAnswerer::~DialogAnswerer() {
     }
   }
   return ::testing::AssertionSuccess();
+}
+
+QImage renderedAt(QWidget& widget, QSize logical, double ratio) {
+  QImage image(static_cast<int>(std::ceil(logical.width() * ratio)),
+               static_cast<int>(std::ceil(logical.height() * ratio)), QImage::Format_RGB32);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::magenta);
+  widget.render(&image);
+  return image;
 }
 
 int tileCount(const Game& game) {

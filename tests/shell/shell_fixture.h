@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QPoint>
+#include <QSize>
 #include <QStringList>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -28,6 +30,10 @@ std::unique_ptr<MainWindow> shownMainWindow(MainWindowOptions options = {});
 void pressAt(MainWindow& window, Qt::MouseButton button, QPoint at);
 // The top-left pixel of board cell (column, row).
 QPoint cellPixel(int column, int row);
+
+// `widget` drawn into an image of `ratio` device pixels per logical pixel and `logical`
+// logical pixels, magenta wherever it draws nothing.
+QImage renderedAt(QWidget& widget, QSize logical, double ratio);
 
 // While it lives, every modal dialog that opens is ended with Enter; the titles of the
 // dialogs it ended are kept in order.

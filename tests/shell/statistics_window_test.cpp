@@ -351,13 +351,8 @@ TEST(StatisticsWindow, KeysTypedInItReachOnlyIt) {
 
 // The window drawn into an image of `ratio` device pixels per logical pixel.
 QImage statisticsAt(StatisticsWindow& statistics, double ratio) {
-  QImage image(QSize(static_cast<int>(std::ceil(StatisticsWindow::ClientWidth * ratio)),
-                     static_cast<int>(std::ceil(StatisticsWindow::ClientHeight * ratio))),
-               QImage::Format_RGB32);
-  image.setDevicePixelRatio(ratio);
-  image.fill(Qt::magenta);
-  statistics.render(&image);
-  return image;
+  return renderedAt(statistics,
+                    QSize(StatisticsWindow::ClientWidth, StatisticsWindow::ClientHeight), ratio);
 }
 
 // Boxes and pictograms scale as the board does: each logical pixel of a line is a block of
