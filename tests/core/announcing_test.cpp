@@ -1,4 +1,5 @@
-// A session told that nobody listens builds no screen-reader words, and plays the same.
+// The words a session hands back with each call, and none when it is told that nobody
+// listens, while it plays the same.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,13 +16,18 @@ struct Step {
   std::string words;
 };
 
-// Seed 123: a select, a move that deals, a level and a restart.
+// Seed 123: a select, a move that deals, the colours, both levels, a restart, a dialog and
+// a press below the board; the words each call of the session hands back.
 const Step steps[] = {
     {0, 82, 20, "Tile selected."},
     {0, 237, 82, "Tile moved. New tile dealt at column 1, row 3."},
+    {CMD_COLORS, 0, 0, ""},
     {CMD_EXPERT, 0, 0, "New game, Expert."},
     {0, 20, 20, "No tile to select."},
     {CMD_RESTART, 0, 0, "New game, Expert."},
+    {CMD_BEGINNER, 0, 0, "New game, Beginner."},
+    {CMD_TENTOP, 0, 0, ""},
+    {0, 100, 300, ""},
 };
 
 void startSeed123(Session& session) {
@@ -40,13 +46,15 @@ TEST(Announcing, IsOnUnlessTheFrontEndTurnsItOff) {
   EXPECT_FALSE(session.announcing());
 }
 
-TEST(Announcing, OffLeavesEveryAnnouncementEmptyAndTheGameTheSame) {
+// The calls the front ends make, each with its words; a session told that nobody listens
+// gives none and plays the same.
+TEST(Announcing, EveryCallHasItsWordsAndOffNoneWithTheGameTheSame) {
   Session told, untold;
   startSeed123(told);
   startSeed123(untold);
   untold.setAnnouncing(false);
   for (const Step& step : steps) {
-    SCOPED_TRACE(step.words);
+    SCOPED_TRACE(testing::Message() << "step " << &step - steps << ": " << step.words);
     const SessionUpdate heard = play(told, step);
     const SessionUpdate unheard = play(untold, step);
     EXPECT_EQ(heard.announcement, step.words);

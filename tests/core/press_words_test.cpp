@@ -195,33 +195,5 @@ TEST(PressWords, TellAPlayedGame) {
   }
 }
 
-// The calls the front ends make: the session's own, with the words filled in.
-TEST(SessionAnnouncements, APressAndTheNewGameCommandsComeWithTheirWords) {
-  velmora::Session session;
-  session.setClock([] { return std::uint16_t{123}; });
-  session.start({});
-  struct Step {
-    std::uint16_t command;  // 0: the press instead
-    std::int16_t x, y;
-    std::string words;
-  };
-  const Step steps[] = {
-      {0, 82, 20, "Tile selected."},
-      {0, 237, 82, "Tile moved. New tile dealt at column 1, row 3."},
-      {CMD_COLORS, 0, 0, ""},
-      {CMD_EXPERT, 0, 0, "New game, Expert."},
-      {CMD_RESTART, 0, 0, "New game, Expert."},
-      {CMD_BEGINNER, 0, 0, "New game, Beginner."},
-      {CMD_TENTOP, 0, 0, ""},
-      {0, 100, 300, ""},
-  };
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.words);
-    const SessionUpdate update =
-        step.command == 0 ? session.press(0, step.x, step.y) : session.command(step.command);
-    EXPECT_EQ(update.announcement, step.words);
-  }
-}
-
 }  // namespace
 }  // namespace velmora
