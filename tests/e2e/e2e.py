@@ -2,7 +2,7 @@
 # End-to-end scenarios: the real program in its own X server, played with xdotool and checked
 # against the pictures the replay tool makes for the same clicks.
 #
-#   e2e.py --program BIN --replay BIN [--workdir DIR] SCENARIO
+#   e2e.py --program BIN --replay BIN [--build-dir DIR] SCENARIO
 #   e2e.py --program BIN --replay BIN --write-screenshot FILE.png
 import argparse
 import json
@@ -64,6 +64,42 @@ def run_scenario(name, workdir, body, logs=("program.log",), tail=None):
     else:
         print(f"(kept {workdir})")
         sys.exit(1)
+
+
+def scenario_table():
+    """A script's scenarios by name, and the decorator that puts a function in as one."""
+    table = {}
+
+    def scenario(fn):
+        table[fn.__name__] = fn
+        return fn
+    return table, scenario
+
+
+def scenario_arguments(scenarios=None, options=(), **scenario_options):
+    """The command line of a scenario script: --program and --replay (made absolute: the
+    program runs in its work folder), the script's own `options` as (name, keywords) pairs,
+    and the scenario's name among `scenarios` where the script has several. From then on a
+    TERM (ctest's timeout, a user's kill) unwinds like a failure, so every child is ended."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True, type=os.path.abspath)
+    parser.add_argument("--replay", required=True, type=os.path.abspath)
+    for name, keywords in options:
+        parser.add_argument(name, **keywords)
+    if scenarios is not None:
+        parser.add_argument("scenario", choices=sorted(scenarios), **scenario_options)
+    args = parser.parse_args()
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAIL: terminated"))
+    return args
+
+
+def exit_without(tools):
+    """Ends the run, naming the Debian packages, when a tool of `tools` (each tool's name with
+    its package's) is not installed."""
+    missing = [f"{tool} (Debian package {package})" for tool, package in tools.items()
+               if shutil.which(tool) is None]
+    if missing:
+        sys.exit(f"FAIL: missing {', '.join(missing)} (scripts/install-deps.sh installs them)")
 
 
 def check(condition, message):
@@ -392,12 +428,7 @@ class Game:
 
 # --- scenarios ------------------------------------------------------------------------------
 
-SCENARIOS = {}
-
-
-def scenario(fn):
-    SCENARIOS[fn.__name__] = fn
-    return fn
+SCENARIOS, scenario = scenario_table()
 
 
 def tile_cells(state):
@@ -1522,15 +1553,8 @@ def write_screenshot(args, path):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--replay", required=True)
-    parser.add_argument("--build-dir", default=None)
-    parser.add_argument("--write-screenshot")
-    parser.add_argument("scenario", nargs="?", choices=sorted(SCENARIOS))
-    args = parser.parse_args()
-    # A TERM (ctest's timeout, a user's kill) unwinds like a failure, so every child is ended.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAIL: terminated"))
+    args = scenario_arguments(SCENARIOS, (("--build-dir", {"default": None}),
+                                          ("--write-screenshot", {})), nargs="?")
     for tool in (args.program, args.replay):
         if not os.access(tool, os.X_OK):
             sys.exit(f"FAIL: not built: {tool}")

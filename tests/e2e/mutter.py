@@ -6,10 +6,7 @@
 # python3-gi (GStreamer).
 #
 #   mutter.py --program BIN --replay BIN SCENARIO
-import argparse
 import os
-import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -18,9 +15,9 @@ import time
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e import (PICTURE, Failure, Replay, cell_centre, check, run_scenario,  # noqa: E402
-                 tile_cells)
-from wayland import WHITE, Program, board_matches, wait_for  # noqa: E402
+from e2e import (PICTURE, Failure, cell_centre, check, exit_without,  # noqa: E402
+                 run_scenario, scenario_arguments, scenario_table, tile_cells)
+from wayland import WHITE, CompositorSession, board_matches, wait_for  # noqa: E402
 from xharness import HarnessError, Image, spawn, stop_process  # noqa: E402
 
 OUTPUT = (1024, 768)
@@ -227,15 +224,10 @@ def differing_pixels(a, b):
     return count
 
 
-class Session:
+class Session(CompositorSession):
     def __init__(self, args, mutter, workdir):
-        self.args, self.mutter, self.workdir = args, mutter, workdir
-        self.replay = Replay(args.replay, workdir)
-        self.program = None
-
-    def start(self):
-        self.program = Program(self.mutter, self.args.program, self.workdir)
-        return self.program
+        super().__init__(args, mutter, workdir)
+        self.mutter = mutter
 
     def running(self, what):
         self.program.check_running(what)
@@ -300,12 +292,7 @@ class Session:
                      lambda s: s.data == before.data)
 
 
-SCENARIOS = {}
-
-
-def scenario(fn):
-    SCENARIOS[fn.__name__] = fn
-    return fn
+SCENARIOS, scenario = scenario_table()
 
 
 @scenario
@@ -364,27 +351,13 @@ def mutter(s):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--replay", required=True)
-    parser.add_argument("scenario", choices=sorted(SCENARIOS))
-    args = parser.parse_args()
-    args.program, args.replay = os.path.abspath(args.program), os.path.abspath(args.replay)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAIL: terminated"))
-    missing = [f"{tool} (Debian package {package})" for tool, package in TOOLS.items()
-               if shutil.which(tool) is None]
-    if missing:
-        sys.exit(f"FAIL: missing {', '.join(missing)} (scripts/install-deps.sh installs them)")
+    args = scenario_arguments(SCENARIOS)
+    exit_without(TOOLS)
     workdir = tempfile.mkdtemp(prefix=f"velmora-mutter-{args.scenario}-")
 
     def scenario():
         with Mutter(workdir) as m:
-            s = Session(args, m, workdir)
-            try:
-                SCENARIOS[args.scenario](s)
-            finally:
-                if s.program:
-                    s.program.stop()
+            Session(args, m, workdir).run(SCENARIOS[args.scenario])
     run_scenario(args.scenario, workdir, scenario, logs=("program.stderr", "mutter.log"),
                  tail=4000)
 

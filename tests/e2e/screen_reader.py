@@ -6,12 +6,10 @@
 #   screen_reader.py --program BIN --replay BIN
 # Run it with the Python that has python3-pyatspi (Debian's own): the tree is read by
 # atspi_tree.py in a child of the same interpreter.
-import argparse
 import json
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -20,7 +18,7 @@ import time
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e import (TITLE, Context, Failure, Keyboard, check, focused_window,  # noqa: E402
-                 read_script, run_scenario, turns_until_the_game_ends)
+                 read_script, run_scenario, scenario_arguments, turns_until_the_game_ends)
 from xharness import HarnessError, WindowManager, XServer, spawn, stop_process  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -504,13 +502,8 @@ SCENARIOS = {"screen_reader": screen_reader, "statistics_by_alt_tab": statistics
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--replay", required=True)
-    parser.add_argument("--build-dir", default=None)
-    parser.add_argument("scenario", nargs="?", default="screen_reader", choices=sorted(SCENARIOS))
-    args = parser.parse_args()
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAIL: terminated"))
+    args = scenario_arguments(SCENARIOS, (("--build-dir", {"default": None}),), nargs="?",
+                              default="screen_reader")
     workdir = tempfile.mkdtemp(prefix=f"velmora-e2e-{args.scenario}-")
 
     def scenario():

@@ -4,19 +4,17 @@
 # (wtype), as a player's keys reach it.
 #
 #   sway.py --program BIN --replay BIN
-import argparse
 import json
 import os
 import pwd
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e import TITLE, Failure, check, run_scenario  # noqa: E402
+from e2e import TITLE, Failure, check, exit_without, run_scenario, scenario_arguments  # noqa: E402
 from wayland import Program  # noqa: E402
 from xharness import HarnessError, spawn, stop_process, wait_for  # noqa: E402
 
@@ -169,15 +167,8 @@ def sway_scenario(sway, program):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--replay", required=True)
-    args = parser.parse_args()
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAIL: terminated"))
-    missing = [f"{tool} (Debian package {package})" for tool, package in TOOLS.items()
-               if shutil.which(tool) is None]
-    if missing:
-        sys.exit(f"FAIL: missing {', '.join(missing)} (scripts/install-deps.sh installs them)")
+    args = scenario_arguments()
+    exit_without(TOOLS)
     workdir = tempfile.mkdtemp(prefix="velmora-sway-")
 
     def scenario():

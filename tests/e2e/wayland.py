@@ -4,12 +4,9 @@
 # compositor. Boards are checked against the replay tool's pictures, as in e2e.py.
 #
 #   wayland.py --program BIN --replay BIN --seat-module MODULE.so SCENARIO
-import argparse
 import functools
 import os
 import re
-import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -18,7 +15,8 @@ import time
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e import (FROZEN_TIME, PICTURE, STATUS_BAND, TITLE, Failure, Replay,  # noqa: E402
-                 cell_centre, check, run_scenario, tile_cells)
+                 cell_centre, check, exit_without, run_scenario, scenario_arguments,
+                 scenario_table, tile_cells)
 import xharness  # noqa: E402
 from xharness import HarnessError, faketime_library, read_ppm, spawn, stop_process  # noqa: E402
 
@@ -319,15 +317,33 @@ def board_matches(shot, expected, origin):
     return True
 
 
-class Session:
-    def __init__(self, args, weston, workdir):
-        self.args, self.weston, self.workdir = args, weston, workdir
+class CompositorSession:
+    """One scenario on a compositor: the replay tool for the boards it expects, and the
+    program once started."""
+
+    def __init__(self, args, compositor, workdir):
+        self.args, self.compositor, self.workdir = args, compositor, workdir
         self.replay = Replay(args.replay, workdir)
         self.program = None
 
     def start(self, platform="wayland", extra_env=None):
-        self.program = Program(self.weston, self.args.program, self.workdir, platform, extra_env)
+        self.program = Program(self.compositor, self.args.program, self.workdir, platform,
+                               extra_env)
         return self.program
+
+    def run(self, scenario):
+        """Plays `scenario` in this session; the program is stopped however it ends."""
+        try:
+            scenario(self)
+        finally:
+            if self.program:
+                self.program.stop()
+
+
+class Session(CompositorSession):
+    def __init__(self, args, weston, workdir):
+        super().__init__(args, weston, workdir)
+        self.weston = weston
 
     def main_window(self):
         return self.weston.window(TITLE)
@@ -478,12 +494,7 @@ def check_title_whole(shot, big, title, workdir):
         raise Failure(f"the {title} window's title bar does not show its title whole; see {path}")
 
 
-SCENARIOS = {}
-
-
-def scenario(fn):
-    SCENARIOS[fn.__name__] = fn
-    return fn
+SCENARIOS, scenario = scenario_table()
 
 
 MAXIMISE_KEY = "KEY_LEFTMETA+KEY_LEFTSHIFT+KEY_M"
@@ -727,33 +738,21 @@ def xwayland(s):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--replay", required=True)
-    parser.add_argument("--seat-module", required=True)
-    parser.add_argument("scenario", choices=sorted(SCENARIOS))
-    args = parser.parse_args()
-    args.program, args.replay = os.path.abspath(args.program), os.path.abspath(args.replay)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAIL: terminated"))
-    if shutil.which("weston") is None:
-        sys.exit("FAIL: weston is not installed (scripts/install-deps.sh installs it)")
+    args = scenario_arguments(SCENARIOS, (("--seat-module", {"required": True}),))
+    exit_without({"weston": "weston"})
     workdir = tempfile.mkdtemp(prefix=f"velmora-wayland-{args.scenario}-")
 
     def scenario():
         with Weston(os.path.abspath(args.seat_module), workdir,
                     xwayland=args.scenario == "xwayland") as weston:
-            s = Session(args, weston, workdir)
             try:
-                SCENARIOS[args.scenario](s)
+                Session(args, weston, workdir).run(SCENARIOS[args.scenario])
             except (Failure, HarnessError, OSError) as e:
                 # Never run again: Weston's own shell client has died under load before, and
                 # whether the program brought that about is not known; it is said, and fails.
                 if shell_client_died(workdir):
                     raise type(e)(f"{e} (weston-desktop-shell died meanwhile; see weston.log)")
                 raise
-            finally:
-                if s.program:
-                    s.program.stop()
     run_scenario(args.scenario, workdir, scenario, tail=4000,
                  logs=("program.stderr", "weston.log"))
 
