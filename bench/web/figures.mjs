@@ -11,6 +11,7 @@ import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
 import * as h from '../../web/tests/harness.mjs';
+import { coldVisit } from './first_picture.mjs';
 import { median, pressTimes, settle } from './press.mjs';
 
 const [dist, ...asked] = process.argv.slice(2);
@@ -51,27 +52,11 @@ try {
   for (const engine of engines) {
     const { browser, close } = await h.launch(engine);
     try {
-      // A cold first visit: a new browser context each time (no cache, no service worker,
-      // empty storage), from navigation start to the first picture put on the canvas.
+      // Cold first visits (first_picture.mjs), the first of them left out.
       const loads = [];
       const stages = { asked: [], wasm: [], runtime: [], scores: [] };
       for (let i = 0; i < 21; ++i) {
-        const context = await browser.createBrowserContext();
-        const page = await context.newPage();
-        await page.goto(`${url}?clock=1`);
-        await h.waitReady(page);
-        const marks = await page.evaluate(() => {
-          const at = (name) => performance.getEntriesByType('mark').find((m) => m.name === name)?.startTime;
-          const wasm = performance.getEntriesByType('resource').find((r) => r.name.endsWith('.wasm'));
-          return {
-            picture: at('velmora-first-picture'),
-            runtime: at('velmora-runtime'),
-            scores: at('velmora-scores-read'),
-            asked: wasm ? wasm.startTime : NaN,
-            wasm: wasm ? wasm.responseEnd : NaN
-          };
-        });
-        await context.close();
+        const marks = await coldVisit(browser, url);
         if (i === 0) continue; // the browser's own first start-up
         loads.push(marks.picture);
         stages.asked.push(marks.asked);
