@@ -114,7 +114,7 @@ web-deps:
 	@scripts/install-web-deps.sh
 
 web: web-deps
-	scripts/build-web.sh $(WEB_BUILD)
+	JOBS=$(JOBS) scripts/build-web.sh $(WEB_BUILD)
 
 web-run: web
 	node web/serve.mjs $(WEB_BUILD)/web/dist $(PORT)

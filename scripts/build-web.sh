@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the web page with Debian's emscripten into BUILD_DIR/web/dist.
-# usage: scripts/build-web.sh BUILD_DIR [BUILD_TYPE]
+# usage: scripts/build-web.sh BUILD_DIR [BUILD_TYPE]; JOBS, where set, is the number of jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:?usage: scripts/build-web.sh BUILD_DIR [BUILD_TYPE]}
@@ -22,5 +22,5 @@ fi
 # rejects; nothing here runs under an emulator, but name a working one.
 emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE="$type" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)"
-cmake --build "$build" -j"$(nproc 2>/dev/null || echo 2)"
+cmake --build "$build" -j"${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 echo "build-web: the page is in $build/web/dist"
