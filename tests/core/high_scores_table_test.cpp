@@ -98,56 +98,43 @@ TEST_F(HighScoreTableTest, FirstQualifyingScoreCreatesTheTwentyLines) {
   EXPECT_TRUE(strayFiles().empty());
 }
 
+// The beginner block of rankedFile() once "Bo" has entered at `place` (from 1) with `score`:
+// the places below it move down one and the tenth drops out.
+std::array<Entry, 10> beginnersWithBoAt(int place, std::uint32_t score) {
+  std::array<Entry, 10> block;
+  int next = 1;
+  for (int i = 0; i < 10; ++i) {
+    if (i + 1 == place) {
+      block[i] = {"Bo", score};
+    } else {
+      block[i] = {"p" + std::to_string(next), static_cast<std::uint32_t>(110 - 10 * next)};
+      ++next;
+    }
+  }
+  return block;
+}
+
 TEST_F(HighScoreTableTest, InsertionGoesBelowEqualScoresAndDropsTheTenth) {
   struct Case {
     std::int16_t score;
-    std::array<Entry, 10> beginner;
+    int place;
   };
   const Case cases[] = {
-      // Equal to place 3, above place 4: place 4.
-      {80,
-       {{{"p1", 100},
-         {"p2", 90},
-         {"p3", 80},
-         {"Bo", 80},
-         {"p4", 70},
-         {"p5", 60},
-         {"p6", 50},
-         {"p7", 40},
-         {"p8", 30},
-         {"p9", 20}}}},
-      {101,
-       {{{"Bo", 101},
-         {"p1", 100},
-         {"p2", 90},
-         {"p3", 80},
-         {"p4", 70},
-         {"p5", 60},
-         {"p6", 50},
-         {"p7", 40},
-         {"p8", 30},
-         {"p9", 20}}}},
-      {11,
-       {{{"p1", 100},
-         {"p2", 90},
-         {"p3", 80},
-         {"p4", 70},
-         {"p5", 60},
-         {"p6", 50},
-         {"p7", 40},
-         {"p8", 30},
-         {"p9", 20},
-         {"Bo", 11}}}},
+      {80, 4},   // equal to place 3 (p3, 80), above place 4
+      {101, 1},  // above all
+      {11, 10},  // below place 9, above the tenth, which drops out
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.score);
+    const std::array<Entry, 10> expected =
+        beginnersWithBoAt(c.place, static_cast<std::uint32_t>(c.score));
     writeBytes(dataFile, rankedFile());
     HighScores scores;
     loadHighScores(scores, dataFile);
     const HighScoreTable before = scores.table;
     setPlayerName(scores, "Bo");
     insertHighScore(scores, c.score, Beginner);
-    expectBlock(scores.table, 0, c.beginner);
+    expectBlock(scores.table, 0, expected);
     for (int i = 10; i < 20; ++i)
       EXPECT_EQ(scores.table.names[i], before.names[i]);
     // The file holds exactly the table in memory.
