@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <source_location>
 #include <string_view>
 
 namespace velmora::fuzz {
@@ -15,9 +14,12 @@ inline std::string_view asText(const std::uint8_t* data, std::size_t size) {
   return {reinterpret_cast<const char*>(data), size};
 }
 
-inline void require(bool condition, std::source_location at = std::source_location::current()) {
+// The caller's place comes from the builtins std::source_location is made of: Debian 12's
+// clang 14 has no std::source_location over libstdc++, but has these, as gcc does.
+inline void require(bool condition, const char* file = __builtin_FILE(),
+                    int line = __builtin_LINE()) {
   if (condition) return;
-  std::fprintf(stderr, "%s:%u: a check failed\n", at.file_name(), static_cast<unsigned>(at.line()));
+  std::fprintf(stderr, "%s:%d: a check failed\n", file, line);
   std::abort();
 }
 
