@@ -56,10 +56,10 @@ StatisticsWindow::StatisticsWindow(const Session& session, QWidget* owner, QPoin
 }
 
 void StatisticsWindow::showEvent(QShowEvent* event) {
-  // Just before it is mapped: the owner keeps the window (it goes with the owner), but Qt is
-  // not told that it belongs to the owner's window, or a dialog over the owner would block it
-  // too. The window manager is told once it is shown, so it stays in front of the owner.
-  if (QWindow* handle = windowHandle()) handle->setTransientParent(nullptr);
+  // Just before it is mapped: the owner keeps the window (it goes with the owner), and the
+  // window system is told that it belongs to the owner, so that it stays in front of it; Qt
+  // is not, or a dialog over the owner would block this window too.
+  ownedWindowShowing(*this);
   QWidget::showEvent(event);
   if (QWidget* owner = parentWidget()) {
     QMetaObject::invokeMethod(

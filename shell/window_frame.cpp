@@ -14,6 +14,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "shell/owner_keys.h"
 #include "shell/title_bar.h"
 #include "shell/wayland_offers.h"
 
@@ -391,7 +392,20 @@ Qt::WindowType ownedToolWindowType() {
   return westonWindowManager() ? Qt::Window : Qt::Tool;
 }
 
+void ownedWindowShowing(QWidget& window) {
+  // Qt tells the window system the window's owner as it maps it, from its transient parent:
+  // the compositor takes it only then. The X window manager learns it later.
+  QWindow* handle = window.windowHandle();
+  if (handle != nullptr && !compositorDecidesGeometry()) handle->setTransientParent(nullptr);
+}
+
 void keepInFrontOf(QWidget& window, QWidget& owner) {
+  if (compositorDecidesGeometry()) {
+    // The compositor was told; for Qt the window is a window of its own from now on.
+    if (QWindow* handle = window.windowHandle()) handle->setTransientParent(nullptr);
+    new OwnerKeys(window, owner);
+    return;
+  }
 #if VELMORA_HAVE_XCB
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   // Weston's X window manager reads it while it maps the window, and then places the window

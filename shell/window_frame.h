@@ -56,10 +56,16 @@ void acceptWindowSystemSizes(QWidget& window);
 // manager puts where it asks.
 Qt::WindowType ownedToolWindowType();
 
-// Tells the window manager that `window` belongs to `owner`, so that it stays in front of it,
-// without making it part of the owner's window for Qt: a dialog over the owner then leaves
-// `window` usable. Call it once `window` is shown; on window systems other than X11 it does
-// nothing, and the window is a window of its own there.
+// Tells the window system that `window` belongs to `owner`, so that it stays in front of it
+// and is placed by it, without making it part of the owner's window for Qt: a dialog over the
+// owner then leaves `window` usable. Call ownedWindowShowing from the window's show event,
+// before the window is mapped, and keepInFrontOf once it is shown. On Wayland the compositor
+// learns the owner as the window is mapped (xdg-shell's parent), and the keys the player types
+// for the owner reach it (OwnerKeys) even where the compositor gives them to `window`. On X11
+// the window manager learns it once the window is shown: Weston's X window manager would read
+// it at the mapping and place the window itself, and it is not told there. Other window
+// systems are not told.
+void ownedWindowShowing(QWidget& window);
 void keepInFrontOf(QWidget& window, QWidget& owner);
 
 }  // namespace velmora
