@@ -29,13 +29,12 @@ void placeFrameAt(QWidget& window, QPoint at);
 
 // Asks the window manager for exactly `decorations` when the window is first shown. Call it
 // before that, once the window has its title and the layout that fixes its size; on window
-// systems without such hints it
-// does nothing. Where the window system sizes windows itself (Wayland), the compositor draws
-// the title bar where it offers to (waylandOffers()), and the window keeps its fixed size for
-// its whole life there (keepFixedSize); where it does not, the window gets a title bar of its
-// own (addTitleBar), Qt's offering maximise on every window, is made wider where it is too
-// narrow to show its title whole there, and takes the sizes it is given while maximised
-// (acceptWindowSystemSizes).
+// systems without such hints it does nothing. Where the window system sizes windows itself
+// (Wayland), the compositor draws the title bar where it offers to (waylandOffers()), and the
+// window keeps its fixed size for its whole life there (keepFixedSize); where it does not, the
+// window gets a title bar of its own (addTitleBar), Qt's offering maximise on every window, is
+// made wider where it is too narrow to show its title whole there, and takes the sizes it is
+// given while maximised (acceptWindowSystemSizes).
 void requestDecorations(QWidget& window, WindowDecorations decorations);
 
 // Keeps a window at its fixed size for its whole life (its minimum and maximum sizes equal,
