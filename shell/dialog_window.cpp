@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "shell/fixed_places_layout.h"
 #include "shell/reading_lines.h"
 #include "shell/window_focus.h"
 #include "shell/window_frame.h"
@@ -58,19 +59,19 @@ DialogWindow::DialogWindow(const DialogTemplate& dialogTemplate, QWidget* owner)
 
   const QRect frame = toQRect(units_.toPixels(dialogTemplate.x, dialogTemplate.y,
                                               dialogTemplate.width, dialogTemplate.height));
-  setFixedSize(frame.size());
-  if (const QWidget* client = clientArea(owner)) {
-    setGeometry(QRect(client->mapToGlobal(frame.topLeft()), frame.size()));
-  }
+  if (const QWidget* client = clientArea(owner)) move(client->mapToGlobal(frame.topLeft()));
 
+  auto* places = new FixedPlacesLayout(*this, frame.size());
   for (const ControlTemplate& control : dialogTemplate.controls) {
     QWidget* widget = makeControl(control);
-    widget->setGeometry(
-        toQRect(units_.toPixels(control.x, control.y, control.width, control.height)));
+    places->addWidgetAt(
+        widget, toQRect(units_.toPixels(control.x, control.y, control.width, control.height)));
     controls_.push_back(widget);
     ids_.push_back(control.id);
   }
   requestDecorations(*this, WindowDecorations::Dialog);
+  // Sized and laid out now: the controls' places are read before the dialog shows.
+  places->activate();
 }
 
 QWidget* DialogWindow::makeControl(const ControlTemplate& control) {

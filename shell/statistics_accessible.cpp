@@ -7,7 +7,6 @@
 
 #include "shell/accessible_parts.h"
 #include "shell/statistics_window.h"
-#include "shell/title_bar.h"
 #include "ui/reader_texts.h"
 #include "ui/statistics_layout.h"
 
@@ -37,12 +36,10 @@ class KindCountAccessible final : public TextLineAccessible {
   }
   QRect rect() const override {
     if (window_ == nullptr) return {};
-    // The kind's box and its count text beside it.
+    // The kind's box and its count text beside it, in the client's coordinates.
     const StatisticsRow& row = StatisticsLayout[static_cast<std::size_t>(index_)];
-    // Below the window's own title bar, where it has one.
-    const QRect area(row.boxLeft, row.boxTop + titleBarHeight(*window_), StatisticsRowWidth,
-                     StatisticsBoxSize);
-    return QRect(window_->mapToGlobal(area.topLeft()), area.size());
+    const QRect area(row.boxLeft, row.boxTop, StatisticsRowWidth, StatisticsBoxSize);
+    return QRect(window_->client().mapToGlobal(area.topLeft()), area.size());
   }
 
  protected:

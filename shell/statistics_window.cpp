@@ -10,8 +10,8 @@
 
 #include "session/session.h"
 #include "shell/count_font.h"
+#include "shell/fixed_places_layout.h"
 #include "shell/statistics_accessible.h"
-#include "shell/title_bar.h"
 #include "shell/window_frame.h"
 #include "ui/statistics_drawing.h"
 
@@ -21,6 +21,18 @@ QString statisticCountText(std::int16_t count) {
   return QString::fromStdString(statisticCountLabel(count));
 }
 
+// The window's client: it paints on the window's white background.
+class StatisticsWindow::Client final : public QWidget {
+ public:
+  explicit Client(StatisticsWindow& window) : QWidget(&window), window_(window) {}
+
+ protected:
+  void paintEvent(QPaintEvent* event) override { window_.paintClient(*this, event->region()); }
+
+ private:
+  StatisticsWindow& window_;
+};
+
 StatisticsWindow::StatisticsWindow(const Session& session, QWidget* owner, QPoint at,
                                    const QString& title)
     : QWidget(owner, ownedToolWindowType() | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -28,7 +40,9 @@ StatisticsWindow::StatisticsWindow(const Session& session, QWidget* owner, QPoin
       session_(session) {
   installStatisticsAccessibility();
   setWindowTitle(title);
-  setFixedSize(ClientWidth, ClientHeight);
+  client_ = new Client(*this);
+  auto* places = new FixedPlacesLayout(*this, QSize(ClientWidth, ClientHeight));
+  places->addWidgetAt(client_, QRect(0, 0, ClientWidth, ClientHeight));
   // The close box destroys the window; the owner learns of it through a guarded pointer.
   setAttribute(Qt::WA_DeleteOnClose);
   setAutoFillBackground(true);
@@ -37,14 +51,15 @@ StatisticsWindow::StatisticsWindow(const Session& session, QWidget* owner, QPoin
   setPalette(colours);
   countFont_ = fittingCountFont(font());
   requestDecorations(*this, WindowDecorations::ToolWindow);
+  places->activate();
   placeFrameAt(*this, at);
 }
 
 void StatisticsWindow::showEvent(QShowEvent* event) {
-  // Just before it is mapped: the owner keeps the window (it goes with the owner), but Qt is
-  // not told that it belongs to the owner's window, or a dialog over the owner would block it
-  // too. The window manager is told once it is shown, so it stays in front of the owner.
-  if (QWindow* handle = windowHandle()) handle->setTransientParent(nullptr);
+  // Just before it is mapped: the owner keeps the window (it goes with the owner), and the
+  // window system is told that it belongs to the owner, so that it stays in front of it; Qt
+  // is not, or a dialog over the owner would block this window too.
+  ownedWindowShowing(*this);
   QWidget::showEvent(event);
   if (QWidget* owner = parentWidget()) {
     QMetaObject::invokeMethod(
@@ -77,11 +92,8 @@ bool StatisticsWindow::showsCurrentCounts() const {
   return painted_ && shownCounts_ == session_.statisticsCounts();
 }
 
-void StatisticsWindow::paintEvent(QPaintEvent* event) {
-  QPainter painter(this);
-  // The client starts below the window's own title bar, where it has one.
-  const QRect client(QPoint(0, titleBarHeight(*this)), QSize(ClientWidth, ClientHeight));
-  painter.translate(client.topLeft());
+void StatisticsWindow::paintClient(QWidget& client, const QRegion& region) {
+  QPainter painter(&client);
   painter.setPen(Qt::black);
   painter.setFont(countFont_);
   const QFontMetrics metrics = painter.fontMetrics();
@@ -108,9 +120,9 @@ void StatisticsWindow::paintEvent(QPaintEvent* event) {
                        Qt::black);
     }
   }
-  // Only a paint of the whole window shows one set of counts everywhere. A paint of part
+  // Only a paint of the whole client shows one set of counts everywhere. A paint of part
   // of it with other counts than those shown leaves a mix, which the next refresh repaints.
-  if (QRegion(client).subtracted(event->region()).isEmpty()) {
+  if (QRegion(client.rect()).subtracted(region).isEmpty()) {
     const KindCounts before = std::exchange(shownCounts_, session_.statisticsCounts());
     painted_ = true;
     reportStatisticsChanges(*this, before);

@@ -36,15 +36,21 @@ class StatisticsWindow : public QWidget {
   const KindCounts& currentCounts() const;
   // The counts' font: the window's own, or a smaller size of it where a count would not fit.
   const QFont& countFont() const { return countFont_; }
+  // The client, which shows the counts and pictograms in its own coordinates.
+  const QWidget& client() const { return *client_; }
 
  protected:
   void changeEvent(QEvent* event) override;
   bool event(QEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
+  class Client;
+  // Draws the client's picture; `region` is what the client repaints.
+  void paintClient(QWidget& client, const QRegion& region);
+
   const Session& session_;
+  QWidget* client_ = nullptr;
   std::uint64_t paintCount_ = 0;
   bool painted_ = false;
   KindCounts shownCounts_{};

@@ -8,7 +8,6 @@
 #include <QEnterEvent>
 #include <QEvent>
 #include <QFontMetrics>
-#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
@@ -21,8 +20,6 @@
 namespace velmora {
 
 namespace {
-
-const char* const BarName = "velmoraTitleBar";
 
 // On purpose fixed colours: the bar looks the same whatever the palette of the window below.
 constexpr QColor ActiveBar{52, 101, 164};
@@ -108,7 +105,6 @@ class TitleBar : public QWidget {
  public:
   TitleBar(QWidget& window, WindowDecorations decorations, bool canMinimise)
       : QWidget(&window), window_(window), font_(titleFont()) {
-    setObjectName(QLatin1String(BarName));
     installAccessibleFactory<TitleBar, TitleBarAccessible>();
     setFocusPolicy(Qt::NoFocus);
     if (decorations == WindowDecorations::MainWindow && canMinimise) {
@@ -213,48 +209,20 @@ QString TitleBarAccessible::text(QAccessible::Text t) const {
   return widget()->window()->windowTitle();
 }
 
-TitleBar* barOf(const QWidget& window) {
-  return dynamic_cast<TitleBar*>(
-      window.findChild<QWidget*>(QLatin1String(BarName), Qt::FindDirectChildrenOnly));
-}
-
 }  // namespace
 
-void addTitleBar(QWidget& window, WindowDecorations decorations, bool canMinimise) {
+int addTitleBar(QWidget& window, WindowDecorations decorations, bool canMinimise) {
   // The window's kind alone: Qt drops the frameless hint again from a window that asks for
   // frame buttons.
   window.setWindowFlags((window.windowFlags() & Qt::WindowType_Mask) | Qt::FramelessWindowHint);
   auto* bar = new TitleBar(window, decorations, canMinimise);
-  const int height = bar->height();
-  if (window.layout() != nullptr) {
-    QMargins margins = window.contentsMargins();
-    margins.setTop(margins.top() + height);
-    window.setContentsMargins(margins);
-  } else {
-    for (QObject* child : window.children()) {
-      auto* widget = qobject_cast<QWidget*>(child);
-      if (widget != nullptr && widget != bar && !widget->isWindow())
-        widget->move(widget->pos() + QPoint(0, height));
-    }
-    const QSize grown = window.size() + QSize(0, height);
-    if (window.minimumSize() == window.maximumSize())
-      window.setFixedSize(grown);
-    else
-      window.resize(grown);
-  }
+  QMargins margins = window.contentsMargins();
+  margins.setTop(margins.top() + bar->height());
+  window.setContentsMargins(margins);
   // First among the children, as it is first on screen: a screen reader then reads the
   // window top down. Nothing overlaps it.
   bar->lower();
-}
-
-int titleBarHeight(const QWidget& window) {
-  const TitleBar* bar = barOf(window);
-  return bar == nullptr ? 0 : bar->height();
-}
-
-int widthHoldingTitleBar(const QWidget& window) {
-  const TitleBar* bar = barOf(window);
-  return bar == nullptr ? 0 : bar->widthHoldingTitle();
+  return bar->widthHoldingTitle();
 }
 
 }  // namespace velmora

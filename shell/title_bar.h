@@ -15,18 +15,11 @@ namespace velmora {
 // through the window system; minimise minimises it; close asks the window to close as a close
 // box does. The bar takes no keyboard focus.
 //
-// The content moves down by the bar's height, so that it keeps its place relative to its
-// client area: a window with a layout through its top contents margin, one without by moving
-// its child widgets; the window grows by as much. A window that paints itself offsets its
-// painting by titleBarHeight(). Call it once, before the first show, once the window has its
-// fixed size and children.
-void addTitleBar(QWidget& window, WindowDecorations decorations, bool canMinimise = true);
-
-// The height of the window's own title bar: where its client starts. 0 without one.
-int titleBarHeight(const QWidget& window);
-
-// The narrowest window whose own title bar shows its title whole beside its buttons; 0
-// without one.
-int widthHoldingTitleBar(const QWidget& window);
+// The bar takes the window's top contents margin, so the layout that places the window's
+// content keeps it where it was relative to the client area, below the bar, and a layout that
+// fixes the window's size grows it by the bar's height. Call it once, before the first show,
+// once the window has its title and its layout. Returns the narrowest width of the window
+// whose bar shows its title whole beside its buttons.
+int addTitleBar(QWidget& window, WindowDecorations decorations, bool canMinimise = true);
 
 }  // namespace velmora

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "shell/owner_keys.h"
 #include "shell/title_bar.h"
 #include "shell/wayland_offers.h"
 
@@ -51,9 +52,10 @@ enum class SizeRule {
 
 class SizeKeeper : public QObject {
  public:
-  // With `holdTitle`, a window too narrow for its title in its own title bar is made wider.
-  SizeKeeper(QWidget& window, SizeRule rule, bool holdTitle)
-      : QObject(&window), window_(window), rule_(rule), holdTitle_(holdTitle) {
+  // A window narrower than `minimumWidth` (what its own title bar needs for its title) is
+  // made that wide.
+  SizeKeeper(QWidget& window, SizeRule rule, int minimumWidth = 0)
+      : QObject(&window), window_(window), rule_(rule), minimumWidth_(minimumWidth) {
     window.installEventFilter(this);
     if (window.isVisible()) declare();
   }
@@ -77,7 +79,7 @@ class SizeKeeper : public QObject {
       layout->setSizeConstraint(QLayout::SetNoConstraint);
     }
     normal_ = window_.size();
-    if (holdTitle_) normal_.setWidth(std::max(normal_.width(), widthHoldingTitleBar(window_)));
+    normal_.setWidth(std::max(normal_.width(), minimumWidth_));
     window_.setFixedSize(normal_);
     if (rule_ == SizeRule::FixedForLife) return;
     window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -103,7 +105,7 @@ class SizeKeeper : public QObject {
 
   QWidget& window_;
   SizeRule rule_;
-  bool holdTitle_;
+  int minimumWidth_;
   QSize normal_;
 };
 
@@ -351,11 +353,11 @@ void placeFrameAt(QWidget& window, QPoint at) {
 }
 
 void keepFixedSize(QWidget& window) {
-  new SizeKeeper(window, SizeRule::FixedForLife, false);
+  new SizeKeeper(window, SizeRule::FixedForLife);
 }
 
 void acceptWindowSystemSizes(QWidget& window) {
-  new SizeKeeper(window, SizeRule::TakesForcedSizes, false);
+  new SizeKeeper(window, SizeRule::TakesForcedSizes);
 }
 
 void requestDecorations(QWidget& window, WindowDecorations decorations) {
@@ -372,9 +374,9 @@ void requestDecorations(QWidget& window, WindowDecorations decorations) {
         !serverSide && qEnvironmentVariableIntValue("QT_WAYLAND_DISABLE_WINDOWDECORATION") == 0;
     // Minimise only where the compositor says it can: Weston has no task bar, and a game
     // minimised there could not be brought back.
-    if (ownBar) addTitleBar(window, decorations, waylandOffers().minimise);
+    const int titleWidth = ownBar ? addTitleBar(window, decorations, waylandOffers().minimise) : 0;
     new SizeKeeper(window, serverSide ? SizeRule::FixedForLife : SizeRule::TakesForcedSizes,
-                   ownBar);
+                   titleWidth);
   }
 #if VELMORA_HAVE_XCB
   new DecorationsWriter(window, decorations);
@@ -390,7 +392,20 @@ Qt::WindowType ownedToolWindowType() {
   return westonWindowManager() ? Qt::Window : Qt::Tool;
 }
 
+void ownedWindowShowing(QWidget& window) {
+  // Qt tells the window system the window's owner as it maps it, from its transient parent:
+  // the compositor takes it only then. The X window manager learns it later.
+  QWindow* handle = window.windowHandle();
+  if (handle != nullptr && !compositorDecidesGeometry()) handle->setTransientParent(nullptr);
+}
+
 void keepInFrontOf(QWidget& window, QWidget& owner) {
+  if (compositorDecidesGeometry()) {
+    // The compositor was told; for Qt the window is a window of its own from now on.
+    if (QWindow* handle = window.windowHandle()) handle->setTransientParent(nullptr);
+    new OwnerKeys(window, owner);
+    return;
+  }
 #if VELMORA_HAVE_XCB
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   // Weston's X window manager reads it while it maps the window, and then places the window

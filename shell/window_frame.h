@@ -28,13 +28,13 @@ enum class WindowDecorations {
 void placeFrameAt(QWidget& window, QPoint at);
 
 // Asks the window manager for exactly `decorations` when the window is first shown. Call it
-// before that, once the window has its fixed size; on window systems without such hints it
-// does nothing. Where the window system sizes windows itself (Wayland), the compositor draws
-// the title bar where it offers to (waylandOffers()), and the window keeps its fixed size for
-// its whole life there (keepFixedSize); where it does not, the window gets a title bar of its
-// own (addTitleBar), Qt's offering maximise on every window, is made wider where it is too
-// narrow to show its title whole there, and takes the sizes it is given while maximised
-// (acceptWindowSystemSizes).
+// before that, once the window has its title and the layout that fixes its size; on window
+// systems without such hints it does nothing. Where the window system sizes windows itself
+// (Wayland), the compositor draws the title bar where it offers to (waylandOffers()), and the
+// window keeps its fixed size for its whole life there (keepFixedSize); where it does not, the
+// window gets a title bar of its own (addTitleBar), Qt's offering maximise on every window, is
+// made wider where it is too narrow to show its title whole there, and takes the sizes it is
+// given while maximised (acceptWindowSystemSizes).
 void requestDecorations(QWidget& window, WindowDecorations decorations);
 
 // Keeps a window at its fixed size for its whole life (its minimum and maximum sizes equal,
@@ -55,10 +55,16 @@ void acceptWindowSystemSizes(QWidget& window);
 // manager puts where it asks.
 Qt::WindowType ownedToolWindowType();
 
-// Tells the window manager that `window` belongs to `owner`, so that it stays in front of it,
-// without making it part of the owner's window for Qt: a dialog over the owner then leaves
-// `window` usable. Call it once `window` is shown; on window systems other than X11 it does
-// nothing, and the window is a window of its own there.
+// Tells the window system that `window` belongs to `owner`, so that it stays in front of it
+// and is placed by it, without making it part of the owner's window for Qt: a dialog over the
+// owner then leaves `window` usable. Call ownedWindowShowing from the window's show event,
+// before the window is mapped, and keepInFrontOf once it is shown. On Wayland the compositor
+// learns the owner as the window is mapped (xdg-shell's parent), and the keys the player types
+// for the owner reach it (OwnerKeys) even where the compositor gives them to `window`. On X11
+// the window manager learns it once the window is shown: Weston's X window manager would read
+// it at the mapping and place the window itself, and it is not told there. Other window
+// systems are not told.
+void ownedWindowShowing(QWidget& window);
 void keepInFrontOf(QWidget& window, QWidget& owner);
 
 }  // namespace velmora

@@ -442,6 +442,17 @@ class Session(CompositorSession):
         self.weston.send("button BTN_LEFT 1", "button BTN_LEFT 0")
         return x, y
 
+    def click_main_and_keep(self, title, origin):
+        """Clicks the main window's title bar and the picture's frame (`origin` is the
+        picture's place in the window); the `title` window, which belongs to it, stays above."""
+        main = self.main_window()
+        self.weston.click(*main.on_bar(30, 5))
+        self.weston.click(main.x + origin[0] + 1, main.y + origin[1] + 1)
+        # Weston raises and activates as it takes each press: the reply shows the result.
+        stack = [w.title for w in self.weston.windows() if not w.popup]
+        check(title in stack and stack.index(title) < stack.index(TITLE),
+              f"after clicks on the main window the {title} window is not above it: {stack}")
+
     def open_and_close(self, title, buttons, open_keys, close_keys, focus_main=None):
         """A window opened by keys and closed by keys, with its own title bar and `buttons`
         buttons on it; the program goes on meanwhile."""
@@ -469,11 +480,12 @@ class Session(CompositorSession):
             or (lambda w: w and not w.maximized and (w.width, w.height) == (
                 shown.width, shown.height))(self.weston.window(title))))
         if focus_main:
-            # A press on the picture's frame, off the board, changes nothing in the game and
-            # gives the main window the keys again.
-            main = self.main_window()
-            self.weston.click(main.x + focus_main[0] + 1, main.y + focus_main[1] + 1)
-            wait_for("the main window to take the keys", lambda: self.main_window().focused)
+            # A press on the main window's title bar, off its buttons, and one on the picture's
+            # frame, off the board, change nothing in the game. The window belongs to the main
+            # window: Weston keeps it above, and keeps the keyboard in it too (it activates a
+            # window's last child instead of the window); the keys typed next are the game's
+            # all the same.
+            self.click_main_and_keep(title, focus_main)
         close_keys()
         wait_for(f"the {title} window to close", lambda: self.weston.window(title) is None)
         self.program.check_running(f"after {title} closed")
@@ -632,6 +644,21 @@ def wayland(s):
     s.open_and_close("Statistic", 1, lambda: w.menu("KEY_LEFTALT+KEY_O", "KEY_S"),
                      lambda: w.menu("KEY_LEFTALT+KEY_O", "KEY_S"), focus_main=origin)
     s.expect_board(expected, "the board after the dialogs", origin=origin)
+
+    # With the statistics window open and the game clicked, a dialog opened by the game's keys
+    # belongs to the main window too, and once it is closed the keys are the game's again.
+    w.menu("KEY_LEFTALT+KEY_O", "KEY_S")
+    wait_for("the Statistic window", lambda: w.window("Statistic"))
+    s.click_main_and_keep("Statistic", origin)
+    w.keys("KEY_LEFTALT+KEY_H")
+    wait_for("Help opened by the game's keys", lambda: (
+        g.check_running("opening Help over Statistic") or w.window("Help")))
+    wait_for("Help to have the keys", lambda: w.window("Help").focused)
+    w.keys("KEY_ENTER")
+    wait_for("Help to close", lambda: w.window("Help") is None)
+    w.menu("KEY_LEFTALT+KEY_O", "KEY_S")
+    wait_for("the Statistic window closed by the game's menu after Help",
+             lambda: w.window("Statistic") is None)
 
     w.menu("KEY_LEFTALT+KEY_F", "KEY_E")
 

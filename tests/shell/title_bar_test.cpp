@@ -12,9 +12,11 @@
 #include <QWindow>
 #include <QtTest/QTest>
 #include <memory>
+#include <vector>
 
 #include "shell/board_view.h"
 #include "shell/dialog_window.h"
+#include "shell/fixed_places_layout.h"
 #include "shell/statistics_window.h"
 #include "shell/title_bar.h"
 #include "shell_fixture.h"
@@ -55,23 +57,31 @@ TEST(TitleBar, OffersTheButtonsAskedForAndNeverMaximise) {
     QWidget window(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     window.setWindowTitle("A title of some length");
-    window.setFixedSize(120, 80);
-    EXPECT_EQ(titleBarHeight(window), 0);
-    EXPECT_EQ(widthHoldingTitleBar(window), 0);
-    addTitleBar(window, c.decorations, c.canMinimise);
+    auto* places = new FixedPlacesLayout(window, QSize(120, 80));
+    auto* content = new QWidget(&window);
+    places->addWidgetAt(content, QRect(10, 0, 50, 20));
+    const int titleWidth = addTitleBar(window, c.decorations, c.canMinimise);
+    places->activate();
     SCOPED_TRACE(c.buttons.join(",").toStdString());
     EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(barButtonNames(window).join(",").toStdString(), c.buttons.join(",").toStdString());
-    const int height = titleBarHeight(window);
+    // The bar takes the window's top margin: the content starts below it, and the window
+    // grows by as much.
+    const int height = window.contentsMargins().top();
     EXPECT_GE(height, QFontMetrics(window.font()).height());
+    EXPECT_EQ(window.contentsMargins(), QMargins(0, height, 0, 0));
     EXPECT_EQ(window.size(), QSize(120, 80 + height));
+    EXPECT_EQ(content->geometry(), QRect(10, height, 50, 20));
     // The title and every button fit side by side.
-    EXPECT_GT(widthHoldingTitleBar(window),
-              QFontMetrics(window.font()).horizontalAdvance(window.windowTitle()) +
-                  c.buttons.size() * (height - 6));
-    for (const QString& name : c.buttons)
-      EXPECT_EQ(barButton(window, name)->focusPolicy(), Qt::NoFocus);
+    EXPECT_GT(titleWidth, QFontMetrics(window.font()).horizontalAdvance(window.windowTitle()) +
+                              c.buttons.size() * (height - 6));
+    for (const QString& name : c.buttons) {
+      QAbstractButton* button = barButton(window, name);
+      EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+      EXPECT_LE(button->mapTo(&window, QPoint(0, button->height())).y(), height)
+          << name.toStdString();
+    }
   }
 }
 
@@ -90,8 +100,26 @@ TEST(TitleBar, IsReadFirst) {
     EXPECT_NE(window->child(k)->role(), QAccessible::TitleBar) << k;
 }
 
+// The geometry of each of the window's reading lines (its accessible children) from the
+// window's corner.
+std::vector<QRect> readingPlaces(QWidget& window) {
+  std::vector<QRect> places;
+  QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&window);
+  for (int k = 0; read != nullptr && k < read->childCount(); ++k) {
+    if (read->child(k)->role() != QAccessible::TitleBar)
+      places.push_back(read->child(k)->rect().translated(-window.mapToGlobal(QPoint(0, 0))));
+  }
+  return places;
+}
+
+std::vector<QRect> movedDown(std::vector<QRect> places, int by) {
+  for (QRect& place : places)
+    place.translate(0, by);
+  return places;
+}
+
 // The bar takes the top of the window; everything else keeps its place relative to the
-// client area below it.
+// client area below it, where it is drawn and where a screen reader finds it.
 TEST(TitleBar, ContentKeepsItsPlaceBelowTheBar) {
   auto owner = shownMainWindow();
 
@@ -99,7 +127,7 @@ TEST(TitleBar, ContentKeepsItsPlaceBelowTheBar) {
   addTitleBar(main, WindowDecorations::MainWindow);
   main.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-  const int mainBar = titleBarHeight(main);
+  const int mainBar = main.contentsMargins().top();
   ASSERT_GT(mainBar, 0);
   EXPECT_EQ(main.size(), owner->size() + QSize(0, mainBar));
   EXPECT_EQ(main.menuBar()->geometry(), owner->menuBar()->geometry().translated(0, mainBar));
@@ -109,7 +137,11 @@ TEST(TitleBar, ContentKeepsItsPlaceBelowTheBar) {
     DialogWindow plain(*dialog, owner.get());
     DialogWindow barred(*dialog, owner.get());
     addTitleBar(barred, WindowDecorations::Dialog);
-    const int bar = titleBarHeight(barred);
+    for (DialogWindow* shown : {&plain, &barred}) {
+      shown->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    }
+    const int bar = barred.contentsMargins().top();
     ASSERT_GT(bar, 0);
     EXPECT_EQ(barred.size(), plain.size() + QSize(0, bar));
     EXPECT_EQ(barred.minimumSize(), barred.maximumSize());
@@ -118,18 +150,26 @@ TEST(TitleBar, ContentKeepsItsPlaceBelowTheBar) {
       EXPECT_EQ(barred.controls()[i]->geometry(),
                 plain.controls()[i]->geometry().translated(0, bar))
           << "control " << i;
+    EXPECT_EQ(readingPlaces(barred), movedDown(readingPlaces(plain), bar));
   }
 
-  // The statistics window paints itself: the same picture, below the bar.
+  // The statistics window paints itself: the same picture, below the bar, and its counts read
+  // where they are drawn.
   StatisticsWindow plain(owner->session(), owner.get(), QPoint(0, 0), "Statistic");
   StatisticsWindow barred(owner->session(), owner.get(), QPoint(0, 0), "Statistic");
   addTitleBar(barred, WindowDecorations::ToolWindow);
-  const int bar = titleBarHeight(barred);
+  for (StatisticsWindow* shown : {&plain, &barred}) {
+    shown->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+  }
+  const int bar = barred.contentsMargins().top();
   ASSERT_GT(bar, 0);
   const QImage expected = plain.grab().toImage();
   const QImage drawn = barred.grab().toImage();
   EXPECT_EQ(drawn.size(), expected.size() + QSize(0, bar));
   EXPECT_TRUE(drawn.copy(QRect(QPoint(0, bar), expected.size())) == expected);
+  ASSERT_EQ(readingPlaces(plain).size(), 8u);
+  EXPECT_EQ(readingPlaces(barred), movedDown(readingPlaces(plain), bar));
 }
 
 TEST(TitleBar, ButtonsMinimiseAndCloseAsTheFrameDoesAndTakeNoFocus) {
@@ -141,7 +181,7 @@ TEST(TitleBar, ButtonsMinimiseAndCloseAsTheFrameDoesAndTakeNoFocus) {
   // A press on the bar, off its buttons, and one on a button leave the keys where they are.
   QWidget* focused = QApplication::focusWidget();
   ASSERT_NE(focused, nullptr);
-  QTest::mouseClick(&main, Qt::LeftButton, {}, QPoint(20, titleBarHeight(main) / 2));
+  QTest::mouseClick(&main, Qt::LeftButton, {}, QPoint(20, main.contentsMargins().top() / 2));
   QTest::mouseClick(barButton(main, "Minimise"), Qt::LeftButton);
   EXPECT_EQ(QApplication::focusWidget(), focused);
   EXPECT_EVENTUALLY(main.isMinimized());
