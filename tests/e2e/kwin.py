@@ -259,27 +259,34 @@ class KWin:
                 self._send(f"key {code} 0")
 
 
+def until(what, predicate, timeout=30):
+    """Waits for `predicate` as the scenario's steps do: each look asks KWin, so not too
+    often, and long enough for a machine under load."""
+    return wait_for(what, predicate, timeout=timeout, interval=0.1, error=Failure)
+
+
 def menu(kwin, program, combo, key):
     """A menu opened by its key and an item chosen by key once its popup shows."""
-    wait_for("no menu to be open", lambda: program.check_running(f"before {combo}") or not any(
-        w["popup"] for w in kwin.windows()), error=Failure)
+    until("no menu to be open", lambda: program.check_running(f"before {combo}") or not any(
+        w["popup"] for w in kwin.windows()))
     kwin.keys(combo)
-    wait_for(f"the {combo} menu", lambda: program.check_running(f"opening {combo}") or any(
-        w["popup"] for w in kwin.windows()), error=Failure)
+    until(f"the {combo} menu", lambda: program.check_running(f"opening {combo}") or any(
+        w["popup"] for w in kwin.windows()))
     kwin.keys(key)
 
 
 def check_one_bar(w, size, what):
-    """KWin's title bar above the window's client, and a client of `size`: its fixed size,
-    declared as the least and the most it may take."""
+    """KWin's title bar above the window's client, and a client of `size`, which KWin takes
+    for the window's one size: its least and most are equal. (KWin 6 makes a decorated
+    window's least width 150 pixels, its frame's; the client keeps its width.)"""
     fx, fy, fw, fh = w["frame"]
     cx, cy, cw, ch = w["client"]
     check(not w["noBorder"] and fh - ch >= KWIN_BAR_LEAST and cy - fy >= KWIN_BAR_LEAST,
           f"KWin draws no title bar on {what} (does it have its decoration, Debian's "
           f"kwin-style-breeze?): {w}")
     check((cw, ch) == size, f"{what} is {cw}x{ch}, not {size[0]}x{size[1]}: {w}")
-    check(w["min"] == w["max"] == list(size) and not w["resizeable"],
-          f"{what} does not keep its size {size}: {w}")
+    check(w["min"] == w["max"] and not w["resizeable"],
+          f"{what} may take other sizes than {size}: {w}")
 
 
 def dialog_closed_by_enter(kwin, program, caption, what):
@@ -288,30 +295,30 @@ def dialog_closed_by_enter(kwin, program, caption, what):
         program.check_running(f"opening {what}")
         w = kwin.window(caption)
         return w if w and w["active"] else None
-    dialog = wait_for(f"{what} to open with the keys", shown, timeout=30, error=Failure)
+    dialog = until(f"{what} to open with the keys", shown)
     check(not dialog["noBorder"] and dialog["client"][1] > dialog["frame"][1],
           f"KWin draws no title bar on {what}: {dialog}")
     kwin.keys("Return")
-    wait_for(f"Enter to close {what}", lambda: program.check_running(f"closing {what}")
-             or kwin.window(caption) is None, error=Failure)
+    until(f"Enter to close {what}", lambda: program.check_running(f"closing {what}")
+          or kwin.window(caption) is None)
 
 
 def kwin_scenario(kwin, program):
-    main = wait_for("the main window", lambda: program.check_running("at start")
-                    or kwin.main_window(), timeout=30, error=Failure)
+    main = until("the main window", lambda: program.check_running("at start")
+                 or kwin.main_window())
     # One title bar, KWin's: the client holds the menu bar and the picture alone.
     size = tuple(main["client"][2:])
     check(size[0] == PICTURE and PICTURE < size[1] < PICTURE + MENU_BAR_MOST,
           f"the main window is {size[0]}x{size[1]}: more than the menu bar above the picture")
     check_one_bar(main, size, "the main window")
-    wait_for("the main window to have the keys", lambda: kwin.main_window()["active"],
-             error=Failure)
+    until("the main window to have the keys", lambda: kwin.main_window()["active"])
 
     # KWin's maximise (its Window Maximize shortcut's slot) does nothing to a window of one
     # size; a full screen forced on it is taken harmlessly, and the window is a normal one
     # again at its size, with KWin's bar.
     maximised = kwin.script("activate(main()); workspace.slotWindowMaximize(); "
                             "answer(describe(main()));")
+    check(not maximised["maximizable"], f"KWin may maximise the main window: {maximised}")
     check_one_bar(maximised, size, "the main window after KWin's maximise")
     # KWin makes the window full-screen once the program has taken the new size, and the
     # program may make it a normal one again before any question comes: every change is
@@ -319,19 +326,15 @@ def kwin_scenario(kwin, program):
     _, changes = kwin.script("main().fullScreenChanged.connect(() => "
                              "answer(main().fullScreen)); answer(null);", keep=True)
     kwin.script("main().fullScreen = true; answer(null);")
-    wait_for("KWin to make the main window full-screen", lambda: program.check_running(
-        "going full screen") or True in kwin.answers(changes), error=Failure)
+    until("KWin to make the main window full-screen", lambda: program.check_running(
+        "going full screen") or True in kwin.answers(changes))
 
     def back():
         program.check_running("after full screen")
         w = kwin.main_window()
         return w if not w["fullScreen"] and tuple(w["client"][2:]) == size else None
-    try:
-        check_one_bar(wait_for("the main window back from full screen", back), size,
-                      "the main window after full screen")
-    except HarnessError:
-        raise Failure(f"the main window stays in the full screen KWin forced on it: "
-                      f"{kwin.main_window()}") from None
+    check_one_bar(until("the main window back from full screen, a normal window at its size",
+                        back), size, "the main window after full screen")
 
     # About by keys, ended by Enter.
     menu(kwin, program, "alt+f", "a")
@@ -340,15 +343,14 @@ def kwin_scenario(kwin, program):
     # The statistics window by keys, with KWin's bar alone at its size; closed by the same
     # keys once the main window has them again.
     menu(kwin, program, "alt+o", "s")
-    stats = wait_for("the Statistic window", lambda: program.check_running("opening Statistic")
-                     or kwin.window("Statistic"), timeout=30, error=Failure)
+    stats = until("the Statistic window", lambda: program.check_running("opening Statistic")
+                  or kwin.window("Statistic"))
     check_one_bar(stats, STATISTICS_CLIENT, "the statistics window")
     kwin.script("activate(main()); answer(null);")
-    wait_for("the main window to have the keys again", lambda: kwin.main_window()["active"],
-             error=Failure)
+    until("the main window to have the keys again", lambda: kwin.main_window()["active"])
     menu(kwin, program, "alt+o", "s")
-    wait_for("the Statistic window to close", lambda: program.check_running("closing Statistic")
-             or kwin.window("Statistic") is None, error=Failure)
+    until("the Statistic window to close", lambda: program.check_running("closing Statistic")
+          or kwin.window("Statistic") is None)
 
     # A game that reaches the top ten, played by keys; Restart asks for the name, Enter takes
     # the one offered, and Enter closes the top ten that follows.
