@@ -333,8 +333,11 @@ def kwin_scenario(kwin, program):
         program.check_running("after full screen")
         w = kwin.main_window()
         return w if not w["fullScreen"] and tuple(w["client"][2:]) == size else None
-    check_one_bar(until("the main window back from full screen, a normal window at its size",
-                        back), size, "the main window after full screen")
+    try:
+        normal = until("the main window back from full screen", back)
+    except Failure as e:
+        raise Failure(f"{e}; it stays as KWin forced it: {kwin.main_window()}") from None
+    check_one_bar(normal, size, "the main window after full screen")
 
     # About by keys, ended by Enter.
     menu(kwin, program, "alt+f", "a")
