@@ -133,8 +133,9 @@ class KWin:
         capability only lets KWin raise its own scheduling priority."""
         binary = shutil.which("kwin_wayland")
         try:
-            r = subprocess.run(self.user + [binary, "--version"], env=self.env_all,
-                               capture_output=True, text=True, timeout=60)
+            r = subprocess.run(self.user + [binary, "--version"],
+                               env={**self.env_all, "LC_ALL": "C"}, capture_output=True,
+                               text=True, timeout=60)
             refused = r.returncode != 0 and os.strerror(errno.EPERM) in r.stderr
         except PermissionError:
             refused = True
