@@ -107,7 +107,7 @@ class KWin:
                              f"--address=unix:path={bus}"])
         wait_for("KWin's D-Bus session", lambda: self.check_running() or os.path.exists(bus),
                  timeout=30)
-        self.kwin = self._start("kwin", [
+        self._start("kwin", [
             self._kwin_binary(), "--virtual", "--width", str(OUTPUT[0]), "--height",
             str(OUTPUT[1]), "--socket", SOCKET, "--no-lockscreen", "--no-global-shortcuts",
             "--no-kactivities"])
@@ -130,7 +130,8 @@ class KWin:
         """kwin_wayland, or a copy of it without its file capabilities where this machine will
         not start a program with them: a container whose capability bounding set lacks the
         one the file names refuses to run it at all, for root and every other user. The
-        capability only lets KWin raise its own scheduling priority."""
+        capability (CAP_SYS_RESOURCE for KWin 5, CAP_SYS_NICE for KWin 6) serves KWin's own
+        limits and scheduling."""
         binary = shutil.which("kwin_wayland")
         try:
             r = subprocess.run(self.user + [binary, "--version"],
