@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -61,6 +62,11 @@ class SizeKeeper : public QObject {
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_.windowHandle() && watched != nullptr &&
+        event->type() == QEvent::WindowStateChange) {
+      repaintIfMadeNormal(static_cast<QWindowStateChangeEvent&>(*event));
+      return false;
+    }
     if (watched != &window_) return false;
     if (event->type() == QEvent::Show && !event->spontaneous() && normal_.isEmpty()) {
       declare();
@@ -98,9 +104,20 @@ class SizeKeeper : public QObject {
       // Declared anew: the window system is told the sizes only when they change.
       window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
       window_.setFixedSize(normal_);
+      if (QWindow* handle = window_.windowHandle()) handle->installEventFilter(this);
     } else if (window_.size() != normal_) {
       window_.resize(normal_);
     }
+  }
+
+  // When the window system makes the window a normal one again, a new frame: a Wayland
+  // compositor applies the state it sent only with the next frame after the answer, and Qt 6.4
+  // draws none for a state that leaves the size as it was (KWin kept the window full-screen,
+  // without its title bar, until its picture next changed).
+  void repaintIfMadeNormal(const QWindowStateChangeEvent& change) {
+    const Qt::WindowStates forced = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if ((change.oldState() & forced) && !(window_.windowHandle()->windowStates() & forced))
+      window_.update();
   }
 
   QWidget& window_;
