@@ -6,14 +6,12 @@
 # scripts it runs, whose answers it writes to its log.
 #
 #   kwin.py --program BIN --replay BIN --fake-input BIN
-import argparse
 import errno
 import itertools
 import json
 import os
 import pwd
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -21,7 +19,7 @@ import tempfile
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e import (PICTURE, STATISTICS_CLIENT, TITLE, Failure, Keyboard,  # noqa: E402
-                 check, read_script, run_scenario)
+                 check, exit_without, read_script, run_scenario, scenario_arguments)
 from wayland import Program  # noqa: E402
 from xharness import HarnessError, spawn, stop_process, wait_for  # noqa: E402
 
@@ -371,23 +369,16 @@ def kwin_scenario(kwin, program):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--replay", required=True)
-    parser.add_argument("--fake-input", required=True)
-    args = parser.parse_args()
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAIL: terminated"))
-    missing = [f"{tool} (Debian package {package})" for tool, package in TOOLS.items()
-               if shutil.which(tool) is None]
-    if missing:
-        sys.exit(f"FAIL: missing {', '.join(missing)} (scripts/install-deps.sh installs them)")
+    args = scenario_arguments(options=(("--fake-input", {"required": True,
+                                                         "type": os.path.abspath}),))
+    exit_without(TOOLS)
     workdir = tempfile.mkdtemp(prefix="velmora-kwin-")
 
     def scenario():
         kwin = None
         program = None
         try:
-            kwin = KWin(workdir, os.path.abspath(args.fake_input))
+            kwin = KWin(workdir, args.fake_input)
             program = Program(kwin, args.program, workdir)
             kwin_scenario(kwin, program)
         finally:
