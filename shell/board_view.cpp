@@ -23,6 +23,28 @@
 
 namespace velmora {
 
+namespace {
+
+// One row's pixels through the colour table, four at a time: their four loads come before
+// the four stores, which the compiler cannot otherwise move past the next index's load.
+void convertRow(const uchar* indices, QRgb* colours, int left, int right, const QRgb* colourOf) {
+  int x = left;
+  for (; x + 4 <= right; x += 4) {
+    const QRgb a = colourOf[indices[x]];
+    const QRgb b = colourOf[indices[x + 1]];
+    const QRgb c = colourOf[indices[x + 2]];
+    const QRgb d = colourOf[indices[x + 3]];
+    colours[x] = a;
+    colours[x + 1] = b;
+    colours[x + 2] = c;
+    colours[x + 3] = d;
+  }
+  for (; x < right; ++x)
+    colours[x] = colourOf[indices[x]];
+}
+
+}  // namespace
+
 BoardView::BoardView(Session& session, QWidget* parent)
     : QWidget(parent),
       session_(session),
@@ -153,8 +175,7 @@ void BoardView::refreshFrame() {
                   static_cast<std::size_t>(drawn.right - rightStart));
     }
     auto* colours = reinterpret_cast<QRgb*>(shownBits + shownStride * static_cast<std::size_t>(y));
-    for (int x = drawn.left; x < drawn.right; ++x)
-      colours[x] = colourOf[line[x]];
+    convertRow(line, colours, drawn.left, drawn.right, colourOf);
   }
 }
 
@@ -187,21 +208,22 @@ void BoardView::paintEvent(QPaintEvent* event) {
   // One rectangle of the region at a time: under a clip of one rectangle the image is
   // copied straight, while under a clip of several Qt splits the copy into rows handed to
   // its thread pool and waits for them, for good where no thread can be started (a tight
-  // address-space limit).
+  // address-space limit). A region of one rectangle is the painter's clip already.
+  const bool clipEach = event->region().rectCount() > 1;
   for (const QRect& part : event->region()) {
     if (!wholeRatio) {
       // Each device pixel is given its picture pixel here, by the rule presses use.
       paintAtDevicePixels(painter, shown_, part, ratio);
       continue;
     }
-    painter.setClipRect(part);
+    if (clipEach) painter.setClipRect(part);
     painter.drawImage(QPoint(0, 0), shown_);
     // A client the window system made larger (a maximised window) is white around the
     // picture.
     for (const QRect& around : outside)
       painter.fillRect(around, Qt::white);
   }
-  painter.setClipping(false);
+  if (clipEach) painter.setClipping(false);
 
   // Black text on opaque white, over the character cells of the text only; where the paint
   // does not reach them, the text on screen stays as it is.
