@@ -46,17 +46,13 @@ void convertRow(const uchar* indices, QRgb* colours, int left, int right, const 
 }  // namespace
 
 BoardView::BoardView(Session& session, QWidget* parent)
-    : QWidget(parent),
-      session_(session),
-      frame_(ImageWidth, ImageHeight, QImage::Format_Indexed8),
-      shown_(ImageWidth, ImageHeight, QImage::Format_RGB32) {
+    : QWidget(parent), session_(session), shown_(ImageWidth, ImageHeight, QImage::Format_RGB32) {
   setFixedSize(ImageWidth, ImageHeight);
   // Every pixel is painted each time; nothing of the background shows.
   setAttribute(Qt::WA_OpaquePaintEvent);
   // A right press is a game action only; it never opens a context menu here or above.
   setContextMenuPolicy(Qt::PreventContextMenu);
-  QList<QRgb> black(256, qRgb(0, 0, 0));
-  frame_.setColorTable(black);
+  colourTable_.fill(qRgb(0, 0, 0));
   // Board keys reach the client whenever its window has the focus.
   setFocusPolicy(Qt::StrongFocus);
   statusFont_ = fittingStatusFont(font());
@@ -70,13 +66,12 @@ const Game& BoardView::game() const {
 }
 
 void BoardView::takePalette() {
-  QList<QRgb> table(256);
   for (int value = 0; value < 256; ++value) {
     const std::uint32_t rgb =
         displayColour(session_.picture().palette, static_cast<std::uint8_t>(value));
-    table[value] = qRgb((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    colourTable_[static_cast<std::size_t>(value)] =
+        qRgb((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
   }
-  frame_.setColorTable(table);
   wholeFrameStale_ = true;
 }
 
@@ -152,30 +147,23 @@ void BoardView::refreshFrame() {
   if (std::exchange(wholeFrameStale_, false)) drawn = {0, 0, ImageWidth, ImageHeight};
   if (drawn.empty()) return;
   const OffscreenImage& image = session_.picture().image;
-  // The images' rows are reached from their first bytes: each scanLine call would ask
-  // whether the image is shared, and only the drawn columns of a row are copied, since the
-  // rest of it shows what it did.
-  uchar* const frameBits = frame_.bits();
+  // The image's rows are reached from its first byte: each scanLine call would ask whether
+  // it is shared. Only the drawn columns of a row are converted; the rest of it shows what
+  // it did.
   uchar* const shownBits = shown_.bits();
-  const auto frameStride = static_cast<std::size_t>(frame_.bytesPerLine());
   const auto shownStride = static_cast<std::size_t>(shown_.bytesPerLine());
-  const QList<QRgb> table = frame_.colorTable();
-  const QRgb* colourOf = table.constData();
+  const QRgb* colourOf = colourTable_.data();
   const int leftEnd = std::min(drawn.right, HalfWidth);
   const int rightStart = std::max(drawn.left, HalfWidth);
   for (int y = drawn.top; y < drawn.bottom; ++y) {
     const std::size_t source = halfRowStart(y);
-    uchar* const line = frameBits + frameStride * static_cast<std::size_t>(y);
-    if (drawn.left < leftEnd) {
-      std::memcpy(line + drawn.left, image.left.data() + source + drawn.left,
-                  static_cast<std::size_t>(leftEnd - drawn.left));
-    }
-    if (rightStart < drawn.right) {
-      std::memcpy(line + rightStart, image.right.data() + source + (rightStart - HalfWidth),
-                  static_cast<std::size_t>(drawn.right - rightStart));
-    }
     auto* colours = reinterpret_cast<QRgb*>(shownBits + shownStride * static_cast<std::size_t>(y));
-    convertRow(line, colours, drawn.left, drawn.right, colourOf);
+    if (drawn.left < leftEnd)
+      convertRow(image.left.data() + source, colours, drawn.left, leftEnd, colourOf);
+    if (rightStart < drawn.right) {
+      convertRow(image.right.data() + source, colours + HalfWidth, rightStart - HalfWidth,
+                 drawn.right - HalfWidth, colourOf);
+    }
   }
 }
 
