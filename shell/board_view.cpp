@@ -10,7 +10,6 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 #include "session/session.h"
