@@ -402,6 +402,20 @@ def main():
         if len(peer_at) != 2:
             sys.exit(f"--peer-at takes two whole numbers, X,Y: {args.peer_at}")
 
+    # The peer is checked before anything is built.
+    peer = None
+    if args.peer:
+        try:
+            argv = shlex.split(args.peer)
+        except ValueError as e:
+            sys.exit(f"--peer: {e}")
+        # The program itself, past an env that sets its variables.
+        words = argv[1:] if argv and os.path.basename(argv[0]) == "env" else argv
+        program = next((w for w in words if "=" not in w), None)
+        if program is None or shutil.which(program) is None:
+            sys.exit(f"--peer: no such program: {args.peer}")
+        peer = Program("peer " + os.path.basename(program)[:28], argv, args.peer_title, peer_at)
+
     shas = [resolve(args.commit_a), resolve(args.commit_b)]
     os.makedirs(args.work, exist_ok=True)
     builds = [build(sha, args.work, args.jobs, ["velmora"]) for sha in shas]
@@ -411,15 +425,8 @@ def main():
     for name, sha, out in zip(("A", "B"), shas, builds):
         programs.append(Program(f"{name} {sha[:9]}", [os.path.join(out, "shell", "velmora")],
                                 "VELMORA", "tile"))
-    if args.peer:
-        try:
-            argv = shlex.split(args.peer)
-        except ValueError as e:
-            sys.exit(f"--peer: {e}")
-        if not argv or shutil.which(argv[0]) is None:
-            sys.exit(f"--peer: no such program: {args.peer}")
-        programs.append(Program("peer " + os.path.basename(argv[-1])[:28], argv,
-                                args.peer_title, peer_at))
+    if peer is not None:
+        programs.append(peer)
     # One font cache for every program of the run, kept with the builds.
     os.environ["XDG_CACHE_HOME"] = os.path.join(args.work, "cache")
     if args.instructions:
