@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "render/picture.h"
 
@@ -30,13 +31,33 @@ void plot(Picture& picture, int x, int y, std::uint8_t colour) {
   storePixel(picture, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), colour);
 }
 
+// One row of a square, 31 pixels from x: its first pixel, the 29 between and its last. A
+// row inside one half of the picture is stored straight; one that crosses into the other
+// half or off the picture goes through storeRow's checks.
+void storeSquareRow(Picture& picture, int x, int y, std::uint8_t first, std::uint8_t between,
+                    std::uint8_t last) {
+  const bool inLeft = x >= 0 && x + 31 <= HalfWidth;
+  const bool inRight = x >= HalfWidth && x + 31 <= ImageWidth;
+  if (y < 0 || y >= ImageHeight || !(inLeft || inRight)) {
+    storeRow(picture, x, x + 1, y, first);
+    storeRow(picture, x + 1, x + 30, y, between);
+    storeRow(picture, x + 30, x + 31, y, last);
+    return;
+  }
+  std::uint8_t* const row =
+      (inLeft ? picture.image.left.data() + x : picture.image.right.data() + (x - HalfWidth)) +
+      halfRowStart(y);
+  row[0] = first;
+  std::memset(row + 1, between, 29);
+  row[30] = last;
+}
+
 // The squares are stored a row at a time; each pixel gets the colour it always got.
 void drawEmpty(Picture& picture, int x, int y) {
   for (int j = 0; j <= 30; ++j) {
     const bool edgeRow = j == 0 || j == 30;
-    storeRow(picture, x, x + 1, y + j, EmptyOutline);
-    storeRow(picture, x + 1, x + 30, y + j, edgeRow ? EmptyOutline : EmptyInside);
-    storeRow(picture, x + 30, x + 31, y + j, EmptyOutline);
+    storeSquareRow(picture, x, y + j, EmptyOutline, edgeRow ? EmptyOutline : EmptyInside,
+                   EmptyOutline);
   }
 }
 
@@ -46,9 +67,7 @@ void drawEmpty(Picture& picture, int x, int y) {
 void drawTile(Picture& picture, int x, int y, const Cell& cell, Look look) {
   for (int j = 0; j <= 30; ++j) {
     const std::uint8_t between = j == 0 ? look.topLeft : j == 30 ? look.bottomRight : look.inside;
-    storeRow(picture, x, x + 1, y + j, look.topLeft);
-    storeRow(picture, x + 1, x + 30, y + j, between);
-    storeRow(picture, x + 30, x + 31, y + j, look.bottomRight);
+    storeSquareRow(picture, x, y + j, look.topLeft, between, look.bottomRight);
   }
   const int count = std::min<int>(cell.pointCount, 5);
   for (int k = 0; k < count - 1; ++k) {

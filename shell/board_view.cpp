@@ -10,7 +10,6 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 #include "session/session.h"
@@ -23,18 +22,36 @@
 
 namespace velmora {
 
+namespace {
+
+// One row's pixels through the colour table, four at a time: their four loads come before
+// the four stores, which the compiler cannot otherwise move past the next index's load.
+void convertRow(const uchar* indices, QRgb* colours, int left, int right, const QRgb* colourOf) {
+  int x = left;
+  for (; x + 4 <= right; x += 4) {
+    const QRgb a = colourOf[indices[x]];
+    const QRgb b = colourOf[indices[x + 1]];
+    const QRgb c = colourOf[indices[x + 2]];
+    const QRgb d = colourOf[indices[x + 3]];
+    colours[x] = a;
+    colours[x + 1] = b;
+    colours[x + 2] = c;
+    colours[x + 3] = d;
+  }
+  for (; x < right; ++x)
+    colours[x] = colourOf[indices[x]];
+}
+
+}  // namespace
+
 BoardView::BoardView(Session& session, QWidget* parent)
-    : QWidget(parent),
-      session_(session),
-      frame_(ImageWidth, ImageHeight, QImage::Format_Indexed8),
-      shown_(ImageWidth, ImageHeight, QImage::Format_RGB32) {
+    : QWidget(parent), session_(session), shown_(ImageWidth, ImageHeight, QImage::Format_RGB32) {
   setFixedSize(ImageWidth, ImageHeight);
   // Every pixel is painted each time; nothing of the background shows.
   setAttribute(Qt::WA_OpaquePaintEvent);
   // A right press is a game action only; it never opens a context menu here or above.
   setContextMenuPolicy(Qt::PreventContextMenu);
-  QList<QRgb> black(256, qRgb(0, 0, 0));
-  frame_.setColorTable(black);
+  colourTable_.fill(qRgb(0, 0, 0));
   // Board keys reach the client whenever its window has the focus.
   setFocusPolicy(Qt::StrongFocus);
   statusFont_ = fittingStatusFont(font());
@@ -48,13 +65,12 @@ const Game& BoardView::game() const {
 }
 
 void BoardView::takePalette() {
-  QList<QRgb> table(256);
   for (int value = 0; value < 256; ++value) {
     const std::uint32_t rgb =
         displayColour(session_.picture().palette, static_cast<std::uint8_t>(value));
-    table[value] = qRgb((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    colourTable_[static_cast<std::size_t>(value)] =
+        qRgb((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
   }
-  frame_.setColorTable(table);
   wholeFrameStale_ = true;
 }
 
@@ -130,31 +146,23 @@ void BoardView::refreshFrame() {
   if (std::exchange(wholeFrameStale_, false)) drawn = {0, 0, ImageWidth, ImageHeight};
   if (drawn.empty()) return;
   const OffscreenImage& image = session_.picture().image;
-  // The images' rows are reached from their first bytes: each scanLine call would ask
-  // whether the image is shared, and only the drawn columns of a row are copied, since the
-  // rest of it shows what it did.
-  uchar* const frameBits = frame_.bits();
+  // The image's rows are reached from its first byte: each scanLine call would ask whether
+  // it is shared. Only the drawn columns of a row are converted; the rest of it shows what
+  // it did.
   uchar* const shownBits = shown_.bits();
-  const auto frameStride = static_cast<std::size_t>(frame_.bytesPerLine());
   const auto shownStride = static_cast<std::size_t>(shown_.bytesPerLine());
-  const QList<QRgb> table = frame_.colorTable();
-  const QRgb* colourOf = table.constData();
+  const QRgb* colourOf = colourTable_.data();
   const int leftEnd = std::min(drawn.right, HalfWidth);
   const int rightStart = std::max(drawn.left, HalfWidth);
   for (int y = drawn.top; y < drawn.bottom; ++y) {
     const std::size_t source = halfRowStart(y);
-    uchar* const line = frameBits + frameStride * static_cast<std::size_t>(y);
-    if (drawn.left < leftEnd) {
-      std::memcpy(line + drawn.left, image.left.data() + source + drawn.left,
-                  static_cast<std::size_t>(leftEnd - drawn.left));
-    }
-    if (rightStart < drawn.right) {
-      std::memcpy(line + rightStart, image.right.data() + source + (rightStart - HalfWidth),
-                  static_cast<std::size_t>(drawn.right - rightStart));
-    }
     auto* colours = reinterpret_cast<QRgb*>(shownBits + shownStride * static_cast<std::size_t>(y));
-    for (int x = drawn.left; x < drawn.right; ++x)
-      colours[x] = colourOf[line[x]];
+    if (drawn.left < leftEnd)
+      convertRow(image.left.data() + source, colours, drawn.left, leftEnd, colourOf);
+    if (rightStart < drawn.right) {
+      convertRow(image.right.data() + source, colours + HalfWidth, rightStart - HalfWidth,
+                 drawn.right - HalfWidth, colourOf);
+    }
   }
 }
 
@@ -187,21 +195,22 @@ void BoardView::paintEvent(QPaintEvent* event) {
   // One rectangle of the region at a time: under a clip of one rectangle the image is
   // copied straight, while under a clip of several Qt splits the copy into rows handed to
   // its thread pool and waits for them, for good where no thread can be started (a tight
-  // address-space limit).
+  // address-space limit). A region of one rectangle is the painter's clip already.
+  const bool clipEach = event->region().rectCount() > 1;
   for (const QRect& part : event->region()) {
     if (!wholeRatio) {
       // Each device pixel is given its picture pixel here, by the rule presses use.
       paintAtDevicePixels(painter, shown_, part, ratio);
       continue;
     }
-    painter.setClipRect(part);
+    if (clipEach) painter.setClipRect(part);
     painter.drawImage(QPoint(0, 0), shown_);
     // A client the window system made larger (a maximised window) is white around the
     // picture.
     for (const QRect& around : outside)
       painter.fillRect(around, Qt::white);
   }
-  painter.setClipping(false);
+  if (clipEach) painter.setClipping(false);
 
   // Black text on opaque white, over the character cells of the text only; where the paint
   // does not reach them, the text on screen stays as it is.

@@ -8,6 +8,7 @@
 #include <QRegion>
 #include <QString>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -29,8 +30,9 @@ class BoardView : public QWidget {
   // last paint, the status text and the keyboard cursor where they changed.
   void presentStatus();
 
-  // What the latest paint showed, for tests.
-  const QImage& frame() const { return frame_; }
+  // What the latest paint showed, for tests, and the colour each palette index shows as.
+  const QImage& shownImage() const { return shown_; }
+  QRgb colourOf(std::uint8_t index) const { return colourTable_[index]; }
   const QString& shownStatusText() const { return shownStatusText_; }
   // The font the status text is drawn in.
   const QFont& statusFont() const { return statusFont_; }
@@ -70,7 +72,7 @@ class BoardView : public QWidget {
   // Who asked for the paint under way.
   enum class PaintRequest { Window, Status, Cursor };
 
-  // Copies and converts the part of the picture drawn since the last paint.
+  // Converts the part of the picture drawn since the last paint.
   void refreshFrame();
   void present(PaintRequest request);
   QRect statusTextRect(const QString& text) const;
@@ -98,11 +100,11 @@ class BoardView : public QWidget {
   QObject* watchedWindow_ = nullptr;
 
   Session& session_;
-  // Top-down copy of the two bottom-up halves, brought up to date at every paint.
-  QImage frame_;
-  // The same through its colour table. Qt would convert the indexed image on every
-  // draw, allocating as it goes; a lookup per pixel here costs a tenth of that.
+  // The picture's two bottom-up halves top-down through the colour table, brought up to
+  // date at every paint. Qt would convert an indexed image on every draw, allocating as it
+  // goes; a lookup per pixel here costs a tenth of that.
   QImage shown_;
+  std::array<QRgb, 256> colourTable_{};
   PaintRequest request_ = PaintRequest::Window;
   // Every pixel needs converting again: the colour table changed.
   bool wholeFrameStale_ = true;

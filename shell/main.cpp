@@ -73,6 +73,11 @@ int main(int argc, char** argv) {
 
   // Asked once, before Qt connects: whether the compositor draws the windows' title bars.
   velmora::setWaylandOffers(velmora::askWaylandCompositor());
+  // On X11 the paints go to the server over the connection, not through shared memory. Qt
+  // waits for the server to finish reading a shared image before painting any part of it
+  // again, a round trip that each press pays, as it repaints the cell the last one drew,
+  // while the few kilobytes of a cell cost less to send.
+  qputenv("QT_XCB_NO_MITSHM", "1");
   velmora::beginStartupMessages();
   QApplication application(argc, argv);
   velmora::endStartupMessages();

@@ -109,11 +109,12 @@ DialogAnswerer::~DialogAnswerer() {
 }
 
 ::testing::AssertionResult viewShowsThePicture(const MainWindow& window) {
-  const QImage& frame = window.view().frame();
+  const BoardView& view = window.view();
+  const QImage& shown = view.shownImage();
   for (int y = 0; y < ImageHeight; ++y) {
-    const uchar* line = frame.constScanLine(y);
+    const auto* line = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
     for (int x = 0; x < ImageWidth; ++x) {
-      if (line[x] != window.picture().pixel(x, y)) {
+      if (line[x] != view.colourOf(window.picture().pixel(x, y))) {
         return ::testing::AssertionFailure() << "shown pixel " << x << "," << y << " is stale";
       }
     }
