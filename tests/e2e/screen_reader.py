@@ -409,16 +409,20 @@ def screen_reader(ctx, orca, reader, bus):
         "VELMORA dialog Board full. Game over with score 4. Congratulations !", heard)
     check(not any("Board full" in line for line in orca.spoken()[heard:greeted - 1]),
           "the game's end was told on its own as well as with the name dialog")
+    greeting = orca.spoken()[greeted - 1]
+    check(greeting.count("Board full") == 1 and greeting.count("Congratulations") == 1,
+          f"the name dialog was read as {greeting!r}")
     # The field with its label: Orca 43 names its role ("text"), Orca 48 its name.
     heard = orca.wait_heard("Enter Your name : ", greeted - 1)
     field_words = orca.spoken()[heard - 1]
     check(field_words in ("Enter Your name : text.", "Enter Your name : Your name."),
           f"the name field was read as {field_words!r}")
-    # The field's text is read once, with the field: its selection, made before the dialog
-    # showed, was read as news before the greeting too.
+    # The field's text is read with the field, whole: Orca 43 joins the text's attribute runs
+    # to speak it, and an empty run at the last letter dropped it ("Anonimu selected").
     field_read = orca.wait_heard("Anonim", heard - 1)
-    read = [line for line in orca.spoken()[before_dialog:field_read] if "Anonim" in line]
-    check(len(read) == 1, f"the name field's text was read {len(read)} times: {read}")
+    field_text = orca.spoken()[field_read - 1]
+    check(re.search(r"\bAnonimus\b", field_text),
+          f"the name field's text was read as {field_text!r}")
     named = ctx.xs.wait_for("the name dialog on screen", lambda: next(
         (w for w in g.windows(TITLE) if w[0] != g.window[0]), None))
     ctx.xs.wait_for("the name dialog to take the keys",
@@ -439,6 +443,11 @@ def screen_reader(ctx, orca, reader, bus):
     check(wanted[1] == "Place 1, Keys, score 4", f"the new entry is not first: {wanted[1]!r}")
     check([c["name"] for c in children(top, "push button")] == ["OK"], "Ten top has no OK button")
     heard = orca.wait_heard("Place 1, Keys, score 4", heard)
+    # The field's text was read once, with the field, up to Ten top: its selection, made
+    # before the dialog showed, was once read as news before the greeting too, and the text
+    # again after it.
+    read = [line for line in orca.spoken()[before_dialog:heard] if "Anonim" in line]
+    check(len(read) == 1, f"the name field's text was read {len(read)} times: {read}")
     # Orca may read the dialog before it has the keyboard; a player waits to see it there.
     shown = ctx.xs.wait_for("Ten top on screen", lambda: (g.windows("Ten top") or [None])[0])
     ctx.xs.wait_for("Ten top to take the keys",
@@ -451,6 +460,11 @@ def screen_reader(ctx, orca, reader, bus):
     # Orca 43 says the notification's role with its words, Orca 48 on a line of its own.
     check(rest.startswith(("notification Tile turned", "Tile turned")) and "Board full" not in rest,
           f"after the dialogs Orca said {rest!r}")
+    told = orca.spoken()[:heard]
+    last_turn = max(i for i in range(greeted - 1) if "Tile turned" in told[i])
+    print("Orca at the game's end, from the turn before the last:")
+    for line in told[last_turn:]:
+        print(f"  {line}")
     with open(scores, "rb") as f, open(expected_scores, "rb") as e:
         check(f.read() == e.read(), "the scores file differs from the replay's with 'Keys'")
 
