@@ -8,6 +8,7 @@
 
 #include "shell/accessible_parts.h"
 #include "shell/field_text_area.h"
+#include "shell/text_pieces.h"
 
 namespace velmora {
 
@@ -105,27 +106,19 @@ class LineFieldAccessible final : public QAccessibleWidget,
     return {};
   }
 
+  // The pieces are found here: Qt's own search for a word at the end of the text, or at
+  // its start where it starts with a blank or a mark, never returns.
   QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
                            int* endOffset) const override {
-    if (!readable()) return nothingAt(startOffset, endOffset);
-    return QAccessibleTextInterface::textBeforeOffset(caretFor(offset), boundary, startOffset,
-                                                      endOffset);
+    return piece(offset, boundary, PieceSide::Before, startOffset, endOffset);
   }
   QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
                           int* endOffset) const override {
-    if (!readable()) return nothingAt(startOffset, endOffset);
-    return QAccessibleTextInterface::textAfterOffset(caretFor(offset), boundary, startOffset,
-                                                     endOffset);
+    return piece(offset, boundary, PieceSide::After, startOffset, endOffset);
   }
   QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
                        int* endOffset) const override {
-    if (!readable()) return nothingAt(startOffset, endOffset);
-    offset = caretFor(offset);
-    // At the end of the text, the word or sentence is the one that ends there.
-    const bool searched =
-        boundary == QAccessible::WordBoundary || boundary == QAccessible::SentenceBoundary;
-    if (searched && offset == characterCount() && offset > 0) --offset;
-    return QAccessibleTextInterface::textAtOffset(offset, boundary, startOffset, endOffset);
+    return piece(offset, boundary, PieceSide::At, startOffset, endOffset);
   }
 
   // Where the field draws the character: left-aligned in its text room, centred on its
@@ -164,11 +157,15 @@ class LineFieldAccessible final : public QAccessibleWidget,
   QLineEdit& field() const { return *static_cast<QLineEdit*>(widget()); }
   // A password field's text is not read out, letter or word.
   bool readable() const { return field().echoMode() == QLineEdit::Normal; }
-  // -2 asks for the caret's place.
-  int caretFor(int offset) const { return offset == -2 ? cursorPosition() : offset; }
-  static QString nothingAt(int* startOffset, int* endOffset) {
-    *startOffset = *endOffset = -1;
-    return {};
+  // A password field's text is read in no piece; -2 asks for the caret's place.
+  QString piece(int offset, QAccessible::TextBoundaryType boundary, PieceSide side,
+                int* startOffset, int* endOffset) const {
+    if (!readable()) {
+      *startOffset = *endOffset = -1;
+      return {};
+    }
+    return textPiece(field().text(), offset == -2 ? cursorPosition() : offset, boundary, side,
+                     startOffset, endOffset);
   }
 };
 

@@ -191,8 +191,8 @@ class Orca:
     FORGETS = "GENERATOR: Clearing cache."
 
     def keeps_words(self):
-        spec = importlib.util.find_spec("orca.generator")
-        with open(spec.origin, errors="replace") as f:
+        module = importlib.util.find_spec("orca.generator")
+        with open(module.origin, errors="replace") as f:
             return self.FORGETS in f.read()
 
     def wait_forgotten(self):

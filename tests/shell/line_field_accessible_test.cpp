@@ -9,6 +9,7 @@
 
 #include "shell/fitting_name_validator.h"
 #include "shell/line_field_accessible.h"
+#include "shell/text_pieces.h"
 
 namespace velmora {
 namespace {
@@ -50,39 +51,57 @@ TEST_F(LineFieldAccessibleTest, AttributeRunsCoverTheWholeText) {
   EXPECT_EQ(end, -1);
 }
 
-// What is at, before and after an offset, the caret's (-2) and the end of the text included:
-// Qt's own search for the word or sentence at the end of the text never returned.
+// What is at, before and after an offset, the caret's (-2, here at the end) included: Qt's
+// own search for the word at the end of the text, or at the start of a text that starts with
+// a blank or a mark, never returned (a blank name is " ").
 TEST_F(LineFieldAccessibleTest, TextAroundAnOffsetAsReadersAskForIt) {
-  field_->setCursorPosition(9);
+  constexpr PieceSide Before = PieceSide::Before;
+  constexpr PieceSide At = PieceSide::At;
+  constexpr PieceSide After = PieceSide::After;
   struct Case {
     const char* what;
-    int kind;  // 0 before, 1 at, 2 after
+    const char* text;
+    PieceSide side;
     QAccessible::TextBoundaryType boundary;
     int offset;
-    QString text;
+    QString piece;
     int start;
     int end;
   };
   const Case cases[] = {
-      {"word at the start", 1, QAccessible::WordBoundary, 0, "Ab", 0, 2},
-      {"word at a blank", 1, QAccessible::WordBoundary, 5, " ", 5, 6},
-      {"word at the end", 1, QAccessible::WordBoundary, 9, "efg", 6, 9},
-      {"word at the caret, at the end", 1, QAccessible::WordBoundary, -2, "efg", 6, 9},
-      {"sentence at the end", 1, QAccessible::SentenceBoundary, 9, "Ab cd efg", 0, 9},
-      {"line at the end", 1, QAccessible::LineBoundary, 9, "Ab cd efg", 0, 9},
-      {"character at the end", 1, QAccessible::CharBoundary, 9, "", -1, -1},
-      {"character at the caret, last but one", 1, QAccessible::CharBoundary, 8, "g", 8, 9},
-      {"word before the end", 0, QAccessible::WordBoundary, 9, "efg", 6, 9},
-      {"word after the first", 2, QAccessible::WordBoundary, 0, " ", 2, 3},
+      {"word at the start", "Ab cd efg", At, QAccessible::WordBoundary, 0, "Ab", 0, 2},
+      {"word at a blank", "Ab cd efg", At, QAccessible::WordBoundary, 5, " ", 5, 6},
+      {"word at the end", "Ab cd efg", At, QAccessible::WordBoundary, 9, "efg", 6, 9},
+      {"word at the caret", "Ab cd efg", At, QAccessible::WordBoundary, -2, "efg", 6, 9},
+      {"word at a blank name", " ", At, QAccessible::WordBoundary, 0, " ", 0, 1},
+      {"word at the caret of a blank name", " ", At, QAccessible::WordBoundary, -2, " ", 0, 1},
+      {"word at a mark", "!", At, QAccessible::WordBoundary, 0, "!", 0, 1},
+      {"word at a blank before a word", " a", At, QAccessible::WordBoundary, 0, " ", 0, 1},
+      {"sentence at the end", "Ab cd efg", At, QAccessible::SentenceBoundary, 9, "Ab cd efg", 0, 9},
+      {"line at the end", "Ab cd efg", At, QAccessible::LineBoundary, 9, "Ab cd efg", 0, 9},
+      {"character at the end", "Ab cd efg", At, QAccessible::CharBoundary, 9, "", -1, -1},
+      {"character, last but one", "Ab cd efg", At, QAccessible::CharBoundary, 8, "g", 8, 9},
+      {"character before the end", "Ab cd efg", Before, QAccessible::CharBoundary, 9, "g", 8, 9},
+      {"word before the end", "Ab cd efg", Before, QAccessible::WordBoundary, 9, "efg", 6, 9},
+      {"word before a word", "Ab cd efg", Before, QAccessible::WordBoundary, 4, " ", 2, 3},
+      {"word before the first", "Ab cd efg", Before, QAccessible::WordBoundary, 1, "", -1, -1},
+      {"word after the first", "Ab cd efg", After, QAccessible::WordBoundary, 0, " ", 2, 3},
+      {"word after the last", "Ab cd efg", After, QAccessible::WordBoundary, 8, "", -1, -1},
+      {"line before the line", "Ab cd efg", Before, QAccessible::LineBoundary, 9, "", -1, -1},
+      {"word past the end", "Ab cd efg", At, QAccessible::WordBoundary, 10, "", -1, -1},
+      {"word of an empty field", "", At, QAccessible::WordBoundary, 0, "", -1, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    field_->setText(QString::fromUtf8(c.text));
+    field_->end(false);
     int start = 0;
     int end = 0;
-    const QString got = c.kind == 0   ? text_->textBeforeOffset(c.offset, c.boundary, &start, &end)
-                        : c.kind == 1 ? text_->textAtOffset(c.offset, c.boundary, &start, &end)
-                                      : text_->textAfterOffset(c.offset, c.boundary, &start, &end);
-    EXPECT_EQ(got, c.text);
+    const QString got = c.side == Before
+                            ? text_->textBeforeOffset(c.offset, c.boundary, &start, &end)
+                        : c.side == At ? text_->textAtOffset(c.offset, c.boundary, &start, &end)
+                                       : text_->textAfterOffset(c.offset, c.boundary, &start, &end);
+    EXPECT_EQ(got, c.piece);
     EXPECT_EQ(start, c.start);
     EXPECT_EQ(end, c.end);
   }
