@@ -25,6 +25,8 @@ QStringList childrenRead(QDialog& dialog) {
 }
 
 TEST(ReadingLines, ADialogIsReadTopDownWithItsOwnTitleBarFirst) {
+  // As the program does at start: a dialog's interface may be made as soon as it is.
+  installReadingLines();
   for (const bool ownBar : {false, true}) {
     SCOPED_TRACE(ownBar ? "with its own title bar" : "framed by the window system");
     QDialog dialog;
