@@ -3,11 +3,11 @@
 
 #include <QFontMetrics>
 #include <QLineEdit>
-#include <QStyle>
-#include <QStyleOptionFrame>
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
+
+#include "shell/field_text_area.h"
 
 namespace velmora {
 
@@ -17,21 +17,7 @@ FittingNameValidator::FittingNameValidator(QLineEdit& field, int maxBytes)
 }
 
 bool FittingNameValidator::fits(const QString& text) const {
-  // The room the field draws its text in, as the field itself works it out.
-  QStyleOptionFrame option;
-  option.initFrom(&field_);
-  option.rect = field_.rect();
-  option.lineWidth = field_.hasFrame() ? field_.style()->pixelMetric(QStyle::PM_DefaultFrameWidth,
-                                                                     &option, &field_)
-                                       : 0;
-  option.midLineWidth = 0;
-  option.state |= QStyle::State_Sunken;
-  option.features = QStyleOptionFrame::None;
-  const QRect contents =
-      field_.style()->subElementRect(QStyle::SE_LineEditContents, &option, &field_) -
-      field_.textMargins();
-  constexpr int InnerMargin = 2;  // the field's own blank on each side of its text
-  const int room = contents.width() - 2 * InnerMargin;
+  const int room = fieldTextArea(field_).width();
 
   // The text's width as the field lays it out, trailing blanks included, with the room the
   // field keeps for glyphs that overhang and for the cursor.

@@ -9,6 +9,7 @@
 #include "shell/dialog_window.h"
 #include "shell/dialogs.h"
 #include "shell/fitting_name_validator.h"
+#include "shell/line_field_accessible.h"
 #include "ui/dialog_tables.h"
 
 namespace velmora {
@@ -24,6 +25,7 @@ void storeName(HighScores& highScores, const QLineEdit& field) {
 }  // namespace
 
 void runNameEntryDialog(QWidget* owner, HighScores& highScores, const std::string& toldFirst) {
+  installLineFieldAccessibility();
   // Built untold, as the selection below: the field's text and caret, set before the dialog
   // shows, would otherwise be read as news of the field once it has the focus.
   DialogWindow* dialog = nullptr;
@@ -42,10 +44,19 @@ void runNameEntryDialog(QWidget* owner, HighScores& highScores, const std::strin
   // two come in this order whichever event a screen reader takes first. The field and its
   // label follow with the focus.
   const std::size_t greeting = controlIndex(nameEntryTemplate(), ControlRole::Text);
-  if (auto* label = qobject_cast<QLabel*>(dialog->controls()[greeting]))
-    dialog->setAccessibleDescription(toldFirst.empty() ? label->text()
-                                                       : QString::fromStdString(toldFirst) +
-                                                             QLatin1Char(' ') + label->text());
+  if (auto* label = qobject_cast<QLabel*>(dialog->controls()[greeting])) {
+    if (toldFirst.empty()) {
+      // Readers pass over a text of fewer than three words in a dialog ("Congratulations !")
+      // and read the dialog's description in its place.
+      dialog->setAccessibleDescription(label->text());
+    } else {
+      // With the game's end before it, the greeting is long enough to be read as the
+      // dialog's text. Not as the description too: Orca 48 reads a dialog's description
+      // twice, as its text and again after it.
+      label->setAccessibleName(QString::fromStdString(toldFirst) + QLatin1Char(' ') +
+                               label->text());
+    }
+  }
   // Named for assistive technology, and labelled by the text above it.
   field->setAccessibleName(QStringLiteral("Your name"));
   const std::size_t asks = controlIndex(nameEntryTemplate(), ControlRole::NameLabel);

@@ -67,27 +67,31 @@ class LineAccessible final : public TextLineAccessible {
   int index_;
 };
 
-// A dialog with lines: the lines, then its controls that are not labels. Without lines it is
-// read as any dialog.
+// A dialog with lines: its controls that stand above the lines (a title bar of its own), the
+// lines, then its other controls that are not labels. Without lines it is read as any dialog.
 class ReadingDialogAccessible final : public QAccessibleWidget {
  public:
   explicit ReadingDialogAccessible(QDialog* dialog)
       : QAccessibleWidget(dialog, QAccessible::Dialog) {}
   int childCount() const override {
     if (holderOf(widget()) == nullptr) return QAccessibleWidget::childCount();
-    return lineCount() + static_cast<int>(controls().size());
+    return lineCount() + static_cast<int>(controlsAbove().size() + controlsBelow().size());
   }
   QAccessibleInterface* child(int index) const override {
     if (holderOf(widget()) == nullptr) return QAccessibleWidget::child(index);
     if (index < 0) return nullptr;
-    if (index < lineCount()) {
-      return lines_.at(index, [this](int at) {
+    const std::vector<QWidget*> above = controlsAbove();
+    const auto first = static_cast<int>(above.size());
+    if (index < first)
+      return QAccessible::queryAccessibleInterface(above[static_cast<std::size_t>(index)]);
+    if (index < first + lineCount()) {
+      return lines_.at(index - first, [this](int at) {
         return new LineAccessible(static_cast<QDialog*>(widget()), at);
       });
     }
-    const std::vector<QWidget*> others = controls();
-    const auto at = static_cast<std::size_t>(index - lineCount());
-    return at < others.size() ? QAccessible::queryAccessibleInterface(others[at]) : nullptr;
+    const std::vector<QWidget*> below = controlsBelow();
+    const auto at = static_cast<std::size_t>(index - first - lineCount());
+    return at < below.size() ? QAccessible::queryAccessibleInterface(below[at]) : nullptr;
   }
   int indexOfChild(const QAccessibleInterface* child) const override {
     if (holderOf(widget()) == nullptr) return QAccessibleWidget::indexOfChild(child);
@@ -99,15 +103,22 @@ class ReadingDialogAccessible final : public QAccessibleWidget {
 
  private:
   int lineCount() const { return static_cast<int>(holderOf(widget())->lines.size()); }
-  std::vector<QWidget*> controls() const {
+  // The controls that are not labels, wholly above the first line or not.
+  std::vector<QWidget*> controls(bool above) const {
+    const std::vector<ReadingLine>& lines = holderOf(widget())->lines;
     std::vector<QWidget*> found;
     for (QObject* object : widget()->children()) {
       auto* control = qobject_cast<QWidget*>(object);
-      if (control != nullptr && !control->isWindow() && qobject_cast<QLabel*>(control) == nullptr)
-        found.push_back(control);
+      if (control == nullptr || control->isWindow() || qobject_cast<QLabel*>(control) != nullptr)
+        continue;
+      const bool isAbove =
+          !lines.empty() && control->geometry().bottom() < lines.front().area.top();
+      if (isAbove == above) found.push_back(control);
     }
     return found;
   }
+  std::vector<QWidget*> controlsAbove() const { return controls(true); }
+  std::vector<QWidget*> controlsBelow() const { return controls(false); }
 
   mutable MadeChildren lines_;
 };

@@ -20,8 +20,9 @@ struct ReadingLine {
 // so that one made before its lines are set reads them too; once.
 void installReadingLines();
 
-// From now on `dialog` is read as `lines`, in this order, followed by its controls that are
-// not labels (buttons, fields). The labels on screen stay as they are.
+// From now on `dialog` is read as `lines`, in this order, between its controls that are not
+// labels: those wholly above the first line (a title bar of its own) before, the others
+// (buttons, fields) after. The labels on screen stay as they are.
 void setReadingLines(QDialog& dialog, std::vector<ReadingLine> lines);
 
 }  // namespace velmora

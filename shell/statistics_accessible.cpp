@@ -61,29 +61,40 @@ class StatisticsAccessible final : public QAccessibleWidget {
     if (t != QAccessible::Description) return QAccessibleWidget::text(t);
     QStringList counts;
     for (int index = 0; index < KindTexts; ++index)
-      counts << child(index)->text(QAccessible::Name);
+      counts << countText(index)->text(QAccessible::Name);
     return counts.join(QStringLiteral(". ")) + QLatin1Char('.');
   }
 
-  int childCount() const override { return KindTexts; }
+  // Its own widgets first (a title bar of its own, where it has one), then the counts.
+  int childCount() const override { return widgets() + KindTexts; }
   QAccessibleInterface* child(int index) const override {
+    if (index < 0) return nullptr;
+    if (index < widgets()) return QAccessibleWidget::child(index);
+    return countText(index - widgets());
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    const int text = texts_.indexOf(child);
+    return text >= 0 ? widgets() + text : QAccessibleWidget::indexOfChild(child);
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    for (int index = 0; index < KindTexts; ++index) {
+      QAccessibleInterface* text = countText(index);
+      if (text->rect().contains(x, y)) return text;
+    }
+    return QAccessibleWidget::childAt(x, y);
+  }
+
+  // The count of kind `index + 1`; null past the last.
+  QAccessibleInterface* countText(int index) const {
     if (index < 0 || index >= KindTexts) return nullptr;
     return texts_.at(index, [this](int at) {
       return new KindCountAccessible(static_cast<StatisticsWindow*>(widget()), at);
     });
   }
-  int indexOfChild(const QAccessibleInterface* child) const override {
-    return texts_.indexOf(child);
-  }
-  QAccessibleInterface* childAt(int x, int y) const override {
-    for (int index = 0; index < KindTexts; ++index) {
-      QAccessibleInterface* text = child(index);
-      if (text->rect().contains(x, y)) return text;
-    }
-    return nullptr;
-  }
 
  private:
+  int widgets() const { return QAccessibleWidget::childCount(); }
+
   mutable MadeChildren texts_;
 };
 
@@ -95,12 +106,12 @@ void installStatisticsAccessibility() {
 
 void reportStatisticsChanges(StatisticsWindow& window, const KindCounts& before) {
   if (!QAccessible::isActive()) return;
-  QAccessibleInterface* texts = QAccessible::queryAccessibleInterface(&window);
+  auto* texts = dynamic_cast<StatisticsAccessible*>(QAccessible::queryAccessibleInterface(&window));
   if (texts == nullptr) return;
   for (int index = 0; index < KindTexts; ++index) {
     const auto kind = static_cast<std::size_t>(index + 1);
     if (before[kind] == window.shownCounts()[kind]) continue;
-    QAccessibleEvent changed(texts->child(index), QAccessible::NameChanged);
+    QAccessibleEvent changed(texts->countText(index), QAccessible::NameChanged);
     QAccessible::updateAccessibility(&changed);
   }
 }

@@ -46,6 +46,7 @@ def node(obj):
     # No description is read: the board gives its own only until it has been heard once.
     out = {"role": obj.getRoleName(), "name": obj.name,
            "showing": states.contains(pyatspi.STATE_SHOWING),
+           "visible": states.contains(pyatspi.STATE_VISIBLE),
            "active": states.contains(pyatspi.STATE_ACTIVE)}
     text = text_of(obj)
     if text is not None:

@@ -6,6 +6,7 @@
 #   screen_reader.py --program BIN --replay BIN
 # Run it with the Python that has python3-pyatspi (Debian's own): the tree is read by
 # atspi_tree.py in a child of the same interpreter.
+import importlib.util
 import json
 import os
 import re
@@ -183,6 +184,22 @@ class Orca:
     def count(self, text):
         return self._text().count(text)
 
+    # Orca 48 keeps the words it made of each object (a description among them) and says them
+    # again, unasked, for up to 2 s; every 2 s it forgets them all and logs this line.
+    FORGETS = "GENERATOR: Clearing cache."
+
+    def keeps_words(self):
+        module = importlib.util.find_spec("orca.generator")
+        with open(module.origin, errors="replace") as f:
+            return self.FORGETS in f.read()
+
+    def wait_forgotten(self):
+        """Until Orca has forgotten the words it made so far, where it keeps them."""
+        if self.keeps_words():
+            seen = self.count(self.FORGETS)
+            self.wait_log("Orca to forget the words it made",
+                          lambda _: self.count(self.FORGETS) > seen)
+
     def spoken(self):
         # Orca writes the speech's settings after the words: "'words'{'established': ...}"
         # (Orca 48 with a blank between).
@@ -248,6 +265,32 @@ def window(tree, role, name):
     return found[0] if found else None
 
 
+# Roles Orca takes for layout alone, and never reads, named or not: a line between menu items
+# (Orca 43's isLayoutOnly; Orca 48 leaves them out of a menu's items too).
+LAYOUT_ROLES = {"separator"}
+
+
+def unnamed(node, path=()):
+    """The objects under `node` that a screen reader finds without a name: shown (SHOWING and
+    VISIBLE) and of a role it reads. Each as its path from `node`."""
+    here = path + (f"{node['role']} {node['name']!r}",)
+    found = []
+    if (not node["name"] and node["showing"] and node["visible"]
+            and node["role"] not in LAYOUT_ROLES):
+        found.append(" / ".join(here))
+    for child in node.get("children", []):
+        if isinstance(child, dict):
+            found += unnamed(child, here)
+        elif not child:  # a table's cell, read through the table
+            found.append(" / ".join(here + ("a cell",)))
+    return found
+
+
+def check_named(node, what):
+    missing = unnamed(node)
+    check(not missing, f"{what}: objects a screen reader finds without a name: {missing}")
+
+
 def cell_words(state, column, row):
     held = "tile" if state["board"][column][row]["state"] else "empty"
     return f"Column {column + 1}, row {row + 1}: {held}"
@@ -283,15 +326,15 @@ def place_words(state, block):
             for k, e in enumerate(entries)]
 
 
-def open_menu(g, orca, reader, letter, *item):
-    """Alt+letter, then the item's keys (its letter, or arrows and Return). Every key goes
-    through the accessibility bus to Orca and back before the program gets it, but the menu's
-    Alt+letter shortcut does not wait for that: typed at once, the late Alt's release looks
-    like a lone Alt, which closes the menu again, and an Alt that comes after the menu opened
-    closes it. So Alt is held until the program has it, as it would be under a person's
-    fingers.
+def alt_letter(g, orca, reader, letter):
+    """Alt+letter on the main window. Every key goes through the accessibility bus to Orca
+    and back before the program gets it, but the menu's Alt+letter shortcut does not wait for
+    that: typed at once, the late Alt's release looks like a lone Alt, which closes the menu
+    again, and an Alt that comes after the menu opened closes it. So Alt is held until the
+    program has it, as it would be under a person's fingers.
     And a window that becomes active closes an open menu: the main window is made active
-    first, and the menu opened once the program has seen that."""
+    first, and the keys typed once the program has seen that. Returns the viewable top-level
+    windows before the keys."""
     if g.xs.xdotool("getwindowfocus").strip() != str(g.window[0]):
         g.focus()
     reader.wait_for("the main window to be active",
@@ -307,8 +350,19 @@ def open_menu(g, orca, reader, letter, *item):
     reader.tree()
     g.xs.xdotool("key", letter)
     g.xs.xdotool("keyup", "Alt_L")
-    popup = g.xs.wait_for(f"the Alt+{letter} popup", lambda: next(
+    return before
+
+
+def opened_popup(g, orca, reader, letter):
+    """Alt+letter, and the popup it opens."""
+    before = alt_letter(g, orca, reader, letter)
+    return g.xs.wait_for(f"the Alt+{letter} popup", lambda: next(
         (w for w in g.xs.xlib.top_windows() if w[2] and w[0] not in before), None))
+
+
+def open_menu(g, orca, reader, letter, *item):
+    """Alt+letter, then the item's keys (its letter, or arrows and Return)."""
+    popup = opened_popup(g, orca, reader, letter)
     g.xs.xdotool("key", "--delay", "100", *item)
     g.xs.wait_for(f"the Alt+{letter} popup to close", lambda: not g._viewable(popup[0]))
 
@@ -343,6 +397,27 @@ def screen_reader(ctx, orca, reader, bus):
           f"the status line reads {status_of(tree)!r}")
     notes = children(tree, "notification")
     check(len(notes) == 1 and not notes[0]["showing"], "no hidden notification in the window")
+    check_named(tree, "the main window at start")
+    # Each popup, open: the popup and its items named, the other popups hidden. The board is
+    # read again as each closes, its description said once before: Orca 48 would still say
+    # that from the words it made then.
+    orca.wait_forgotten()
+    for letter, name in (("f", "File"), ("o", "Options"), ("g", "Game")):
+        popup = opened_popup(g, orca, reader, letter)
+
+        def shown_popup(t):
+            frame = window(t, "frame", TITLE) or {}
+            bars = children(frame, "menu bar")
+            items = children(bars[0], "menu item", name) if bars else []
+            shown = any(p["showing"] for i in items for p in children(i, "popup menu", name))
+            return frame if shown else None
+
+        check_named(reader.wait_for(f"the {name} popup shown in the tree", shown_popup),
+                    f"the main window with its {name} popup open")
+        # Esc closes the popup and leaves its item lit; a second one gives the board the keys.
+        g.xs.xdotool("key", "Escape")
+        g.xs.wait_for(f"the {name} popup to close", lambda: not g._viewable(popup[0]))
+        g.xs.xdotool("key", "Escape")
 
     # Every press of the loop game by keys, each heard as it happens.
     keys = ReaderKeyboard(g)
@@ -362,6 +437,7 @@ def screen_reader(ctx, orca, reader, bus):
     stats = reader.wait_for("the statistics window",
                             lambda t: (window(t, "frame", "Statistic")
                                        or window(t, "window", "Statistic")))
+    check_named(stats, "the statistics window")
     labels = [c["name"] for c in children(stats, "label")]
     wanted = [f"Kind {k}, {PICTOGRAMS[k - 1]}: {n} tile" + ("" if n == 1 else "s")
               for k, n in zip(range(1, 9), state["KindCounts"][1:])]
@@ -370,12 +446,19 @@ def screen_reader(ctx, orca, reader, bus):
     # About chosen with the arrows and Enter, and closed with Enter: the Enter that opened it
     # does nothing there, a new one ends it.
     open_menu(g, orca, reader, "f", "Down", "Return")
-    reader.wait_for("About", lambda t: window(t, "dialog", "About"))
+    check_named(reader.wait_for("About", lambda t: window(t, "dialog", "About")), "About")
     heard = orca.wait_heard("About dialog", heard)
     about = ctx.xs.wait_for("About on screen", lambda: (g.windows("About") or [None])[0])
     ctx.xs.wait_for("About to take the keys", lambda: focused_window(ctx) == str(about[0]))
     ctx.xs.xdotool("key", "Return")
     reader.wait_for("About to close", lambda t: None if window(t, "dialog", "About") else True)
+    # Help, the bar's own command, by its letter.
+    alt_letter(g, orca, reader, "h")
+    check_named(reader.wait_for("Help", lambda t: window(t, "dialog", "Help")), "Help")
+    helped = ctx.xs.wait_for("Help on screen", lambda: (g.windows("Help") or [None])[0])
+    ctx.xs.wait_for("Help to take the keys", lambda: focused_window(ctx) == str(helped[0]))
+    ctx.xs.xdotool("key", "Return")
+    reader.wait_for("Help to close", lambda t: None if window(t, "dialog", "Help") else True)
 
     # The same tile turned until the board is full: the game ends by keys, its score of 4 goes
     # to the top ten under a name typed and confirmed with Enter, and Ten top closes with Enter.
@@ -392,6 +475,7 @@ def screen_reader(ctx, orca, reader, bus):
         orca.wait_log("Orca to tell the turn", lambda _: turns_told() > said)
     keys.play([TURN])
     dialog = reader.wait_for("the name-entry dialog", lambda t: window(t, "dialog", TITLE))
+    check_named(dialog, "the name dialog")
     fields = [c for c in children(dialog) if c["role"] in ("text", "entry")]
     check(len(fields) == 1, f"the name dialog holds {len(fields)} text fields")
     field = fields[0]
@@ -407,16 +491,20 @@ def screen_reader(ctx, orca, reader, bus):
         "VELMORA dialog Board full. Game over with score 4. Congratulations !", heard)
     check(not any("Board full" in line for line in orca.spoken()[heard:greeted - 1]),
           "the game's end was told on its own as well as with the name dialog")
+    greeting = orca.spoken()[greeted - 1]
+    check(greeting.count("Board full") == 1 and greeting.count("Congratulations") == 1,
+          f"the name dialog was read as {greeting!r}")
     # The field with its label: Orca 43 names its role ("text"), Orca 48 its name.
     heard = orca.wait_heard("Enter Your name : ", greeted - 1)
     field_words = orca.spoken()[heard - 1]
     check(field_words in ("Enter Your name : text.", "Enter Your name : Your name."),
           f"the name field was read as {field_words!r}")
-    # The field's text is read once, with the field: its selection, made before the dialog
-    # showed, was read as news before the greeting too.
+    # The field's text is read with the field, whole: Orca 43 joins the text's attribute runs
+    # to speak it, and an empty run at the last letter dropped it ("Anonimu selected").
     field_read = orca.wait_heard("Anonim", heard - 1)
-    read = [line for line in orca.spoken()[before_dialog:field_read] if "Anonim" in line]
-    check(len(read) == 1, f"the name field's text was read {len(read)} times: {read}")
+    field_text = orca.spoken()[field_read - 1]
+    check(re.search(r"\bAnonimus\b", field_text),
+          f"the name field's text was read as {field_text!r}")
     named = ctx.xs.wait_for("the name dialog on screen", lambda: next(
         (w for w in g.windows(TITLE) if w[0] != g.window[0]), None))
     ctx.xs.wait_for("the name dialog to take the keys",
@@ -428,6 +516,7 @@ def screen_reader(ctx, orca, reader, bus):
     ctx.xs.xdotool("key", "Return")
 
     top = reader.wait_for("Ten top", lambda t: window(t, "dialog", "Ten top"))
+    check_named(top, "Ten top")
     expected_scores = os.path.join(ctx.workdir, "expected.dat")
     _, after = ctx.replay.run(script + ["NAME Keys"] + [TURN] * turns, scores=expected_scores)
     check(after["finishedGames"] == [4], f"the replay finished {after['finishedGames']}")
@@ -437,6 +526,11 @@ def screen_reader(ctx, orca, reader, bus):
     check(wanted[1] == "Place 1, Keys, score 4", f"the new entry is not first: {wanted[1]!r}")
     check([c["name"] for c in children(top, "push button")] == ["OK"], "Ten top has no OK button")
     heard = orca.wait_heard("Place 1, Keys, score 4", heard)
+    # The field's text was read once, with the field, up to Ten top: its selection, made
+    # before the dialog showed, was once read as news before the greeting too, and the text
+    # again after it.
+    read = [line for line in orca.spoken()[before_dialog:heard] if "Anonim" in line]
+    check(len(read) == 1, f"the name field's text was read {len(read)} times: {read}")
     # Orca may read the dialog before it has the keyboard; a player waits to see it there.
     shown = ctx.xs.wait_for("Ten top on screen", lambda: (g.windows("Ten top") or [None])[0])
     ctx.xs.wait_for("Ten top to take the keys",
@@ -449,6 +543,11 @@ def screen_reader(ctx, orca, reader, bus):
     # Orca 43 says the notification's role with its words, Orca 48 on a line of its own.
     check(rest.startswith(("notification Tile turned", "Tile turned")) and "Board full" not in rest,
           f"after the dialogs Orca said {rest!r}")
+    told = orca.spoken()[:heard]
+    last_turn = max(i for i in range(greeted - 1) if "Tile turned" in told[i])
+    print("Orca at the game's end, from the turn before the last:")
+    for line in told[last_turn:]:
+        print(f"  {line}")
     with open(scores, "rb") as f, open(expected_scores, "rb") as e:
         check(f.read() == e.read(), "the scores file differs from the replay's with 'Keys'")
 
@@ -460,7 +559,7 @@ def screen_reader(ctx, orca, reader, bus):
 
 
 def alt_tab(g, orca):
-    """Alt+Tab to the window manager: Alt held until Orca has passed it on (see open_menu),
+    """Alt+Tab to the window manager: Alt held until Orca has passed it on (see alt_letter),
     then Tab, and Alt let go, which ends the window manager's switch."""
     done = "^^^^^ PROCESS ATSPI_KEY_PRESSED_EVENT: 'Alt_L'"
     seen = orca.count(done)

@@ -764,6 +764,54 @@ def xwayland(s):
     g.expect_exit(lambda: f"the desktop shows {w.windows()}")
 
 
+@scenario
+def wayland_accessible_tree(s):
+    """Where the windows draw their own title bars, a screen reader finds every object of each
+    window named or hidden from it, the title bar and its buttons among them: the tree read
+    through AT-SPI on a private accessibility bus, each window as it opens by keys."""
+    from screen_reader import AccessibilityBus, Reader, check_named, window
+
+    def read_as(tree, title):
+        return next((window(tree, role, title) for role in ("frame", "dialog", "window")
+                     if window(tree, role, title)), None)
+
+    def check_window(reader, title):
+        node = reader.wait_for(f"the {title} window in the tree", lambda t: read_as(t, title))
+        first = node["children"][0] if node["children"] else {}
+        check(first.get("name") == title,
+              f"the {title} window's first object is {first.get('role')} {first.get('name')!r}, "
+              "not its title bar")
+        check_named(node, f"the {title} window")
+
+    w = s.weston
+
+    def has_the_keys(title):
+        shown = w.window(title)
+        return shown is not None and shown.focused
+
+    with AccessibilityBus(w, s.workdir) as bus:
+        reader = Reader(w, bus)
+        g = s.start(extra_env={**bus.env, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+        wait_for("the main window to have the keys", lambda: has_the_keys(TITLE))
+        check_window(reader, TITLE)
+        for title, open_keys, close_keys in (
+                ("About", lambda: w.menu("KEY_LEFTALT+KEY_F", "KEY_A"),
+                 lambda: w.keys("KEY_ENTER")),
+                ("Help", lambda: w.keys("KEY_LEFTALT+KEY_H"), lambda: w.keys("KEY_ENTER")),
+                ("Ten top", lambda: w.menu("KEY_LEFTALT+KEY_F", "KEY_T"),
+                 lambda: w.keys("KEY_ENTER"))):
+            open_keys()
+            wait_for(f"the {title} window to have the keys", lambda: has_the_keys(title))
+            check_window(reader, title)
+            close_keys()
+            wait_for(f"the {title} window to close", lambda: w.window(title) is None)
+            wait_for("the main window to have the keys again", lambda: has_the_keys(TITLE))
+        w.menu("KEY_LEFTALT+KEY_O", "KEY_S")
+        wait_for("the Statistic window", lambda: w.window("Statistic"))
+        check_window(reader, "Statistic")
+        g.check_running("after the windows were read")
+
+
 def main():
     args = scenario_arguments(SCENARIOS, (("--seat-module", {"required": True}),))
     exit_without({"weston": "weston"})

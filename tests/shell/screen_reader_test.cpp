@@ -36,6 +36,26 @@ class ReaderListening {
   ReaderListening& operator=(const ReaderListening&) = delete;
 };
 
+// What a screen reader reads with a dialog as it opens, after its title: its texts that label
+// nothing, those of three words or more (readers pass over shorter ones), or where there are
+// none its description.
+QString readWithTheDialog(QWidget& dialog) {
+  QStringList texts;
+  QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&dialog);
+  for (int k = 0; k < read->childCount(); ++k) {
+    QAccessibleInterface* child = read->child(k);
+    const QString name = child->text(QAccessible::Name);
+    if (child->role() == QAccessible::StaticText && child->relations().isEmpty() &&
+        name.split(QLatin1Char(' '), Qt::SkipEmptyParts).size() >= 3)
+      texts << name;
+  }
+  const QString description = read->text(QAccessible::Description);
+  // Orca 48 reads a description with the texts, and twice.
+  if (!texts.isEmpty() && !description.isEmpty())
+    ADD_FAILURE() << "read by its texts and by its description: " << description.toStdString();
+  return texts.isEmpty() ? description : texts.join(QLatin1Char(' '));
+}
+
 // The game of seed 123, the one the end-to-end tests play.
 std::unique_ptr<MainWindow> seed123Window() {
   return shownMainWindow({{}, [] { return std::uint16_t{123}; }});
@@ -161,8 +181,8 @@ TEST(ScreenReader, TheEndOfAGameIsToldBeforeItsDialogs) {
   auto window = seed123Window();
   const ReaderListening listening;
   const Announcer& announcer = window->announcer();
-  // Each dialog as it opened: its title and description; each dialog ended with Enter. The
-  // notification says nothing of the game's end meanwhile.
+  // Each dialog as it opened: its title and what is read with it; each dialog ended with
+  // Enter. The notification says nothing of the game's end meanwhile.
   QStringList toldAtDialogs;
   bool notifiedTheEnd = false;
   QTimer answerer;
@@ -170,7 +190,7 @@ TEST(ScreenReader, TheEndOfAGameIsToldBeforeItsDialogs) {
   QObject::connect(&answerer, &QTimer::timeout, [&] {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == nullptr || !modal->isVisible()) return;
-    toldAtDialogs << modal->windowTitle() + ": " + modal->accessibleDescription();
+    toldAtDialogs << modal->windowTitle() + ": " + readWithTheDialog(*modal);
     notifiedTheEnd = notifiedTheEnd || announcer.words().contains(QStringLiteral("Board full"));
     QTest::keyClick(modal, Qt::Key_Return);
   });
