@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QPointer>
 #include <QStringList>
+#include <vector>
 
 #include "shell/accessible_parts.h"
 #include "shell/statistics_window.h"
@@ -65,23 +66,34 @@ class StatisticsAccessible final : public QAccessibleWidget {
     return counts.join(QStringLiteral(". ")) + QLatin1Char('.');
   }
 
-  // Its own widgets first (a title bar of its own, where it has one), then the counts.
-  int childCount() const override { return widgets() + KindTexts; }
+  // Its own widgets first (a title bar of its own, where it has one), then the counts. The
+  // client that paints them is no object of the tree: the counts stand for it.
+  int childCount() const override { return static_cast<int>(ownWidgets().size()) + KindTexts; }
   QAccessibleInterface* child(int index) const override {
     if (index < 0) return nullptr;
-    if (index < widgets()) return QAccessibleWidget::child(index);
-    return countText(index - widgets());
+    const std::vector<QAccessibleInterface*> own = ownWidgets();
+    const auto first = static_cast<int>(own.size());
+    if (index < first) return own[static_cast<std::size_t>(index)];
+    return countText(index - first);
   }
   int indexOfChild(const QAccessibleInterface* child) const override {
+    const std::vector<QAccessibleInterface*> own = ownWidgets();
     const int text = texts_.indexOf(child);
-    return text >= 0 ? widgets() + text : QAccessibleWidget::indexOfChild(child);
+    if (text >= 0) return static_cast<int>(own.size()) + text;
+    for (std::size_t index = 0; index < own.size(); ++index) {
+      if (own[index] == child) return static_cast<int>(index);
+    }
+    return -1;
   }
   QAccessibleInterface* childAt(int x, int y) const override {
     for (int index = 0; index < KindTexts; ++index) {
       QAccessibleInterface* text = countText(index);
       if (text->rect().contains(x, y)) return text;
     }
-    return QAccessibleWidget::childAt(x, y);
+    for (QAccessibleInterface* own : ownWidgets()) {
+      if (own->rect().contains(x, y)) return own;
+    }
+    return nullptr;
   }
 
   // The count of kind `index + 1`; null past the last.
@@ -93,7 +105,16 @@ class StatisticsAccessible final : public QAccessibleWidget {
   }
 
  private:
-  int widgets() const { return QAccessibleWidget::childCount(); }
+  // The window's child widgets in the tree, its client left out.
+  std::vector<QAccessibleInterface*> ownWidgets() const {
+    const QWidget* client = &static_cast<const StatisticsWindow*>(widget())->client();
+    std::vector<QAccessibleInterface*> own;
+    for (int index = 0; index < QAccessibleWidget::childCount(); ++index) {
+      QAccessibleInterface* child = QAccessibleWidget::child(index);
+      if (child != nullptr && child->object() != client) own.push_back(child);
+    }
+    return own;
+  }
 
   mutable MadeChildren texts_;
 };

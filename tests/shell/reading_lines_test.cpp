@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include "shell/fixed_places_layout.h"
 #include "shell/reading_lines.h"
 #include "shell/title_bar.h"
 
@@ -31,12 +32,14 @@ TEST(ReadingLines, ADialogIsReadTopDownWithItsOwnTitleBarFirst) {
     SCOPED_TRACE(ownBar ? "with its own title bar" : "framed by the window system");
     QDialog dialog;
     dialog.setWindowTitle(QStringLiteral("Ten top"));
+    // Placed as the dialogs place their controls: in the client, below a bar of its own.
+    auto* places = new FixedPlacesLayout(dialog, QSize(140, 90));
     auto* level = new QLabel(QStringLiteral("Current level :"), &dialog);
-    level->setGeometry(10, 10, 100, 12);
+    places->addWidgetAt(level, QRect(10, 10, 100, 12));
     auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
-    ok->setGeometry(40, 60, 40, 20);
-    dialog.setFixedSize(140, 90);
+    places->addWidgetAt(ok, QRect(40, 60, 40, 20));
     if (ownBar) addTitleBar(dialog, WindowDecorations::Dialog);
+    places->activate();
     setReadingLines(dialog, {{QStringLiteral("Current level : Beginner"), level->geometry()},
                              {QStringLiteral("Place 1, Keys, score 4"), level->geometry()}});
     const QString line = QString::number(QAccessible::StaticText);
