@@ -90,6 +90,22 @@ export function buildMenu() {
     });
     menus.push(menu);
   });
+  sizeBarItems();
+  // Measured again with the font the bar ends up with.
+  document.fonts.ready.then(sizeBarItems);
+}
+
+// Each bar item is its text's width, rounded up to a whole pixel, and 8 more: the highlight's
+// edges then fall on whole pixels. Measured at the bar's 12 px, in picture pixels, without
+// kerning, as the bar draws it.
+function sizeBarItems() {
+  const probe = document.createElement('canvas').getContext('2d');
+  probe.fontKerning = 'none';
+  for (const { item } of menus) {
+    probe.font = `12px ${getComputedStyle(item).fontFamily}`;
+    const width = Math.ceil(probe.measureText(item.textContent).width) + 8;
+    item.style.width = `calc(${width}px * var(--u))`;
+  }
 }
 
 let marks = 0; // the check marks as the game last gave them

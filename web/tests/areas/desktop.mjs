@@ -1,8 +1,9 @@
 // The page held against the desktop program itself, both at one device pixel per pixel: the
 // desktop runs under Xvfb in its default style, and its screenshot is the reference. Every
-// text's ink box (the status line's words, each line of a dialog) stands where the
-// desktop's does, give or take the one pixel that anti-aliasing moves an edge; the menu
-// bar's and the dialogs' faces are the desktop's colour.
+// text's ink box (the status line's words, each line of a dialog or a popup) stands where
+// the desktop's does, give or take the one pixel that anti-aliasing moves an edge, and every
+// other pixel of the menu bar, its popups and the dialogs' client areas (faces, frames,
+// highlights, buttons, the name field) is the desktop's.
 import { spawn, execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -12,8 +13,8 @@ import { h, opts, assert, assertEqual, test } from '../common.mjs';
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // The desktop program on an Xvfb display of its own, dealing the game the page deals at
-// clock 1.
-async function startDesktop() {
+// clock `game`.
+async function startDesktop(game) {
   const home = mkdtempSync(join(tmpdir(), 'velmora-desktop-'));
   const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1024x768x24', '-nolisten', 'tcp'], { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
   const display = await new Promise((done, fail) => {
@@ -33,7 +34,7 @@ async function startDesktop() {
     QT_QPA_PLATFORM: 'xcb'
   };
   delete env.WAYLAND_DISPLAY;
-  const program = spawn(opts.desktop, ['--game', '1', '--scores', join(home, 'velmora.dat')], { env, stdio: ['ignore', 'ignore', 'pipe'] });
+  const program = spawn(opts.desktop, ['--game', String(game), '--scores', join(home, 'velmora.dat')], { env, stdio: ['ignore', 'ignore', 'pipe'] });
   // What it said and how it ended, for a window that never comes.
   let said = '';
   let ended = null;
@@ -53,15 +54,28 @@ async function startDesktop() {
     stdio: ['ignore', 'pipe', 'ignore'],
     maxBuffer: 16 << 20
   });
-  // Waits for the window while the program runs, up to a minute: a machine busy with other
-  // builds may take many seconds to start it.
-  const windowNamed = async (name) => {
+  // As PPM: its bytes are the screen's, with no colour profile to convert them by.
+  const shot = () => h.readPpm(run('import', ['-window', 'root', '-depth', '8', 'ppm:-']));
+  // The screen once it has stopped changing: two shots 100 ms apart that are the same.
+  const settled = async () => {
+    let last = shot();
+    for (const until = Date.now() + 30000; Date.now() < until;) {
+      await sleep(100);
+      const next = shot();
+      if (next.rgb.equals(last.rgb)) return next;
+      last = next;
+    }
+    throw new Error('the desktop\'s screen never stopped changing');
+  };
+  // Waits for `count` windows named `name` while the program runs, up to a minute (a machine
+  // busy with other builds may take many seconds to start it), then for the screen to settle.
+  const windowNamed = async (name, count = 1) => {
     const until = Date.now() + 60000;
     while (Date.now() < until) {
       try {
-        run('xdotool', ['search', '--onlyvisible', '--name', `^${name}$`]);
-        await sleep(300); // its first paint
-        return;
+        const found = run('xdotool', ['search', '--onlyvisible', '--name', `^${name}$`]);
+        if (found.toString().trim().split('\n').length < count) throw new Error('not yet');
+        return await settled();
       } catch {
         if (ended !== null) {
           throw new Error(`the desktop program ended (${ended}) without a window "${name}": ` +
@@ -72,16 +86,24 @@ async function startDesktop() {
     }
     throw new Error(`the desktop program shows no window "${name}" in a minute`);
   };
-  // As PPM: its bytes are the screen's, with no colour profile to convert them by.
-  const shot = () => h.readPpm(run('import', ['-window', 'root', '-depth', '8', 'ppm:-']));
   const keys = (...names) => run('xdotool', ['key', '--delay', '50', ...names]);
+  // The pointer to (x, y) of the screen, with a left click there when `click`; resolves with
+  // the screen once it has changed from what it was and settled.
+  const mouse = async (x, y, click = false) => {
+    const before = shot();
+    run('xdotool', ['mousemove', String(x), String(y), ...(click ? ['click', '1'] : [])]);
+    for (const until = Date.now() + 30000; Date.now() < until; await sleep(50)) {
+      if (!shot().rgb.equals(before.rgb)) return settled();
+    }
+    throw new Error(`the desktop's screen did not change after the pointer went to ${x}, ${y}`);
+  };
   try {
     await windowNamed('VELMORA');
   } catch (error) {
     stop();
     throw error;
   }
-  return { shot, keys, windowNamed, stop };
+  return { shot, settled, keys, mouse, windowNamed, stop };
 }
 
 // Where the picture `needle` (the page's canvas) stands in the shot `hay`.
@@ -104,19 +126,22 @@ function findPicture(hay, needle) {
   throw new Error(`the game's picture is not in the screenshot (${hay.width} x ${hay.height})`);
 }
 
-const dark = (img, x, y) => {
+// Ink: dark text on a light face, or (`light`) white text on the highlight's blue.
+const brightness = (img, x, y) => {
   const i = (y * img.width + x) * 3;
-  return img.rgb[i] + img.rgb[i + 1] + img.rgb[i + 2] < 350;
+  return img.rgb[i] + img.rgb[i + 1] + img.rgb[i + 2];
 };
+const dark = (img, x, y) => brightness(img, x, y) < 350;
+const light = (img, x, y) => brightness(img, x, y) > 550;
 
 // The ink boxes [left, top, right, bottom] in `rect` [x0, y0, x1, y1] (from the picture's
 // corner at `origin`): one per line of text, or with `gap` one per word, words being ink
 // apart by more than `gap` columns.
-function inkBoxes(img, [ox, oy], [x0, y0, x1, y1], gap = null) {
+function inkBoxes(img, [ox, oy], [x0, y0, x1, y1], gap = null, ink = dark) {
   const inkIn = (left, right, top, bottom) => {
     for (let y = top; y <= bottom; ++y) {
       for (let x = left; x <= right; ++x)
-        if (dark(img, ox + x, oy + y)) return true;
+        if (ink(img, ox + x, oy + y)) return true;
     }
     return false;
   };
@@ -158,6 +183,122 @@ const colourAt = (img, [ox, oy], x, y) => {
   return Array.from(img.rgb.subarray(i, i + 3));
 };
 
+// The pixels of `rect` [x0, y0, x1, y1] (from the picture's corner) that differ between the
+// page's shot and the desktop's, leaving out those in or next to a text's ink box in either:
+// there anti-aliasing may differ. At most 12 of them are listed.
+function differingOutsideText(shots, rect, boxes) {
+  const { own, theirs, at } = shots;
+  const near = (x, y) => boxes.some(([a, t, b, u]) => x >= a - 1 && x <= b + 1 && y >= t - 1 &&
+    y <= u + 1);
+  const found = [];
+  let count = 0;
+  for (let y = rect[1]; y < rect[3]; ++y) {
+    for (let x = rect[0]; x < rect[2]; ++x) {
+      if (near(x, y)) continue;
+      const [p, d] = [colourAt(own, at.page, x, y), colourAt(theirs, at.desktop, x, y)];
+      if (p.every((v, i) => v === d[i])) continue;
+      if (++count <= 12) found.push(`${x},${y} ${p} vs ${d}`);
+    }
+  }
+  return { count, found };
+}
+
+// The texts in `areas` ({rect, ink}) stand within a pixel of the desktop's, and everything
+// else of `rect` is the desktop's, pixel for pixel.
+function assertLooksAlike(shots, rect, areas, what) {
+  const boxes = [];
+  areas.forEach(({ rect: area, ink = dark }, k) => {
+    const mine = inkBoxes(shots.own, shots.at.page, area, null, ink);
+    const reference = inkBoxes(shots.theirs, shots.at.desktop, area, null, ink);
+    assertInkNear(mine, reference, `${what}, text area ${k} (${area})`);
+    boxes.push(...mine, ...reference);
+  });
+  const { count, found } = differingOutsideText(shots, rect, boxes);
+  assertEqual(count, 0, `${what}: pixels apart from the texts that differ from the desktop's ` +
+    `(x,y page vs desktop: ${found.join('; ')})`);
+}
+
+// The box of `selector` (every match, in order) in picture pixels from the picture's corner:
+// [left, top, right, bottom), as the page lays it out at one CSS pixel per pixel.
+function boxesOf(page, selector) {
+  return page.evaluate((query) => {
+    const origin = document.getElementById('picture').getBoundingClientRect();
+    return Array.from(document.querySelectorAll(query), (e) => {
+      const r = e.getBoundingClientRect();
+      return [r.left - origin.left, r.top - origin.top, r.right - origin.left,
+        r.bottom - origin.top].map(Math.round);
+    });
+  }, selector);
+}
+
+const inset = ([a, t, b, u], by) => [a + by, t + by, b - by, u - by];
+
+// The page at clock `clock` and the desktop dealing the same game; `check` compares them,
+// given both screenshots and the picture's corner in each.
+async function beside(browser, url, check, clock = 1) {
+  const desktop = await startDesktop(clock);
+  try {
+    const { page } = await h.openPage(browser, url, { clock });
+    const canvas = await h.canvasRgb(page);
+    const pageShot = async () =>
+      h.readImage(page, `data:image/png;base64,${await page.screenshot({ encoding: 'base64' })}`);
+    const at = {
+      page: findPicture(await pageShot(), canvas),
+      desktop: findPicture(desktop.shot(), canvas)
+    };
+    await check({ page, desktop, pageShot, at });
+  } finally {
+    desktop.stop();
+  }
+}
+
+test('the status line and the menu bar stand and look as the desktop program\'s',
+  async ({ browser, url }) => {
+    await beside(browser, url, async ({ desktop, pageShot, at }) => {
+      const [own, theirs] = [await pageShot(), desktop.shot()];
+      assertInkNear(inkBoxes(own, at.page, [6, 288, 314, 316], 6),
+        inkBoxes(theirs, at.desktop, [6, 288, 314, 316], 6), 'the status line');
+      // The bar's words (and the window's side borders, the first and last boxes).
+      assertInkNear(inkBoxes(own, at.page, [-1, -18, 321, -1], 6),
+        inkBoxes(theirs, at.desktop, [-1, -18, 321, -1], 6), 'the menu bar\'s words');
+      assertLooksAlike({ own, theirs, at }, [0, -19, 320, 0], [{ rect: [0, -18, 320, -1] }],
+        'the menu bar');
+    });
+  });
+
+// Each popup opened by a click on its bar item, then with the pointer on its second entry:
+// the bar, the popup's frame, the highlight, the separator and the check marks as the
+// desktop's.
+for (const menu of ['File', 'Options', 'Game']) {
+  test(`the ${menu} popup looks as the desktop program's, and its highlight`,
+    async ({ browser, url }) => {
+      await beside(browser, url, async ({ page, desktop, pageShot, at }) => {
+        const items = await boxesOf(page, '.menubar .bar-item');
+        const open = ['File', 'Options', 'Game'].indexOf(menu);
+        const item = items[open];
+        const point = ([a, t, b, u]) => [(a + b) >> 1, (t + u) >> 1];
+        const screen = ([x, y]) => [at.desktop[0] + x, at.desktop[1] + y];
+        await h.chooseByMouse(page, menu, null);
+        let theirs = await desktop.mouse(...screen(point(item)), true);
+        const entries = await boxesOf(page, '.popup:not([hidden]) .entry');
+        const [popup] = await boxesOf(page, '.popup:not([hidden])');
+        // The bar above, the popup and a row of the board around it.
+        const rect = [item[0] - 2, -19, popup[2] + 2, popup[3] + 2];
+        const texts = (active) => entries.map((e, k) => ({
+          rect: inset(e, 1),
+          ink: k === active ? light : dark
+        })).concat(items.map((b, k) => ({ rect: inset(b, 1), ink: k === open ? light : dark })));
+        assertLooksAlike({ own: await pageShot(), theirs, at }, rect, texts(-1), `${menu} open`);
+        const [x, y] = point(entries[1]);
+        await page.mouse.move(at.page[0] + x, at.page[1] + y);
+        await page.waitForSelector('.popup:not([hidden]) .entry.active');
+        theirs = await desktop.mouse(...screen([x, y]));
+        assertLooksAlike({ own: await pageShot(), theirs, at }, rect, texts(1),
+          `${menu} with its second entry highlighted`);
+      });
+    });
+}
+
 // Each dialog by the keys that open it on both, and where its texts stand, from the
 // picture's corner; `face` is a pixel of its face.
 const dialogs = [
@@ -192,39 +333,6 @@ const dialogs = [
     face: [71, 12]
   },
 ];
-
-// The page at clock 1 and the desktop dealing the same game; `check` compares them, given
-// both screenshots and the picture's corner in each.
-async function beside(browser, url, check) {
-  const desktop = await startDesktop();
-  try {
-    const { page } = await h.openPage(browser, url, { clock: 1 });
-    const canvas = await h.canvasRgb(page);
-    const pageShot = async () =>
-      h.readImage(page, `data:image/png;base64,${await page.screenshot({ encoding: 'base64' })}`);
-    const at = {
-      page: findPicture(await pageShot(), canvas),
-      desktop: findPicture(desktop.shot(), canvas)
-    };
-    await check({ page, desktop, pageShot, at });
-  } finally {
-    desktop.stop();
-  }
-}
-
-test('the status line and the menu bar stand and look as the desktop program\'s',
-  async ({ browser, url }) => {
-    await beside(browser, url, async ({ desktop, pageShot, at }) => {
-      const [own, theirs] = [await pageShot(), desktop.shot()];
-      assertInkNear(inkBoxes(own, at.page, [6, 288, 314, 316], 6),
-        inkBoxes(theirs, at.desktop, [6, 288, 314, 316], 6), 'the status line');
-      assertEqual(colourAt(own, at.page, 200, -8), colourAt(theirs, at.desktop, 200, -8),
-        'the menu bar\'s face');
-      // The bar's words (and the window's side borders, the first and last boxes).
-      assertInkNear(inkBoxes(own, at.page, [-1, -18, 321, -1], 6),
-        inkBoxes(theirs, at.desktop, [-1, -18, 321, -1], 6), 'the menu bar\'s words');
-    });
-  });
 
 for (const d of dialogs) {
   test(`${d.name}'s texts stand as the desktop program's, on its face`, async ({ browser, url }) => {
