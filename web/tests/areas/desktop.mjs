@@ -8,7 +8,7 @@ import { spawn, execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { h, opts, assert, assertEqual, test } from '../common.mjs';
+import { h, opts, assert, assertEqual, test, scoredGame } from '../common.mjs';
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
@@ -103,7 +103,10 @@ async function startDesktop(game) {
     stop();
     throw error;
   }
-  return { shot, settled, keys, mouse, windowNamed, stop };
+  // A click of `button` (1 left, 3 right) at (x, y) of the screen, not waited for.
+  const click = (x, y, button) => run('xdotool', ['mousemove', String(x), String(y), 'click',
+    String(button)]);
+  return { shot, settled, keys, mouse, click, windowNamed, stop };
 }
 
 // Where the picture `needle` (the page's canvas) stands in the shot `hay`.
@@ -133,6 +136,11 @@ const brightness = (img, x, y) => {
 };
 const dark = (img, x, y) => brightness(img, x, y) < 350;
 const light = (img, x, y) => brightness(img, x, y) > 550;
+// The blue of a focused or default control's frame.
+const frameBlue = (img, x, y) => {
+  const i = (y * img.width + x) * 3;
+  return img.rgb[i + 2] - img.rgb[i] > 90 && img.rgb[i + 1] < 150;
+};
 
 // The ink boxes [left, top, right, bottom] in `rect` [x0, y0, x1, y1] (from the picture's
 // corner at `origin`): one per line of text, or with `gap` one per word, words being ink
@@ -332,20 +340,58 @@ const dialogs = [
     texts: [70, 15, 232, 244],
     face: [71, 12]
   },
+  {
+    name: 'The name dialog',
+    title: 'VELMORA',
+    windows: 2,
+    id: 'dialog-exmpdlg',
+    // The golden game that scores, then Restart: its score asks for a name.
+    clock: 35,
+    play: async (page, desktop, at) => {
+      await h.playScript(page, scoredGame());
+      for (const raw of scoredGame().split('\n')) {
+        const m = /^([LR]) (\d+) (\d+)$/.exec(raw.trim());
+        if (m) desktop.click(at.desktop[0] + Number(m[2]), at.desktop[1] + Number(m[3]), m[1] === 'L' ? 1 : 3);
+      }
+    },
+    keys: ['alt+f', 'r'],
+    page: ['f', 'r'],
+    texts: [22, 130, 296, 185],
+    face: [24, 132]
+  },
 ];
 
 for (const d of dialogs) {
   test(`${d.name}'s texts stand as the desktop program's, on its face`, async ({ browser, url }) => {
     await beside(browser, url, async ({ page, desktop, pageShot, at }) => {
+      if (d.play) await d.play(page, desktop, at);
       desktop.keys(...d.keys);
-      await desktop.windowNamed(d.title);
+      const reference = await desktop.windowNamed(d.title, d.windows ?? 1);
       await h.chooseByKeys(page, ...d.page);
       await page.waitForSelector(`#${d.id}`);
-      const [mine, reference] = [await pageShot(), desktop.shot()];
+      const mine = await pageShot();
       assertInkNear(inkBoxes(mine, at.page, d.texts), inkBoxes(reference, at.desktop, d.texts),
         `${d.name}'s texts`);
       assertEqual(colourAt(mine, at.page, ...d.face), colourAt(reference, at.desktop, ...d.face),
         `${d.name}'s face`);
-    });
+      // The client area's face, pixel for pixel but for the texts and the controls; of the
+      // button and the field, where their blue frames stand. (Not yet held: the button's
+      // gradient and rounded corners, and the field's inner shading, are a few levels and,
+      // at the corners, up to 60 levels off the desktop's.)
+      const [client] = await boxesOf(page, '#modal .dialog .body');
+      const controls = await boxesOf(page, '#modal .dialog button, #modal .dialog input');
+      const shots = { own: mine, theirs: reference, at };
+      assertLooksAlike(shots, client, [{ rect: d.texts }, ...controls.map((c) => ({
+        rect: inset(c, -1),
+        ink: () => true
+      }))], d.name);
+      const outline = (boxes) => [boxes.reduce((u, b) => [Math.min(u[0], b[0]), Math.min(u[1], b[1]),
+        Math.max(u[2], b[2]), Math.max(u[3], b[3])])];
+      for (const c of controls) {
+        assertInkNear(outline(inkBoxes(mine, at.page, inset(c, -2), null, frameBlue)),
+          outline(inkBoxes(reference, at.desktop, inset(c, -2), null, frameBlue)),
+          `${d.name}'s control frame`);
+      }
+    }, d.clock ?? 1);
   }, { only: d.only ?? null, why: d.why ?? '' });
 }
