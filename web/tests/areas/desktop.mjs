@@ -326,10 +326,7 @@ const dialogs = [
     keys: ['alt+h'],
     page: ['h', null],
     texts: [-6, 50, 290, 150],
-    face: [0, 55],
-    // Not yet: Firefox writes the dialog font here 3 px wider than the desktop and chromium.
-    only: ['chromium'],
-    why: 'in Firefox "VELMORA help" is 3 px wider than the desktop\'s'
+    face: [0, 55]
   },
   {
     name: 'Ten top',
