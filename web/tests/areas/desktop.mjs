@@ -136,11 +136,6 @@ const brightness = (img, x, y) => {
 };
 const dark = (img, x, y) => brightness(img, x, y) < 350;
 const light = (img, x, y) => brightness(img, x, y) > 550;
-// The blue of a focused or default control's frame.
-const frameBlue = (img, x, y) => {
-  const i = (y * img.width + x) * 3;
-  return img.rgb[i + 2] - img.rgb[i] > 90 && img.rgb[i + 1] < 150;
-};
 
 // The ink boxes [left, top, right, bottom] in `rect` [x0, y0, x1, y1] (from the picture's
 // corner at `origin`): one per line of text, or with `gap` one per word, words being ink
@@ -193,27 +188,36 @@ const colourAt = (img, [ox, oy], x, y) => {
 
 // The pixels of `rect` [x0, y0, x1, y1] (from the picture's corner) that differ between the
 // page's shot and the desktop's, leaving out those in or next to a text's ink box in either:
-// there anti-aliasing may differ. At most 12 of them are listed.
-function differingOutsideText(shots, rect, boxes) {
+// there anti-aliasing may differ. In the rectangles `gradients` [x0, y0, x1, y1) a pixel may
+// be one level off in each channel, and `close` counts those that are. At most 12 of the
+// differing pixels are listed.
+function differingOutsideText(shots, rect, boxes, gradients = []) {
   const { own, theirs, at } = shots;
   const near = (x, y) => boxes.some(([a, t, b, u]) => x >= a - 1 && x <= b + 1 && y >= t - 1 &&
     y <= u + 1);
+  const inGradient = (x, y) => gradients.some(([a, t, b, u]) => x >= a && x < b && y >= t &&
+    y < u);
   const found = [];
   let count = 0;
+  let close = 0;
   for (let y = rect[1]; y < rect[3]; ++y) {
     for (let x = rect[0]; x < rect[2]; ++x) {
       if (near(x, y)) continue;
       const [p, d] = [colourAt(own, at.page, x, y), colourAt(theirs, at.desktop, x, y)];
       if (p.every((v, i) => v === d[i])) continue;
+      if (inGradient(x, y) && p.every((v, i) => Math.abs(v - d[i]) <= 1)) {
+        ++close;
+        continue;
+      }
       if (++count <= 12) found.push(`${x},${y} ${p} vs ${d}`);
     }
   }
-  return { count, found };
+  return { count, found, close };
 }
 
 // The texts in `areas` ({rect, ink}) stand within a pixel of the desktop's, and everything
-// else of `rect` is the desktop's, pixel for pixel.
-function assertLooksAlike(shots, rect, areas, what) {
+// else of `rect` is the desktop's, pixel for pixel (within a level in `gradients`).
+function assertLooksAlike(shots, rect, areas, what, gradients = []) {
   const boxes = [];
   areas.forEach(({ rect: area, ink = dark }, k) => {
     const mine = inkBoxes(shots.own, shots.at.page, area, null, ink);
@@ -221,9 +225,10 @@ function assertLooksAlike(shots, rect, areas, what) {
     assertInkNear(mine, reference, `${what}, text area ${k} (${area})`);
     boxes.push(...mine, ...reference);
   });
-  const { count, found } = differingOutsideText(shots, rect, boxes);
+  const { count, found, close } = differingOutsideText(shots, rect, boxes, gradients);
   assertEqual(count, 0, `${what}: pixels apart from the texts that differ from the desktop's ` +
     `(x,y page vs desktop: ${found.join('; ')})`);
+  if (close > 0) console.log(`note: ${what}: ${close} pixels of the button one level off the desktop's`);
 }
 
 // The box of `selector` (every match, in order) in picture pixels from the picture's corner:
@@ -371,24 +376,20 @@ for (const d of dialogs) {
         `${d.name}'s texts`);
       assertEqual(colourAt(mine, at.page, ...d.face), colourAt(reference, at.desktop, ...d.face),
         `${d.name}'s face`);
-      // The client area's face, pixel for pixel but for the texts and the controls; of the
-      // button and the field, where their blue frames stand. (Not yet held: the button's
-      // gradient and rounded corners, and the field's inner shading, are a few levels and,
-      // at the corners, up to 60 levels off the desktop's.)
+      // The client area, pixel for pixel but for the texts: its face, the button's face,
+      // frame and corners, the field's frame. Inside the field, its text, selection and caret
+      // are left out (the caret blinks on both). In the button a pixel may be a level off:
+      // the desktop steps its gradient by a rounding the page does not follow (a straight
+      // line from white to the bottom's colour, cut to whole levels, is off by one on 5 of
+      // the 45 rows measured in two buttons), and the rounded corners blend it.
       const [client] = await boxesOf(page, '#modal .dialog .body');
-      const controls = await boxesOf(page, '#modal .dialog button, #modal .dialog input');
-      const shots = { own: mine, theirs: reference, at };
-      assertLooksAlike(shots, client, [{ rect: d.texts }, ...controls.map((c) => ({
-        rect: inset(c, -1),
-        ink: () => true
-      }))], d.name);
-      const outline = (boxes) => [boxes.reduce((u, b) => [Math.min(u[0], b[0]), Math.min(u[1], b[1]),
-        Math.max(u[2], b[2]), Math.max(u[3], b[3])])];
-      for (const c of controls) {
-        assertInkNear(outline(inkBoxes(mine, at.page, inset(c, -2), null, frameBlue)),
-          outline(inkBoxes(reference, at.desktop, inset(c, -2), null, frameBlue)),
-          `${d.name}'s control frame`);
-      }
+      const buttons = await boxesOf(page, '#modal .dialog button');
+      const fields = await boxesOf(page, '#modal .dialog input');
+      assertLooksAlike({ own: mine, theirs: reference, at }, client, [
+        { rect: d.texts },
+        ...buttons.map((c) => ({ rect: inset(c, 3) })),
+        ...fields.map((c) => ({ rect: inset(c, 3), ink: () => true }))
+      ], d.name, buttons);
     }, d.clock ?? 1);
   }, { only: d.only ?? null, why: d.why ?? '' });
 }
