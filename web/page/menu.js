@@ -140,7 +140,9 @@ function highlight(element) {
   element.focus({ preventScroll: true });
 }
 
-function showMenu(index) {
+// A popup opened by keys has its first entry highlighted, as the desktop's; one opened by
+// the mouse none.
+function showMenu(index, byKeys = false) {
   reset();
   const menu = menus[index];
   openMenu = index;
@@ -149,7 +151,7 @@ function showMenu(index) {
   menu.popup.style.left = menu.item.offsetLeft + 'px';
   menu.popup.hidden = false;
   updateMarks();
-  setActive(-1);
+  setActive(byKeys ? 0 : -1);
 }
 
 function setActive(index) {
@@ -197,7 +199,7 @@ function focusBar(index, fromPopup = false) {
 // the popup beyond.
 function moveAlongBar(from, step) {
   const next = (from + step) % menus.length;
-  if (menus[next].popup) showMenu(next);
+  if (menus[next].popup) showMenu(next, true);
   else focusBar(next, true);
 }
 
@@ -207,7 +209,7 @@ document.addEventListener('mousedown', (event) => {
 
 function chooseBar(index) {
   const menu = menus[index];
-  if (menu.popup) showMenu(index);
+  if (menu.popup) showMenu(index, true);
   else command(menu.bar.id);
 }
 

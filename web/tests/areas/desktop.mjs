@@ -87,16 +87,28 @@ async function startDesktop(game) {
     throw new Error(`the desktop program shows no window "${name}" in a minute`);
   };
   const keys = (...names) => run('xdotool', ['key', '--delay', '50', ...names]);
-  // The pointer to (x, y) of the screen, with a left click there when `click`; resolves with
-  // the screen once it has changed from what it was and settled.
-  const mouse = async (x, y, click = false) => {
+  // Does `act`, then resolves with the screen once it has changed from what it was and
+  // settled; `what` names the act for a screen that never changes.
+  const afterChange = async (act, what) => {
     const before = shot();
-    run('xdotool', ['mousemove', String(x), String(y), ...(click ? ['click', '1'] : [])]);
+    act();
     for (const until = Date.now() + 30000; Date.now() < until; await sleep(50)) {
       if (!shot().rgb.equals(before.rgb)) return settled();
     }
-    throw new Error(`the desktop's screen did not change after the pointer went to ${x}, ${y}`);
+    throw new Error(`the desktop's screen did not change after ${what}`);
   };
+  // The pointer to (x, y) of the screen, with a left click there when `click`.
+  const mouse = (x, y, click = false) => afterChange(() => run('xdotool', ['mousemove',
+    String(x), String(y), ...(click ? ['click', '1'] : [])]), `the pointer went to ${x}, ${y}`);
+  // The screen once `holds(shot)` and it has settled.
+  const until = async (holds, what) => {
+    for (const end = Date.now() + 30000; Date.now() < end; await sleep(50)) {
+      if (holds(shot())) return settled();
+    }
+    throw new Error(`the desktop's screen never showed ${what}`);
+  };
+  // Keys pressed, and the screen they change.
+  const keysSeen = (...names) => afterChange(() => keys(...names), `the keys ${names.join(' ')}`);
   try {
     await windowNamed('VELMORA');
   } catch (error) {
@@ -106,7 +118,7 @@ async function startDesktop(game) {
   // A click of `button` (1 left, 3 right) at (x, y) of the screen, not waited for.
   const click = (x, y, button) => run('xdotool', ['mousemove', String(x), String(y), 'click',
     String(button)]);
-  return { shot, settled, keys, mouse, click, windowNamed, stop };
+  return { shot, keys, keysSeen, mouse, click, until, windowNamed, stop };
 }
 
 // Where the picture `needle` (the page's canvas) stands in the shot `hay`.
@@ -312,6 +324,25 @@ for (const menu of ['File', 'Options', 'Game']) {
     });
 }
 
+// Each popup opened by its Alt key: its first entry highlighted, as the desktop's.
+for (const [menu, letter] of [['File', 'f'], ['Options', 'o'], ['Game', 'g']]) {
+  test(`the ${menu} popup opened by keys looks as the desktop program's`, async ({ browser, url }) => {
+    await beside(browser, url, async ({ page, desktop, pageShot, at }) => {
+      const items = await boxesOf(page, '.menubar .bar-item');
+      const open = ['File', 'Options', 'Game'].indexOf(menu);
+      await h.chooseByKeys(page, letter, null);
+      await page.waitForSelector('.popup:not([hidden]) .entry.active');
+      const theirs = await desktop.keysSeen(`alt+${letter}`);
+      const entries = await boxesOf(page, '.popup:not([hidden]) .entry');
+      const [popup] = await boxesOf(page, '.popup:not([hidden])');
+      const texts = entries.map((e, k) => ({ rect: inset(e, 1), ink: k === 0 ? light : dark }))
+        .concat(items.map((b, k) => ({ rect: inset(b, 1), ink: k === open ? light : dark })));
+      assertLooksAlike({ own: await pageShot(), theirs, at }, [items[open][0] - 2, -19,
+        popup[2] + 2, popup[3] + 2], texts, `${menu} opened by keys`);
+    });
+  });
+}
+
 // Each dialog by the keys that open it on both, and where its texts stand, from the
 // picture's corner; `face` is a pixel of its face.
 const dialogs = [
@@ -367,15 +398,19 @@ for (const d of dialogs) {
   test(`${d.name}'s texts stand as the desktop program's, on its face`, async ({ browser, url }) => {
     await beside(browser, url, async ({ page, desktop, pageShot, at }) => {
       if (d.play) await d.play(page, desktop, at);
-      desktop.keys(...d.keys);
-      const reference = await desktop.windowNamed(d.title, d.windows ?? 1);
       await h.chooseByKeys(page, ...d.page);
       await page.waitForSelector(`#${d.id}`);
       const mine = await pageShot();
+      // The desktop's dialog once its window is there and its face is drawn where the
+      // page's is, in the page's colour.
+      desktop.keys(...d.keys);
+      await desktop.windowNamed(d.title, d.windows ?? 1);
+      const face = colourAt(mine, at.page, ...d.face);
+      const reference = await desktop.until((shot) =>
+        colourAt(shot, at.desktop, ...d.face).every((v, i) => v === face[i]),
+        `${d.name}'s face drawn in ${face} at ${d.face}`);
       assertInkNear(inkBoxes(mine, at.page, d.texts), inkBoxes(reference, at.desktop, d.texts),
         `${d.name}'s texts`);
-      assertEqual(colourAt(mine, at.page, ...d.face), colourAt(reference, at.desktop, ...d.face),
-        `${d.name}'s face`);
       // The client area, pixel for pixel but for the texts: its face, the button's face,
       // frame and corners, the field's frame. Inside the field, its text, selection and caret
       // are left out (the caret blinks on both). In the button a pixel may be a level off:
