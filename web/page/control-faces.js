@@ -1,4 +1,4 @@
-// The dialogs' default button and focused name field as the desktop's default style draws
+// The dialogs' default button and name field as the desktop's default style draws
 // them, pixel for pixel at one device pixel per picture pixel: built once per size as
 // images the style sheet lays under the control.
 
@@ -97,30 +97,49 @@ export function buttonFace(width, height) {
   return url;
 }
 
-// The focused field's frame as a 9 x 9 image for CSS border-image with slices of 4: the
-// outline, a pale line inside it and the rounded corners, white within; its middle row and
-// column stretch along the edges.
-const FieldFrame = [
-  '. 82aac3 5990b3 O O O 5990b3 84abc4 .',
-  '82aac3 7ba9c4 d6dee3 d0dae0 cdd9df cfd9df d6dee3 7aa8c4 83abc4',
-  '5990b3 e6eff4 edf3f7 W W W edf3f7 e6eff4 5990b3',
-  'O e0ebf1 W W W W W e0ebf1 O',
-  'O dde9f0 W W W W W dde9f0 O',
-  'O dfe9f0 W W W W W dfe9f0 O',
-  '5990b3 e6eff4 edf3f7 W W W ebf1f5 e7f0f5 5990b3',
-  '84abc4 7aa8c4 e6eff4 e0ebf1 dde9f0 dfe9f0 e7f0f5 79a8c3 86acc4',
-  '. 83abc4 5990b3 O O O 5990b3 86acc4 .'
-].map((row) => row.split(' '));
+// The field's frame as a 9 x 9 image for CSS border-image with slices of 4: with the focus,
+// a blue outline and a pale line inside it; without, a grey outline and a lighter line
+// along its top. Both with rounded corners, white within; the middle row and column
+// stretch along the edges.
+const FieldFrames = {
+  focused: [
+    '. 82aac3 5990b3 O O O 5990b3 84abc4 .',
+    '82aac3 7ba9c4 d6dee3 d0dae0 cdd9df cfd9df d6dee3 7aa8c4 83abc4',
+    '5990b3 e6eff4 edf3f7 W W W edf3f7 e6eff4 5990b3',
+    'O e0ebf1 W W W W W e0ebf1 O',
+    'O dde9f0 W W W W W dde9f0 O',
+    'O dfe9f0 W W W W W dfe9f0 O',
+    '5990b3 e6eff4 edf3f7 W W W ebf1f5 e7f0f5 5990b3',
+    '84abc4 7aa8c4 e6eff4 e0ebf1 dde9f0 dfe9f0 e7f0f5 79a8c3 86acc4',
+    '. 83abc4 5990b3 O O O 5990b3 86acc4 .'
+  ],
+  idle: [
+    '. cacaca bcbcbc ababab ababab ababab bcbcbc cbcbcb .',
+    'cacaca cdcdcd ededed ededed ededed ededed ededed cccccc cbcbcb',
+    'bcbcbc W W W W W W W bcbcbc',
+    'ababab W W W W W W W ababab',
+    'ababab W W W W W W W ababab',
+    'ababab W W W W W W W ababab',
+    'bcbcbc W W W W W W W bcbcbc',
+    'cbcbcb cccccc W W W W W cbcbcb cbcbcb',
+    '. cbcbcb bcbcbc ababab ababab ababab bcbcbc cbcbcb .'
+  ]
+};
 
-let field = null;
+const fields = new Map();
 
-export function fieldFrame() {
-  field ??= image(9, 9, (x, y) => {
-    const t = FieldFrame[y][x];
-    if (t === '.') return null;
-    if (t === 'O') return Outline;
-    if (t === 'W') return [255, 255, 255];
-    return hex(t);
-  });
-  return field;
+// The field's frame, `focused` or not, as a data: URL.
+export function fieldFrame(focused) {
+  const which = focused ? 'focused' : 'idle';
+  if (!fields.has(which)) {
+    const rows = FieldFrames[which].map((row) => row.split(' '));
+    fields.set(which, image(9, 9, (x, y) => {
+      const t = rows[y][x];
+      if (t === '.') return null;
+      if (t === 'O') return Outline;
+      if (t === 'W') return [255, 255, 255];
+      return hex(t);
+    }));
+  }
+  return fields.get(which);
 }

@@ -64,7 +64,8 @@ async function runDialog(which, fill, { ignoresSpace = false } = {}) {
         element.value = c.text;
         element.spellcheck = false;
         element.autocomplete = 'off';
-        element.style.setProperty('--frame', `url(${fieldFrame()})`);
+        element.style.setProperty('--frame', `url(${fieldFrame(false)})`);
+        element.style.setProperty('--focused-frame', `url(${fieldFrame(true)})`);
       } else if (c.kind === 'button') {
         element = document.createElement('button');
         element.type = 'button';

@@ -420,11 +420,20 @@ for (const d of dialogs) {
       const [client] = await boxesOf(page, '#modal .dialog .body');
       const buttons = await boxesOf(page, '#modal .dialog button');
       const fields = await boxesOf(page, '#modal .dialog input');
-      assertLooksAlike({ own: mine, theirs: reference, at }, client, [
+      const areas = [
         { rect: d.texts },
         ...buttons.map((c) => ({ rect: inset(c, 3) })),
         ...fields.map((c) => ({ rect: inset(c, 3), ink: () => true }))
-      ], d.name, buttons);
+      ];
+      assertLooksAlike({ own: mine, theirs: reference, at }, client, areas, d.name, buttons);
+      if (fields.length > 0) {
+        // Tab takes the focus from the field to OK: the field's frame without the focus.
+        await page.keyboard.press('Tab');
+        await page.waitForFunction(() => document.activeElement.tagName === 'BUTTON');
+        const theirs = await desktop.keysSeen('Tab');
+        assertLooksAlike({ own: await pageShot(), theirs, at }, client, areas,
+          `${d.name} with the focus on OK`, buttons);
+      }
     }, d.clock ?? 1);
   }, { only: d.only ?? null, why: d.why ?? '' });
 }
