@@ -1,5 +1,6 @@
 // The game's dialogs, built from its templates: About, Help, the name entry and Ten top.
 // The game waits in each until OK (or Enter) ends it.
+import { buttonFace, fieldFrame } from './control-faces.js';
 import { $, game, showChanges } from './game.js';
 import { picturePixels, pictureUnit, repaintAll } from './picture.js';
 
@@ -63,11 +64,16 @@ async function runDialog(which, fill, { ignoresSpace = false } = {}) {
         element.value = c.text;
         element.spellcheck = false;
         element.autocomplete = 'off';
+        element.style.setProperty('--frame', `url(${fieldFrame(false)})`);
+        element.style.setProperty('--focused-frame', `url(${fieldFrame(true)})`);
       } else if (c.kind === 'button') {
         element = document.createElement('button');
         element.type = 'button';
         element.textContent = c.text;
-        if (c.defaultButton) element.classList.add('default');
+        if (c.defaultButton) {
+          element.classList.add('default');
+          element.style.setProperty('--face', `url(${buttonFace(c.width, c.height)})`);
+        }
         if (c.id === game.C.control.ok) ok = element;
       } else {
         element = document.createElement('div');

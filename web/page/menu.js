@@ -90,6 +90,22 @@ export function buildMenu() {
     });
     menus.push(menu);
   });
+  sizeBarItems();
+  // Measured again with the font the bar ends up with.
+  document.fonts.ready.then(sizeBarItems);
+}
+
+// Each bar item is its text's width, rounded up to a whole pixel, and 8 more: the highlight's
+// edges then fall on whole pixels. Measured at the bar's 12 px, in picture pixels, without
+// kerning, as the bar draws it.
+function sizeBarItems() {
+  const probe = document.createElement('canvas').getContext('2d');
+  probe.fontKerning = 'none';
+  for (const { item } of menus) {
+    probe.font = `12px ${getComputedStyle(item).fontFamily}`;
+    const width = Math.ceil(probe.measureText(item.textContent).width) + 8;
+    item.style.width = `calc(${width}px * var(--u))`;
+  }
 }
 
 let marks = 0; // the check marks as the game last gave them
@@ -124,7 +140,9 @@ function highlight(element) {
   element.focus({ preventScroll: true });
 }
 
-function showMenu(index) {
+// A popup opened by keys has its first entry highlighted, as the desktop's; one opened by
+// the mouse none.
+function showMenu(index, byKeys = false) {
   reset();
   const menu = menus[index];
   openMenu = index;
@@ -133,7 +151,7 @@ function showMenu(index) {
   menu.popup.style.left = menu.item.offsetLeft + 'px';
   menu.popup.hidden = false;
   updateMarks();
-  setActive(-1);
+  setActive(byKeys ? 0 : -1);
 }
 
 function setActive(index) {
@@ -181,7 +199,7 @@ function focusBar(index, fromPopup = false) {
 // the popup beyond.
 function moveAlongBar(from, step) {
   const next = (from + step) % menus.length;
-  if (menus[next].popup) showMenu(next);
+  if (menus[next].popup) showMenu(next, true);
   else focusBar(next, true);
 }
 
@@ -191,7 +209,7 @@ document.addEventListener('mousedown', (event) => {
 
 function chooseBar(index) {
   const menu = menus[index];
-  if (menu.popup) showMenu(index);
+  if (menu.popup) showMenu(index, true);
   else command(menu.bar.id);
 }
 

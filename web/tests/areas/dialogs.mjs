@@ -18,8 +18,8 @@ pageCase({
   run: async (page) => {
     await h.playScript(page, scoredGame());
     await h.chooseByKeys(page, 'f', null);
-    await page.keyboard.press('ArrowDown');
-    // Restart is highlighted; Enter held down chooses it and keeps repeating.
+    // Restart is highlighted as the popup opens; Enter held down chooses it and keeps
+    // repeating.
     await page.keyboard.down('Enter');
     await page.waitForSelector('#dialog-exmpdlg');
     for (let k = 0; k < 5; ++k) await page.keyboard.down('Enter');

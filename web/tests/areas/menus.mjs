@@ -16,9 +16,10 @@ pageCase({
   fault: 'menus opened by keys hold the focus on the highlighted item; Esc steps back',
   run: async (page) => {
     await h.chooseByKeys(page, 'g', null);
-    assertEqual(await focused(page), 'menuitem Game', 'focus on the open bar item');
+    assertEqual(await focused(page), 'menuitemcheckbox Beginner',
+      'focus on the first entry, highlighted as the popup opens by keys');
     await page.keyboard.press('ArrowDown');
-    assertEqual(await focused(page), 'menuitemcheckbox Beginner', 'focus on the highlighted entry');
+    assertEqual(await focused(page), 'menuitemcheckbox Expert', 'focus on the highlighted entry');
     await page.keyboard.press('Escape');
     assertEqual(await focused(page), 'menuitem Game', 'after one Esc the bar item stays armed');
     assertEqual(await page.$$eval('.popup:not([hidden])', (l) => l.length), 0, 'popup closed');

@@ -8,7 +8,8 @@ import {
   test,
   marksShown,
   line,
-  pageCase
+  pageCase,
+  sleep
 } from '../common.mjs';
 
 pageCase({
@@ -63,27 +64,72 @@ pageCase({
   }
 });
 
-// The window is drawn at its zoom from the first paint: nothing of the page shifts as it
-// starts, on a large screen, a laptop's or a phone's (chromium reports layout shifts).
+// The window is drawn at its zoom from the first paint: nothing of the page moves as it
+// starts, on a large screen, a laptop's or a phone's. In every engine the window and the
+// picture keep one size from their first layout to a second after the page is ready;
+// chromium also reports its layout shifts.
 for (const viewport of [{ width: 1350, height: 940 }, { width: 1920, height: 1080 },
     { width: 390, height: 844 }]) {
   test(`no layout shift as the page starts at ${viewport.width} x ${viewport.height}`,
-    async ({ browser, url }) => {
-      const { page } = await h.openPage(browser, url, { clock: 1, viewport });
+    async ({ browser, url, engine }) => {
+      const context = await h.newContext(browser);
+      const page = await h.newPageIn(context);
+      await h.oneAtATime(() => h.setViewport(page, viewport));
+      await page.evaluateOnNewDocument(() => {
+        // Sizes as each layout leaves them: a resize observer reads them after the browser's
+        // own layout, so the watching forces none of its own (a forced layout before the
+        // style sheet has come would show a window the player never sees).
+        window.velmoraBoxesSeen = [];
+        const seen = new Set();
+        const sizes = new ResizeObserver((entries) => {
+          for (const entry of entries) {
+            const [size] = entry.borderBoxSize;
+            const box = `${entry.target.id} ${size.inlineSize}x${size.blockSize}`;
+            // Not laid out yet, nothing of it shown.
+            if (size.inlineSize === 0 && size.blockSize === 0) continue;
+            if (!seen.has(box)) {
+              seen.add(box);
+              window.velmoraBoxesSeen.push(box);
+            }
+          }
+        });
+        const watched = new Set();
+        const watch = () => {
+          for (const id of ['window', 'picture']) {
+            const e = document.getElementById(id);
+            if (e && !watched.has(id)) {
+              watched.add(id);
+              sizes.observe(e);
+            }
+          }
+        };
+        new MutationObserver(watch).observe(document, { childList: true, subtree: true });
+      });
+      await page.goto(`${url}?clock=1`);
+      await h.waitReady(page);
       await h.chooseByKeys(page, 'f', 'a');
       await page.waitForSelector('#dialog-about');
-      assert(await page.evaluate(() => PerformanceObserver.supportedEntryTypes.includes('layout-shift')),
-        'the browser reports layout shifts');
-      const shifts = await page.evaluate(() => new Promise((done) => {
-        new PerformanceObserver((list) => done(list.getEntries().map((e) => [e.value,
-        e.sources.map((s) => s.node?.id || s.node?.className || s.node?.nodeName)])))
-          .observe({ type: 'layout-shift', buffered: true });
-        setTimeout(() => done([]), 1000);
-      }));
-      assertEqual(shifts, [], 'layout shifts (score, what moved)');
+      await sleep(1000); // a second of frames after start, in any of which the window might grow
+      const boxes = await page.evaluate(() => window.velmoraBoxesSeen);
+      assertEqual(boxes.filter((b) => b.startsWith('window')).length, 1,
+        `the window's boxes from its first frame: ${JSON.stringify(boxes)}`);
+      assertEqual(boxes.filter((b) => b.startsWith('picture')).length, 1,
+        `the picture's boxes from its first frame: ${JSON.stringify(boxes)}`);
+      if (engine === 'chromium') {
+        assert(await page.evaluate(() => PerformanceObserver.supportedEntryTypes.includes('layout-shift')),
+          'the browser reports layout shifts');
+        const shifts = await page.evaluate(() => new Promise((done) => {
+          new PerformanceObserver((list) => done(list.getEntries().map((e) => [e.value,
+          e.sources.map((s) => s.node?.id || s.node?.className || s.node?.nodeName)])))
+            .observe({ type: 'layout-shift', buffered: true });
+          setTimeout(() => done([]), 1000);
+        }));
+        assertEqual(shifts, [], 'layout shifts (score, what moved)');
+      }
       const unit = await page.evaluate(() => document.getElementById('picture')
         .getBoundingClientRect().width / 320);
       const expected = Math.max(1, Math.floor(Math.min(viewport.width / 342, viewport.height / 380)));
       assertEqual(unit, expected, 'CSS pixels per picture pixel');
-    }, { only: ['chromium'], why: 'only chromium reports layout shifts' });
+      await context.close();
+    });
 }
