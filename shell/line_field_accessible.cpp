@@ -124,12 +124,15 @@ class LineFieldAccessible final : public QAccessibleWidget,
   // Where the field draws the character: left-aligned in its text room, centred on its
   // height; the field never scrolls (it takes no more than its width shows).
   QRect characterRect(int offset) const override {
-    const QString character = text(offset, offset + 1);
+    // The whole character at the offset: both halves of a pair of UTF-16 units.
+    int start = 0;
+    int end = 0;
+    const QString character = piece(offset, QAccessible::CharBoundary, PieceSide::At, &start, &end);
     if (character.isEmpty()) return {};
     const QLineEdit& f = field();
     const QFontMetrics metrics(f.font());
     const QRect area = fieldTextArea(f);
-    const QPoint at(area.left() + metrics.horizontalAdvance(f.text().left(offset)),
+    const QPoint at(area.left() + metrics.horizontalAdvance(f.text().left(start)),
                     area.top() + (area.height() - metrics.height() + 1) / 2);
     return QRect(f.mapToGlobal(at), QSize(metrics.horizontalAdvance(character), metrics.height()));
   }
@@ -143,18 +146,25 @@ class LineFieldAccessible final : public QAccessibleWidget,
 
   // The editable text interface: each change is the field's whole new text, as typing makes
   // it, so that the validator and the text's signals see it as they see a typed one.
+  // A span outside the text changes nothing (an insert past the end would pad with blanks).
   void deleteText(int startOffset, int endOffset) override {
+    if (!inText(startOffset, endOffset)) return;
     setText(QAccessible::Value, field().text().remove(startOffset, endOffset - startOffset));
   }
   void insertText(int offset, const QString& text) override {
+    if (!inText(offset, offset)) return;
     setText(QAccessible::Value, field().text().insert(offset, text));
   }
   void replaceText(int startOffset, int endOffset, const QString& text) override {
+    if (!inText(startOffset, endOffset)) return;
     setText(QAccessible::Value, field().text().replace(startOffset, endOffset - startOffset, text));
   }
 
  private:
   QLineEdit& field() const { return *static_cast<QLineEdit*>(widget()); }
+  bool inText(int start, int end) const {
+    return 0 <= start && start <= end && end <= field().text().size();
+  }
   // A password field's text is not read out, letter or word.
   bool readable() const { return field().echoMode() == QLineEdit::Normal; }
   // A password field's text is read in no piece; -2 asks for the caret's place.

@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
   // waits for the server to finish reading a shared image before painting any part of it
   // again, a round trip that each press pays, as it repaints the cell the last one drew,
   // while the few kilobytes of a cell cost less to send.
-  qputenv("QT_XCB_NO_MITSHM", "1");
+  // A player who set the variable keeps what it says.
+  if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
   velmora::beginStartupMessages();
   QApplication application(argc, argv);
   velmora::endStartupMessages();

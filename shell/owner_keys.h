@@ -18,6 +18,9 @@ namespace velmora {
 // switcher); keys typed then stay there. Passed on, a key reaches the owner's shortcuts (its
 // menus' letters) and then the owner's focus widget, as if typed there. A child of `owned`.
 class OwnerKeys final : public QObject {
+  // Found among the owned window's children by its type.
+  Q_OBJECT
+
  public:
   OwnerKeys(QWidget& owned, QWidget& owner);
 

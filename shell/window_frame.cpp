@@ -420,6 +420,9 @@ void keepInFrontOf(QWidget& window, QWidget& owner) {
   if (compositorDecidesGeometry()) {
     // The compositor was told; for Qt the window is a window of its own from now on.
     if (QWindow* handle = window.windowHandle()) handle->setTransientParent(nullptr);
+    // One for each showing, from where the keyboard is then: a filter left from an earlier
+    // showing would pass keys on by a state of its own.
+    delete window.findChild<OwnerKeys*>(QString(), Qt::FindDirectChildrenOnly);
     new OwnerKeys(window, owner);
     return;
   }

@@ -95,7 +95,9 @@ int main(void) {
     else
       printf("ok\n");
   }
-  org_kde_kwin_fake_input_destroy(state.fake_input);
+  /* Bound at version 4, which has no destroy request (newer files add one since 5): only the
+     client's side of the object goes. */
+  wl_proxy_destroy((struct wl_proxy*)state.fake_input);
   wl_registry_destroy(registry);
   wl_display_disconnect(display);
   return 0;

@@ -162,6 +162,24 @@ TEST_F(LineFieldAccessibleTest, EditsGoThroughTheFieldsValidator) {
   read_->setText(QAccessible::Value, QStringLiteral("xy"));
   EXPECT_EQ(field_->text(), "xy");
   EXPECT_EQ(changes, 4);
+  // A span outside the text changes nothing: an insert past the end would pad with blanks.
+  field_->setValidator(nullptr);
+  edit->insertText(4, QStringLiteral("z"));
+  edit->insertText(-1, QStringLiteral("z"));
+  edit->deleteText(1, 0);
+  edit->deleteText(0, 3);
+  edit->replaceText(2, 1, QStringLiteral("z"));
+  EXPECT_EQ(field_->text(), "xy");
+  EXPECT_EQ(changes, 4);
+}
+
+// A character of two UTF-16 units is one rectangle, from either of its halves.
+TEST_F(LineFieldAccessibleTest, ACharacterOfTwoUnitsIsOneRectangle) {
+  field_->setText(QStringLiteral("a") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("b"));
+  const QRect pair = text_->characterRect(1);
+  EXPECT_FALSE(pair.isEmpty());
+  EXPECT_EQ(text_->characterRect(2), pair);
+  EXPECT_EQ(text_->characterRect(3).left(), pair.right() + 1);
 }
 
 }  // namespace

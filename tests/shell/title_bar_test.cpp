@@ -150,6 +150,7 @@ TEST(TitleBar, ContentKeepsItsPlaceBelowTheBar) {
       EXPECT_EQ(barred.controls()[i]->geometry(),
                 plain.controls()[i]->geometry().translated(0, bar))
           << "control " << i;
+    ASSERT_FALSE(readingPlaces(plain).empty());
     EXPECT_EQ(readingPlaces(barred), movedDown(readingPlaces(plain), bar));
   }
 

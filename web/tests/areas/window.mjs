@@ -8,8 +8,7 @@ import {
   test,
   marksShown,
   line,
-  pageCase,
-  sleep
+  pageCase
 } from '../common.mjs';
 
 pageCase({
@@ -109,7 +108,13 @@ for (const viewport of [{ width: 1350, height: 940 }, { width: 1920, height: 108
       await h.waitReady(page);
       await h.chooseByKeys(page, 'f', 'a');
       await page.waitForSelector('#dialog-about');
-      await sleep(1000); // a second of frames after start, in any of which the window might grow
+      // Sixty frames after start, in any of which the window might grow: counted, not timed,
+      // so that a loaded machine's slower frames are waited for too.
+      await page.evaluate(() => new Promise((done) => {
+        let left = 60;
+        const frame = () => (--left === 0 ? done() : requestAnimationFrame(frame));
+        requestAnimationFrame(frame);
+      }));
       const boxes = await page.evaluate(() => window.velmoraBoxesSeen);
       assertEqual(boxes.filter((b) => b.startsWith('window')).length, 1,
         `the window's boxes from its first frame: ${JSON.stringify(boxes)}`);
