@@ -17,6 +17,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 #include <wayland-client.h>
 
@@ -73,11 +74,20 @@ int main(void) {
   struct state state = {NULL};
   struct wl_registry* registry = wl_display_get_registry(display);
   wl_registry_add_listener(registry, &registry_listener, &state);
-  wl_display_roundtrip(display);
+  /* KWin may announce its fake input after the socket is up: each round trip takes the
+     globals announced since, for up to ten seconds. */
+  const struct timespec pause = {0, 20 * 1000 * 1000};
+  for (int trip = 0; trip < 500 && !state.fake_input; ++trip) {
+    if (wl_display_roundtrip(display) < 0) {
+      fprintf(stderr, "kwin_fake_input: the connection to the compositor broke\n");
+      return 1;
+    }
+    if (!state.fake_input) nanosleep(&pause, NULL);
+  }
   if (!state.fake_input) {
     fprintf(stderr,
             "kwin_fake_input: the compositor offers no org_kde_kwin_fake_input "
-            "of version 4\n");
+            "of version 4 in ten seconds\n");
     return 1;
   }
   org_kde_kwin_fake_input_authenticate(state.fake_input, "velmora tests",

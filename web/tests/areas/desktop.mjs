@@ -12,20 +12,58 @@ import { h, opts, assert, assertEqual, test, scoredGame } from '../common.mjs';
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
+// Display numbers of this run's own, far above those the servers of other tests take (they
+// let Xvfb pick the first free one): a server that ends gives up its number's lock before its
+// sockets, so a server that picked its number then could share it with the ending one.
+let nextDisplay = 400 + (process.pid % 100) * 5;
+
+// An Xvfb on display `number`, once a client can reach it; rejects with what Xvfb said when it
+// ends first (the number taken).
+async function startXvfb(number) {
+  const display = `:${number}`;
+  const xvfb = spawn('Xvfb', [display, '-screen', '0', '1024x768x24', '-nolisten', 'tcp'], { stdio: ['ignore', 'ignore', 'pipe'] });
+  let said = '';
+  let ended = null;
+  xvfb.stderr.on('data', (chunk) => {
+    said += chunk;
+  });
+  xvfb.on('exit', (code, signal) => {
+    ended = signal ?? `exit ${code}`;
+  });
+  const told = () => `Xvfb ${ended === null ? 'runs' : `ended (${ended})`}: ${said.trim().slice(-300)}`;
+  let cannot = null;
+  xvfb.on('error', (error) => {
+    cannot = error;
+  });
+  for (const until = Date.now() + 30000; Date.now() < until; await sleep(50)) {
+    if (cannot !== null) throw new Error(`Xvfb cannot run (Debian's xvfb): ${cannot.message}`);
+    if (ended !== null) throw new Error(`Xvfb did not start on ${display}; ${told()}`);
+    try {
+      execFileSync('xdotool', ['getdisplaygeometry'], { env: { ...process.env, DISPLAY: display }, stdio: 'ignore' });
+      return { xvfb, display, told };
+    } catch {
+      // not listening yet
+    }
+  }
+  xvfb.kill();
+  throw new Error(`Xvfb on ${display} took no client in 30 s; ${told()}`);
+}
+
 // The desktop program on an Xvfb display of its own, dealing the game the page deals at
 // clock `game`.
 async function startDesktop(game) {
   const home = mkdtempSync(join(tmpdir(), 'velmora-desktop-'));
-  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1024x768x24', '-nolisten', 'tcp'], { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
-  const display = await new Promise((done, fail) => {
-    let text = '';
-    xvfb.stdio[3].on('data', (chunk) => {
-      text += chunk;
-      if (text.includes('\n')) done(`:${text.trim()}`);
-    });
-    xvfb.on('error', (error) => fail(new Error(`Xvfb cannot run (Debian's xvfb): ${error.message}`)));
-    xvfb.on('exit', () => fail(new Error('Xvfb did not start')));
-  });
+  // A number another program holds ends that server at once: told, and the next one tried.
+  let server = null;
+  for (let tries = 1; server === null; ++tries) {
+    try {
+      server = await startXvfb(nextDisplay++);
+    } catch (error) {
+      if (tries === 5) throw error;
+      console.log(`rerun: Xvfb on the next display number (${error.message})`);
+    }
+  }
+  const { xvfb, display, told } = server;
   const env = {
     ...process.env,
     DISPLAY: display,
@@ -44,9 +82,13 @@ async function startDesktop(game) {
   program.on('exit', (code, signal) => {
     ended = signal ?? `exit ${code}`;
   });
-  const stop = () => {
+  // Ends the program and then its server, and waits for the server to be gone, so that no
+  // server of the next case starts beside this one while it ends.
+  const stop = async () => {
     program.kill();
+    const gone = new Promise((done) => (xvfb.exitCode !== null || xvfb.signalCode !== null ? done() : xvfb.once('exit', done)));
     xvfb.kill();
+    await gone;
     rmSync(home, { recursive: true, force: true });
   };
   const run = (tool, args) => execFileSync(tool, args, {
@@ -79,7 +121,7 @@ async function startDesktop(game) {
       } catch {
         if (ended !== null) {
           throw new Error(`the desktop program ended (${ended}) without a window "${name}": ` +
-            said.trim().slice(-400));
+            `${said.trim().slice(-400)}; ${told()}`);
         }
         await sleep(50);
       }
@@ -112,7 +154,7 @@ async function startDesktop(game) {
   try {
     await windowNamed('VELMORA');
   } catch (error) {
-    stop();
+    await stop();
     throw error;
   }
   // A click of `button` (1 left, 3 right) at (x, y) of the screen, not waited for.
@@ -273,7 +315,7 @@ async function beside(browser, url, check, clock = 1) {
     };
     await check({ page, desktop, pageShot, at });
   } finally {
-    desktop.stop();
+    await desktop.stop();
   }
 }
 
