@@ -112,6 +112,13 @@ class KWin:
         self.display = os.path.join(self.runtime, SOCKET)
         wait_for("KWin's Wayland socket and its scripting on D-Bus", lambda: self.check_running()
                  or (os.path.exists(self.display) and self._scripting_up()), timeout=60)
+        if self.user:
+            # KWin reads the client's program to identify it, as nobody: a copy in the open
+            # folder, wherever the build tree is (a checkout in a private folder is not).
+            copy = os.path.join(workdir, "kwin_fake_input")
+            shutil.copy(fake_input, copy)
+            os.chmod(copy, 0o755)
+            fake_input = copy
         self.input = self._start("fake-input", [fake_input], stdin=subprocess.PIPE,
                                  stdout=subprocess.PIPE, text=True,
                                  extra={"WAYLAND_DISPLAY": SOCKET})

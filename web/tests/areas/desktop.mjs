@@ -21,7 +21,9 @@ let nextDisplay = 400 + (process.pid % 100) * 5;
 // ends first (the number taken).
 async function startXvfb(number) {
   const display = `:${number}`;
-  const xvfb = spawn('Xvfb', [display, '-screen', '0', '1024x768x24', '-nolisten', 'tcp'], { stdio: ['ignore', 'ignore', 'pipe'] });
+  // -noreset: the server would reset as each xdotool or import client leaves while the
+  // program is not yet connected, and refuse the program's connection meanwhile.
+  const xvfb = spawn('Xvfb', [display, '-screen', '0', '1024x768x24', '-nolisten', 'tcp', '-noreset'], { stdio: ['ignore', 'ignore', 'pipe'] });
   let said = '';
   let ended = null;
   xvfb.stderr.on('data', (chunk) => {
