@@ -12,18 +12,12 @@ import { h, opts, assert, assertEqual, test, scoredGame } from '../common.mjs';
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
-// Display numbers of this run's own, far above those the servers of other tests take (they
-// let Xvfb pick the first free one): a server that ends gives up its number's lock before its
-// sockets, so a server that picked its number then could share it with the ending one.
-let nextDisplay = 400 + (process.pid % 100) * 5;
-
-// An Xvfb on display `number`, once a client can reach it; rejects with what Xvfb said when it
-// ends first (the number taken).
-async function startXvfb(number) {
-  const display = `:${number}`;
+// An Xvfb of its own, the display number its own pick, once a client can reach it; rejects
+// with what Xvfb said when it ends first.
+async function startXvfb() {
   // -noreset: the server would reset as each xdotool or import client leaves while the
   // program is not yet connected, and refuse the program's connection meanwhile.
-  const xvfb = spawn('Xvfb', [display, '-screen', '0', '1024x768x24', '-nolisten', 'tcp', '-noreset'], { stdio: ['ignore', 'ignore', 'pipe'] });
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1024x768x24', '-nolisten', 'tcp', '-noreset'], { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
   let said = '';
   let ended = null;
   xvfb.stderr.on('data', (chunk) => {
@@ -33,13 +27,17 @@ async function startXvfb(number) {
     ended = signal ?? `exit ${code}`;
   });
   const told = () => `Xvfb ${ended === null ? 'runs' : `ended (${ended})`}: ${said.trim().slice(-300)}`;
-  let cannot = null;
-  xvfb.on('error', (error) => {
-    cannot = error;
+  const display = await new Promise((done, fail) => {
+    let text = '';
+    xvfb.stdio[3].on('data', (chunk) => {
+      text += chunk;
+      if (text.includes('\n')) done(`:${text.trim()}`);
+    });
+    xvfb.on('error', (error) => fail(new Error(`Xvfb cannot run (Debian's xvfb): ${error.message}`)));
+    xvfb.on('exit', () => fail(new Error(`Xvfb did not start; ${told()}`)));
   });
   for (const until = Date.now() + 30000; Date.now() < until; await sleep(50)) {
-    if (cannot !== null) throw new Error(`Xvfb cannot run (Debian's xvfb): ${cannot.message}`);
-    if (ended !== null) throw new Error(`Xvfb did not start on ${display}; ${told()}`);
+    if (ended !== null) throw new Error(`Xvfb ended on ${display}; ${told()}`);
     try {
       execFileSync('xdotool', ['getdisplaygeometry'], { env: { ...process.env, DISPLAY: display }, stdio: 'ignore' });
       return { xvfb, display, told };
@@ -55,16 +53,7 @@ async function startXvfb(number) {
 // clock `game`.
 async function startDesktop(game) {
   const home = mkdtempSync(join(tmpdir(), 'velmora-desktop-'));
-  // A number another program holds ends that server at once: told, and the next one tried.
-  let server = null;
-  for (let tries = 1; server === null; ++tries) {
-    try {
-      server = await startXvfb(nextDisplay++);
-    } catch (error) {
-      if (tries === 5) throw error;
-      console.log(`rerun: Xvfb on the next display number (${error.message})`);
-    }
-  }
+  const server = await startXvfb();
   const { xvfb, display, told } = server;
   const env = {
     ...process.env,
